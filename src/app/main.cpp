@@ -1,0 +1,83 @@
+#include "MainWindow.h"
+#include "SingleInstanceLock.h"
+#include "StartRoutine.h"
+#include "Workstation.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT close the main window the normal way, so the shut-down
+// clean-up runs as a desktop logout expects.
+void closeOnTerminationSignals(QWidget *window)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char buffer[16];
+        [[maybe_unused]] const auto n = ::read(g_signalPipe[0], buffer, sizeof buffer);
+        window->close();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // One copy at a time: a second start ends at once, silently.
+    SingleInstanceLock lock(QDir::tempPath() + QStringLiteral("/qcwlock.txt"));
+    if (!lock.acquire())
+        return 0;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("qcws"));
+    QApplication::setOrganizationName(QStringLiteral("qcws"));
+
+    const WorkstationPaths paths = WorkstationPaths::resolve(
+        QCoreApplication::applicationFilePath(),
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    Workstation workstation(paths);
+    workstation.prepare();
+
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int screenHeight = screen ? screen->geometry().height() : 0;
+    workstation.setLayout(StartRoutine::useSmallLayout(screenHeight, workstation.settings().forceSmallLayout)
+                              ? Workstation::Layout::Small
+                              : Workstation::Layout::Large);
+
+    int rc = 0;
+    {
+        MainWindow window(workstation);
+        closeOnTerminationSignals(&window);
+        window.show();
+        rc = app.exec();
+    }
+    workstation.shutDown();
+    Q_UNUSED(rc);
+    return 0;
+}

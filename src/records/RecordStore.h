@@ -1,0 +1,119 @@
+#pragma once
+
+#include "ExamSchema.h"
+#include "Sqlite.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+// One condition on a record's fields; several terms are joined with AND.
+struct FieldTerm
+{
+    enum class Op { Eq, Ne, Lt, Le, Gt, Ge, StartsWith };
+    QString field;
+    Op op = Op::Eq;
+    QVariant value;
+};
+using Condition = QList<FieldTerm>;
+
+// The fields of one record that the record tree needs.
+struct TreeRow
+{
+    int itemIndex = 0;
+    int parentIndex = 0;
+    int imageIndex = 0;
+    QString itemName;
+};
+
+// An examination database: records in a fixed order (record numbers counted
+// from 1), each with the fields of its schema. The .edb file holds the small
+// fields, the companion .edt file the memo and picture fields; both are one
+// SQLite database (the companion attached), so a write spanning both files is
+// still one transaction. The files are held with an exclusive lock while open.
+class RecordStore
+{
+public:
+    RecordStore();
+    ~RecordStore();
+    RecordStore(const RecordStore &) = delete;
+    RecordStore &operator=(const RecordStore &) = delete;
+
+    // The companion file: "edb" replaced by "edt" (any letter case) in the file name.
+    static QString companionPath(const QString &path);
+    // Creates an empty database (both files), replacing any existing pair.
+    static bool create(const QString &path, const QList<FieldDef> &fields = examFields());
+
+    // Opens an existing database exclusively. Fails, without changing the
+    // files, for a missing file or companion, a file that is not one of our
+    // databases, a truncated one, or one that another connection holds.
+    bool open(const QString &path);
+    void close();
+    bool isOpen() const { return m_db.isOpen(); }
+    const QString &path() const { return m_path; }
+
+    QList<FieldDef> fields() const { return m_fields; }
+    bool fieldExists(const QString &name) const;
+    bool renameField(const QString &oldName, const QString &newName);
+
+    int recordCount() const;
+    std::optional<ExamRecord> record(int number) const;
+    QVariant field(int number, const QString &name) const;
+    bool setField(int number, const QString &name, const QVariant &value);
+    int appendBlank();
+    // Appends a whole record in one transaction; returns its record number, 0 on failure.
+    int append(const ExamRecord &record);
+    // Deletes records first..last and closes the gap, keeping the order of the rest.
+    bool removeRange(int first, int last);
+
+    // Record number of the first record meeting the condition, 0 when none.
+    int findFirst(const Condition &condition) const;
+    int count(const Condition &condition = {}) const;
+    // Largest / smallest value of an integer field over matching records; 0 when none match.
+    int maxValue(const QString &field, const Condition &condition = {}) const;
+    int minValue(const QString &field, const Condition &condition = {}) const;
+
+    // Appends every record of another open database, fields matched by name.
+    bool appendFrom(const RecordStore &other);
+    // Writes a consistent copy of this database (both files) to path.
+    bool copyTo(const QString &path) const;
+
+    // Tree operations over the pre-order records.
+    int recordNumberOfIndex(int itemIndex) const;
+    int subtreeEnd(int itemIndex) const;
+    int newItemNumber() const;
+    // Appends a year or month node; returns its 项目索引, -1 on failure.
+    int appendNode(const QString &name, int parentIndex, int icon);
+    // Deletes the node and its subtree, renumbers the later records and
+    // collapses the parent's icon; one transaction. Returns the last removed
+    // index (the subtree end), -1 on failure.
+    int deleteSubtree(int itemIndex);
+    bool setExpanded(int itemIndex, bool expanded);
+    // The tree fields of every record in order, in one pass.
+    QList<TreeRow> treeRows() const;
+
+    // Old databases: 科别 / 住址 names, or no 地址标识 field.
+    bool needsUpgrade() const;
+    // Renames the old fields and rebuilds the records under the full schema
+    // through the sort database at sortPath; one transaction on this file.
+    bool upgrade(const QString &sortPath);
+
+    Sqlite::Connection &connection() { return m_db; }
+
+private:
+    bool loadSchema();
+    const FieldDef *fieldDef(const QString &name) const;
+    QString tableOf(const FieldDef &def) const;
+    QString whereClause(const Condition &condition, QList<QVariant> *binds) const;
+    QVariant readColumn(const Sqlite::Statement &st, int col, FieldType type) const;
+    void bindValue(Sqlite::Statement &st, int index, const FieldDef &def, const QVariant &value) const;
+    bool insertRecord(const std::function<QVariant(const FieldDef &)> &valueOf);
+    bool closeGapAfter(int last, int removed);
+
+    mutable Sqlite::Connection m_db;
+    QString m_path;
+    QList<FieldDef> m_fields;
+};

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A thin RAII bridge to the SQLite C API: the rest of the code base never
+// touches sqlite3 directly.
+namespace Sqlite {
+
+class Statement;
+
+class Connection
+{
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Opens an existing file (create = false) or creates it (create = true).
+    bool open(const QString &path, bool create);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+
+    // Runs one or more statements without results; false on any error.
+    bool exec(const QString &sql);
+    QString lastError() const;
+    int lastErrorCode() const;
+    long long lastInsertRowId() const;
+    int changes() const;
+
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+class Statement
+{
+public:
+    Statement(Connection &db, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool isValid() const { return m_stmt != nullptr; }
+
+    Statement &bind(int index, const QVariant &value);
+    Statement &bindNull(int index);
+    Statement &bindInt(int index, long long value);
+    Statement &bindText(int index, const QString &value);
+    Statement &bindBlob(int index, const QByteArray &value);
+
+    // Steps once: true while a row is available.
+    bool step();
+    // Steps to completion: true when the statement finished without error.
+    bool run();
+    void reset();
+
+    int columnCount() const;
+    bool isNull(int col) const;
+    long long columnInt(int col) const;
+    QString columnText(int col) const;
+    QByteArray columnBlob(int col) const;
+    QString columnName(int col) const;
+
+private:
+    Connection &m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+    bool m_failed = false;
+};
+
+// A savepoint: the outermost one is the transaction, inner ones nest in it.
+// Rolled back on destruction unless committed.
+class Transaction
+{
+public:
+    explicit Transaction(Connection &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    bool isActive() const { return m_active; }
+    bool commit();
+
+private:
+    Connection &m_db;
+    bool m_active = false;
+};
+
+QString quoteIdentifier(const QString &name);
+
+} // namespace Sqlite

@@ -1,0 +1,40 @@
+#include "WorkstationPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+bool writableFolder(const QString &dir)
+{
+    if (!QDir().mkpath(dir))
+        return false;
+    const QFileInfo info(dir);
+    return info.isDir() && info.isWritable();
+}
+
+} // namespace
+
+WorkstationPaths WorkstationPaths::resolve(const QString &programFile, const QString &userDataDir, const QString &desktopDir)
+{
+    const QString accessoryName = QStringLiteral("工作站附属文件");
+    WorkstationPaths p;
+    p.programFile = QFileInfo(programFile).absoluteFilePath();
+    p.programDir = QFileInfo(p.programFile).absolutePath();
+    p.accessoryDir = p.programDir + QLatin1Char('/') + accessoryName;
+    if (!writableFolder(p.accessoryDir)) {
+        p.accessoryDir = userDataDir + QLatin1Char('/') + accessoryName;
+        QDir().mkpath(p.accessoryDir);
+    }
+    const QString a = p.accessoryDir + QLatin1Char('/');
+    p.settingsFile = a + QStringLiteral("set.dll");
+    p.personalTemplateFile = a + QStringLiteral("个人模板.txt");
+    p.personalNoteFile = a + QStringLiteral("个人备注.txt");
+    p.tempBitmap = a + QStringLiteral("临时图片.bmp");
+    p.tempPicture = a + QStringLiteral("临时图片.jpg");
+    p.sortDatabase = a + QStringLiteral("排序库.edb");
+    p.scratchDatabase = a + QStringLiteral("临时库.edb");
+    p.helpFile = p.programDir + QStringLiteral("/晴川超声工作站使用帮助.chm");
+    p.desktopDir = desktopDir;
+    return p;
+}

@@ -1,0 +1,97 @@
+#include "WorkstationSettings.h"
+
+#include "Profile.h"
+
+namespace {
+
+const QString kSet = QStringLiteral("set");
+
+// Integer text as the profile holds it; anything unreadable gives the default.
+int toInt(const QString &text, int defaultValue)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? v : defaultValue;
+}
+
+int clampRegion(Profile &profile, const QString &key, int defaultValue, int low, int high)
+{
+    const QString stored = profile.read(kSet, key, QString::number(defaultValue));
+    int v = toInt(stored, defaultValue);
+    if (v < low)
+        v = low;
+    if (high >= 0 && v > high)
+        v = high;
+    if (QString::number(v) != stored)
+        profile.write(kSet, key, QString::number(v));
+    return v;
+}
+
+} // namespace
+
+QString addressCaptionFor(int kind)
+{
+    static const QStringList captions = {QStringLiteral("地址"), QStringLiteral("住院号"), QStringLiteral("门诊号"),
+                                         QStringLiteral("床号"), QStringLiteral("部位")};
+    return kind >= 0 && kind < captions.size() ? captions[kind] : QString();
+}
+
+QStringList splitNameList(const QString &value)
+{
+    QStringList names;
+    for (const QString &n : value.split(QStringLiteral("§"))) {
+        if (!n.isEmpty())
+            names << n;
+    }
+    return names;
+}
+
+QString joinNameList(const QStringList &names)
+{
+    QString out;
+    for (const QString &n : names)
+        out += n + QStringLiteral("§");
+    return out;
+}
+
+QString WorkstationSettings::reportTitle() const
+{
+    return reportTitleSetting.isEmpty() ? QStringLiteral("XX医院超声影像报告单") : reportTitleSetting;
+}
+
+WorkstationSettings WorkstationSettings::load(Profile &profile)
+{
+    WorkstationSettings s;
+    s.reportFontSize = toInt(profile.read(kSet, QStringLiteral("ztdx"), QStringLiteral("10")), 10);
+    s.templateBoxFontSize = toInt(profile.read(kSet, QStringLiteral("mbjztdx"), QStringLiteral("10")), 10);
+    s.templateWindowFontSize = toInt(profile.read(kSet, QStringLiteral("mbcztdx"), QStringLiteral("10")), 10);
+    s.reportTitleSetting = profile.read(kSet, QStringLiteral("bgdbt"));
+    s.mark = profile.read(kSet, QStringLiteral("hrbs"));
+    s.a4Paper = profile.read(kSet, QStringLiteral("bgdzz")) == QStringLiteral("1");
+    s.colourReport = profile.read(kSet, QStringLiteral("bgdlx")).isEmpty();
+    // The region lies within the 458 × 343 video area.
+    s.regionLeft = clampRegion(profile, QStringLiteral("jtqzb"), 0, 0, -1);
+    s.regionWidth = clampRegion(profile, QStringLiteral("jtqkd"), 458, INT_MIN, 458);
+    s.regionTop = clampRegion(profile, QStringLiteral("jtqdb"), 0, 0, -1);
+    s.regionHeight = clampRegion(profile, QStringLiteral("jtqgd"), 343, INT_MIN, 343);
+    s.cardCapture = profile.read(kSet, QStringLiteral("cjfs")).isEmpty();
+    s.reviewLine = !profile.read(kSet, QStringLiteral("qybgsh")).isEmpty();
+    s.templateButton = profile.read(kSet, QStringLiteral("xsanniu"), QStringLiteral("默认"));
+    s.forceSmallLayout = profile.read(kSet, QStringLiteral("zxsxjm")) == QStringLiteral("只显示小界面");
+    for (const QString &k : profile.keyNames(QStringLiteral("sjks"))) {
+        if (!k.isEmpty())
+            s.departments << k;
+    }
+    s.examiningDoctors = splitNameList(profile.read(QStringLiteral("jcys"), QStringLiteral("jcysxm")));
+    s.storedPassword = profile.read(QStringLiteral("jcys"), QStringLiteral("dlmm"));
+    s.databasePath = profile.read(QStringLiteral("sjk"), QStringLiteral("sjkdz"));
+    const QString dzh = profile.read(QStringLiteral("dz"), QStringLiteral("dzh"), QStringLiteral("0"));
+    s.addressKind = toInt(dzh, -1);
+    s.addressCaption = addressCaptionFor(s.addressKind);
+    s.logoChoice = profile.read(QStringLiteral("BZTP"), QStringLiteral("bztp"), QStringLiteral("默认"));
+    s.logoOffsetX = toInt(profile.read(QStringLiteral("BZTP"), QStringLiteral("tbhy"), QStringLiteral("0")), 0);
+    s.logoOffsetY = toInt(profile.read(QStringLiteral("BZTP"), QStringLiteral("tbzy"), QStringLiteral("0")), 0);
+    s.logoExtraWidth = toInt(profile.read(QStringLiteral("BZTP"), QStringLiteral("tbzk"), QStringLiteral("0")), 0);
+    s.logoExtraHeight = toInt(profile.read(QStringLiteral("BZTP"), QStringLiteral("tbzg"), QStringLiteral("0")), 0);
+    return s;
+}
