@@ -1,0 +1,5 @@
+#include "OrganComposer.h"
+
+void registerHeadNeckChestComposers(ComposerRegistry &)
+{
+}
