@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# First run in an empty program folder, a second start while it runs, the
+# clamped profile values, and a clean exit on SIGTERM.
+set -u
+program=$1
+work=$(mktemp -d)
+trap 'kill -9 $pid 2>/dev/null; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+mkdir -p "$work/prog" "$work/home"
+cp "$program" "$work/prog/qcws"
+export HOME="$work/home" TMPDIR="$work/home" XDG_RUNTIME_DIR="$work/home/run"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset XDG_DESKTOP_DIR XDG_CONFIG_HOME XDG_DATA_HOME
+if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$work/display" >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill -9 $pid $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  export DISPLAY=:$(head -1 "$work/display") QT_QPA_PLATFORM=xcb
+fi
+acc="$work/prog/工作站附属文件"
+mkdir -p "$acc"
+printf '[set]\r\njtqkd=600\r\njtqzb=-5\r\n' > "$acc/set.dll"
+
+"$work/prog/qcws" >/dev/null 2>&1 &
+pid=$!
+for _ in $(seq 50); do [ -f "$acc/临时库.edt" ] && break; sleep 0.1; done
+[ -f "$acc/临时库.edb" ] && [ -f "$acc/临时库.edt" ] || fail "scratch database not created"
+for f in 个人模板.txt 个人备注.txt; do
+  [ "$(stat -c %s "$acc/$f")" = 742 ] || fail "$f is not 742 bytes"
+  iconv -f GBK -t UTF-8 "$acc/$f" >/dev/null || fail "$f is not GBK"
+  [ "$(grep -c $'\r$' "$acc/$f")" = "$(wc -l < "$acc/$f")" ] || fail "$f has lines without CR LF"
+done
+grep -q $'^jtqkd=458\r$' "$acc/set.dll" || fail "jtqkd not written back as 458"
+grep -q $'^jtqzb=0\r$' "$acc/set.dll" || fail "jtqzb not written back as 0"
+ls "$HOME"/Desktop/*.desktop >/dev/null 2>&1 || fail "no desktop launcher"
+
+start=$(date +%s%N)
+timeout 10 "$work/prog/qcws" >/dev/null 2>&1
+rc=$?
+elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
+[ $rc = 0 ] || fail "second start exited with $rc"
+[ $elapsed -lt 3000 ] || fail "second start took ${elapsed} ms"
+kill -0 $pid 2>/dev/null || fail "first copy died when the second started"
+
+kill -TERM $pid
+wait $pid
+rc=$?
+[ $rc = 0 ] || fail "exit code $rc after SIGTERM"
+[ ! -e "$acc/临时库.edb" ] && [ ! -e "$acc/临时库.edt" ] || fail "scratch database left behind"
+echo "1 passed, 0 failed"
