@@ -318,7 +318,9 @@ bool RecordStore::renameField(const QString &oldName, const QString &newName)
 
 int RecordStore::recordCount() const
 {
-    Statement st(m_db, QStringLiteral("SELECT count(*) FROM main.%1").arg(quoteIdentifier(kRecords)));
+    // Positions are kept contiguous from 1, so the largest is the count
+    // (read from the index instead of counting every row).
+    Statement st(m_db, QStringLiteral("SELECT ifnull(max(rec), 0) FROM main.%1").arg(quoteIdentifier(kRecords)));
     return st.step() ? int(st.columnInt(0)) : 0;
 }
 
