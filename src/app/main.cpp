@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "QtUserPrompt.h"
 #include "SingleInstanceLock.h"
 #include "StartRoutine.h"
 #include "Workstation.h"
@@ -72,7 +73,9 @@ int main(int argc, char *argv[])
 
     int rc = 0;
     {
-        MainWindow window(workstation);
+        QtUserPrompt prompt;
+        MainWindow window(workstation, prompt);
+        prompt.setParent(&window);
         closeOnTerminationSignals(&window);
         window.show();
         rc = app.exec();

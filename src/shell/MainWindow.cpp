@@ -1,13 +1,490 @@
 #include "MainWindow.h"
 
+#include "CanvasWidget.h"
+#include "FolderReminder.h"
+#include "GlobalHotKey.h"
+#include "TextCodec.h"
+#include "UserPrompt.h"
 #include "Workstation.h"
 
-MainWindow::MainWindow(Workstation &workstation, QWidget *parent)
-    : QMainWindow(parent)
-    , m_workstation(workstation)
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+
+namespace {
+
+constexpr unsigned kF4KeySym = 0xFFC1;
+
+struct FontSizeEntry
 {
-    setWindowTitle(QStringLiteral("晴川超声工作站 V4.3"));
-    const bool small = workstation.layout() == Workstation::Layout::Small;
+    const char *menuText;
+    int points;
+};
+// Menu entries of "字体大小"; the index is also the entry of the font-size combo box.
+const FontSizeEntry kFontSizes[] = {
+    {"小五9磅", 9}, {"默认10磅", 10}, {"五号11磅", 11}, {"小四12磅", 12}, {"四号14磅", 14},
+};
+
+QIcon workstationIcon()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0, 102, 170));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(1, 1, 30, 30, 6, 6);
+    p.setBrush(Qt::white);
+    p.drawRect(13, 6, 6, 20);
+    p.drawRect(6, 13, 20, 6);
+    return QIcon(pm);
+}
+
+} // namespace
+
+MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *parent)
+    : QMainWindow(parent)
+    , m_ws(workstation)
+    , m_prompt(prompt)
+    , m_login(workstation, prompt)
+{
+    currentHour = [] { return QTime::currentTime().hour(); };
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    m_controls = std::make_unique<Controls>(central, workstation.layout() == Workstation::Layout::Small);
+    setUpWindow();
+    setUpLoginPage();
+    setUpFormLists();
+    setUpSettingsValues();
+    setUpReportMenu();
+
+    m_hotKey = new GlobalHotKey(kF4KeySym, Qt::Key_F4, this);
+    m_hotKey->registerKey(this);
+    connect(m_hotKey, &GlobalHotKey::activated, this, &MainWindow::onHotKey);
+
+    if (auto *search = m_controls->get<QLineEdit>(QStringLiteral("搜姓名编辑框")))
+        search->setFocus();
+}
+
+MainWindow::~MainWindow()
+{
+    if (QWidget::mouseGrabber())
+        QWidget::mouseGrabber()->releaseMouse();
+    if (m_hotKey)
+        m_hotKey->unregisterKey();
+}
+
+void MainWindow::setUpWindow()
+{
+    const bool small = m_controls->small();
     setObjectName(small ? QStringLiteral("小主窗口") : QStringLiteral("大主窗口"));
-    resize(small ? QSize(1002, 719) : QSize(1272, 962));
+    setWindowIcon(workstationIcon());
+    const QSize client = LayoutTable::clientSize(small);
+    setFixedSize(client);
+    // Vertically centred in the work area; the horizontal place is the designed one.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, client.width(), client.height());
+    const int top = area.bottom() / 2 - qRound(client.height() / 2.0);
+    move(small ? 50 : std::max(0, (area.width() - client.width()) / 2), std::max(area.top(), top));
+    setWindowTitle(QStringLiteral("晴川超声工作站 V4.3"));
+
+    auto *tabs = m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"));
+    tabs->setCurrentIndex(0);
+    setWorkTabsEnabled(false);
+    connect(tabs, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
+
+    for (const char *hidden : {"模拟诊断画板", "合并图片画板"}) {
+        if (QWidget *w = m_controls->widget(QString::fromUtf8(hidden)))
+            w->hide();
+    }
+    if (auto *clear = m_controls->get<QLabel>(QStringLiteral("清空诊断透明标签")))
+        clear->setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void MainWindow::setWorkTabsEnabled(bool enabled)
+{
+    auto *tabs = m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"));
+    for (int i = 1; i <= 4; ++i)
+        tabs->setTabEnabled(i, enabled);
+}
+
+void MainWindow::setUpLoginPage()
+{
+    auto *home = m_controls->get<QLabel>(QStringLiteral("首页图片框"));
+    if (home) {
+        QPixmap pm(home->size());
+        pm.fill(QColor(226, 238, 248));
+        QPainter p(&pm);
+        p.setPen(QColor(0, 82, 140));
+        QFont f = p.font();
+        f.setPixelSize(home->height() / 14);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRect(0, home->height() / 5, home->width(), home->height() / 6), Qt::AlignCenter,
+                   QStringLiteral("晴川超声工作站"));
+        p.end();
+        home->setPixmap(pm);
+    }
+    for (const char *hidden : {"升级数据库标签", "升级提醒图片框"}) {
+        if (QWidget *w = m_controls->widget(QString::fromUtf8(hidden)))
+            w->hide();
+    }
+    auto *code = m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"));
+    if (m_login.hasPassword()) {
+        code->setEchoMode(QLineEdit::Password);
+    } else {
+        code->setEchoMode(QLineEdit::Normal);
+        code->setText(LoginController::NoPasswordText);
+    }
+    code->installEventFilter(this);
+    connect(code, &QLineEdit::returnPressed, this, &MainWindow::onEnterInPasswordEdit);
+
+    auto *db = m_controls->get<QLineEdit>(QStringLiteral("数据库编辑框"));
+    db->setText(m_login.databaseEditText());
+    m_controls->widget(QStringLiteral("首次使用提示标签"))->setVisible(m_ws.settings().databasePath.isEmpty());
+
+    connect(m_controls->get<QPushButton>(QStringLiteral("确定登录按钮")), &QPushButton::clicked, this, &MainWindow::onLoginClicked);
+    connect(m_controls->get<QPushButton>(QStringLiteral("新建数据库按钮")), &QPushButton::clicked, this, &MainWindow::onNewDatabase);
+    connect(m_controls->get<QPushButton>(QStringLiteral("浏览数据库按钮")), &QPushButton::clicked, this, &MainWindow::onBrowseDatabase);
+
+    LoginController::Hooks hooks;
+    hooks.databaseClosed = [this] { recordTreeCleared(); };
+    hooks.loggedIn = [this] { recordTreeBuild(); };
+    hooks.upgradeNotice = [this](bool on) {
+        m_controls->widget(QStringLiteral("升级数据库标签"))->setVisible(on);
+        m_controls->widget(QStringLiteral("升级提醒图片框"))->setVisible(on);
+        if (on) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            QApplication::processEvents();
+        } else {
+            QApplication::restoreOverrideCursor();
+        }
+    };
+    m_login.setHooks(hooks);
+}
+
+void MainWindow::layOutAddressCaption(const QString &caption)
+{
+    auto *label = m_controls->get<QLabel>(QStringLiteral("地址标签"));
+    label->setText(caption);
+    const bool wide = caption.size() == 3;
+    label->resize(wide ? 36 : 26, label->height());
+    auto place = [this](const char *name, int left, int width = -1) {
+        QWidget *w = m_controls->widget(QString::fromUtf8(name));
+        const QPoint origin = LayoutTable::pageOrigin();
+        w->setGeometry(left - origin.x(), w->y(), width < 0 ? w->width() : width, w->height());
+    };
+    if (m_controls->small()) {
+        place("地址编辑框", wide ? 292 : 282, wide ? 82 : 92);
+        place("科室标签", wide ? 388 : 378);
+        place("送检科室组合框", wide ? 414 : 404, wide ? 72 : 82);
+    } else {
+        place("地址编辑框", wide ? 361 : 351, wide ? 90 : 100);
+    }
+}
+
+void MainWindow::setUpFormLists()
+{
+    const WorkstationSettings &s = m_ws.settings();
+    layOutAddressCaption(s.addressCaption);
+    for (const char *name : {"送检科室组合框", "送检科室设置组合框", "送检科室选择组合框"}) {
+        if (auto *c = m_controls->get<QComboBox>(QString::fromUtf8(name)))
+            c->addItems(s.departments);
+    }
+    if (auto *c = m_controls->get<QComboBox>(QStringLiteral("导出科组合框"))) {
+        c->addItem(QStringLiteral("所有科"));
+        c->addItems(s.departments);
+    }
+    for (const char *name : {"检查医师组合框", "超声医师设置组合框"}) {
+        if (auto *c = m_controls->get<QComboBox>(QString::fromUtf8(name)))
+            c->addItems(s.examiningDoctors);
+    }
+    for (const char *name : {"送检科室组合框", "送检医师组合框", "检查医师组合框"}) {
+        if (auto *c = m_controls->get<QComboBox>(QString::fromUtf8(name)))
+            c->setCurrentIndex(-1);
+    }
+    auto *fontCombo = m_controls->get<QComboBox>(QStringLiteral("字体大小组合框"));
+    fontCombo->addItems({QStringLiteral("小五 9磅"), QStringLiteral("默认 10磅"), QStringLiteral("五号 11磅"),
+                         QStringLiteral("小四 12磅"), QStringLiteral("四号 14磅")});
+    applyReportFontSize(s.reportFontSize);
+    connect(fontCombo, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < int(std::size(kFontSizes))) {
+            applyReportFontSize(kFontSizes[index].points);
+            m_ws.profile().write(QStringLiteral("set"), QStringLiteral("ztdx"), QString::number(kFontSizes[index].points));
+        }
+    });
+}
+
+void MainWindow::applyReportFontSize(int points)
+{
+    m_ws.settings().reportFontSize = points;
+    for (const char *name : {"超声所见编辑框", "超声提示编辑框", "备注编辑框"}) {
+        if (auto *box = m_controls->get<QPlainTextEdit>(QString::fromUtf8(name))) {
+            QFont f = box->font();
+            f.setPointSize(points);
+            box->setFont(f);
+        }
+    }
+    auto *combo = m_controls->get<QComboBox>(QStringLiteral("字体大小组合框"));
+    for (int i = 0; i < int(std::size(kFontSizes)); ++i) {
+        if (kFontSizes[i].points == points)
+            combo->setCurrentIndex(i);
+    }
+}
+
+void MainWindow::setUpSettingsValues()
+{
+    const WorkstationSettings &s = m_ws.settings();
+    m_controls->get<QLineEdit>(QStringLiteral("报告单标题编辑框"))->setText(s.reportTitle());
+    m_controls->get<QLineEdit>(QStringLiteral("互认标识编辑框"))->setText(s.mark);
+    auto *paper = m_controls->get<QComboBox>(QStringLiteral("报告纸张组合框"));
+    paper->addItems({QStringLiteral("16开纸"), QStringLiteral(" A4纸")});
+    paper->setCurrentIndex(s.a4Paper ? 1 : 0);
+    auto *type = m_controls->get<QComboBox>(QStringLiteral("报告类型组合框"));
+    type->addItems({QStringLiteral("彩超报告"), QStringLiteral("B超报告")});
+    type->setCurrentIndex(s.colourReport ? 0 : 1);
+    m_controls->get<QCheckBox>(QStringLiteral("启用审核选择框"))->setChecked(s.reviewLine);
+    const bool showButton = s.templateButton == QStringLiteral("显示");
+    m_controls->get<QCheckBox>(QStringLiteral("显示个人模板按钮选择框"))->setChecked(showButton);
+    m_controls->widget(QStringLiteral("个人模板按钮"))->setVisible(showButton);
+    for (const char *name : {"超声增删组合框", "送检科室增删组合框", "送检医师增删组合框"}) {
+        if (auto *c = m_controls->get<QComboBox>(QString::fromUtf8(name)))
+            c->addItems({QStringLiteral("增加"), QStringLiteral("删除")});
+    }
+    for (const char *name : {"原密码编辑框", "新密码编辑框", "再确认编辑框"})
+        m_controls->get<QLineEdit>(QString::fromUtf8(name))->setEchoMode(QLineEdit::Password);
+
+    connect(paper, &QComboBox::activated, this, [this](int index) {
+        m_ws.settings().a4Paper = index == 1;
+        m_ws.profile().write(QStringLiteral("set"), QStringLiteral("bgdzz"), index == 1 ? QStringLiteral("1") : QString());
+    });
+    connect(type, &QComboBox::activated, this, [this](int index) {
+        m_ws.settings().colourReport = index == 0;
+        m_ws.profile().write(QStringLiteral("set"), QStringLiteral("bgdlx"), index == 0 ? QString() : QStringLiteral("1"));
+    });
+    connect(m_controls->get<QCheckBox>(QStringLiteral("启用审核选择框")), &QCheckBox::clicked, this, [this](bool on) {
+        m_ws.settings().reviewLine = on;
+        m_ws.profile().write(QStringLiteral("set"), QStringLiteral("qybgsh"), on ? QStringLiteral("真") : QString());
+    });
+    connect(m_controls->get<QCheckBox>(QStringLiteral("显示个人模板按钮选择框")), &QCheckBox::clicked, this, [this](bool on) {
+        m_ws.settings().templateButton = on ? QStringLiteral("显示") : QStringLiteral("默认");
+        m_ws.profile().write(QStringLiteral("set"), QStringLiteral("xsanniu"), m_ws.settings().templateButton);
+        m_controls->widget(QStringLiteral("个人模板按钮"))->setVisible(on);
+    });
+    // The password change: the old one must match, the new one twice.
+    connect(m_controls->get<QPushButton>(QStringLiteral("密码设置按钮")), &QPushButton::clicked, this, [this] {
+        auto *oldBox = m_controls->get<QLineEdit>(QStringLiteral("原密码编辑框"));
+        auto *newBox = m_controls->get<QLineEdit>(QStringLiteral("新密码编辑框"));
+        auto *again = m_controls->get<QLineEdit>(QStringLiteral("再确认编辑框"));
+        if (!m_login.checkPassword(LoginController::normalise(oldBox->text()))) {
+            m_prompt.message(QStringLiteral("提示"), QStringLiteral("原密码不正确，请重新输入。"), UserPrompt::Icon::Information);
+            oldBox->clear();
+            oldBox->setFocus();
+            return;
+        }
+        const QString a = LoginController::normalise(newBox->text());
+        if (a != LoginController::normalise(again->text())) {
+            m_prompt.message(QStringLiteral("提示"), QStringLiteral("新密码与确认码不一致，请重新填写。"), UserPrompt::Icon::Information);
+            newBox->clear();
+            again->clear();
+            newBox->setFocus();
+            return;
+        }
+        m_login.setPassword(a);
+        m_prompt.message(QStringLiteral("提示"), QStringLiteral("修改密码成功"));
+        oldBox->clear();
+        newBox->clear();
+        again->clear();
+    });
+}
+
+void MainWindow::setUpReportMenu()
+{
+    m_reportMenu = new QMenu(QStringLiteral("报告右键"), this);
+    m_reportMenu->setObjectName(QStringLiteral("报告右键"));
+    QAction *clear = m_reportMenu->addAction(QStringLiteral("清空"));
+    connect(clear, &QAction::triggered, this, [this] {
+        if (m_reportMenuBox)
+            m_reportMenuBox->clear();
+    });
+    QMenu *sizes = m_reportMenu->addMenu(QStringLiteral("字体大小"));
+    for (const FontSizeEntry &e : kFontSizes) {
+        QAction *a = sizes->addAction(QString::fromUtf8(e.menuText));
+        const int points = e.points;
+        connect(a, &QAction::triggered, this, [this, points] {
+            applyReportFontSize(points);
+            m_ws.profile().write(QStringLiteral("set"), QStringLiteral("ztdx"), QString::number(points));
+        });
+    }
+    for (const char *name : {"超声所见编辑框", "超声提示编辑框", "备注编辑框"}) {
+        auto *box = m_controls->get<QPlainTextEdit>(QString::fromUtf8(name));
+        connect(box, &QPlainTextEdit::customContextMenuRequested, this, [this, box](const QPoint &pos) {
+            m_reportMenuBox = box;
+            m_reportMenu->popup(box->mapToGlobal(pos));
+        });
+    }
+}
+
+void MainWindow::showReminder()
+{
+    const QDir desktop(m_ws.paths().desktopDir);
+    const QString text = FolderReminder::message(currentHour(),
+                                                 FolderReminder::folderSize(desktop.filePath(QStringLiteral("超声检查图片"))),
+                                                 FolderReminder::folderSize(desktop.filePath(QStringLiteral("导出报告"))));
+    if (!text.isEmpty())
+        m_prompt.message(QStringLiteral("提示"), text);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_firstShow)
+        return;
+    m_firstShow = false;
+    m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"))->setFocus();
+    QTimer::singleShot(0, this, &MainWindow::showReminder);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *code = m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"));
+    if (watched == code && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        code->setEchoMode(QLineEdit::Password);
+        if (code->text() == LoginController::NoPasswordText)
+            code->clear();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::onTabChanged(int index)
+{
+    if (m_ws.loggedIn() && index == 0) {
+        setWorkTabsEnabled(false);
+        m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"))->setFocus();
+    } else if (index == 2) {
+        m_controls->widget(QStringLiteral("搜索结果超级列表框"))->setFocus();
+    } else if (index == 3) {
+        m_controls->get<QComboBox>(QStringLiteral("报告纸张组合框"))->setCurrentIndex(m_ws.settings().a4Paper ? 1 : 0);
+    }
+}
+
+void MainWindow::onLoginClicked()
+{
+    auto *code = m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"));
+    if (m_ws.loggedIn()) {
+        if (m_login.unlockByButton(code->text())) {
+            code->clear();
+            setWorkTabsEnabled(true);
+            m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(1);
+        } else {
+            code->clear();
+            code->setFocus();
+        }
+        return;
+    }
+    const auto result = m_login.login(code->text(), m_controls->get<QLineEdit>(QStringLiteral("数据库编辑框"))->text());
+    if (result == LoginController::Result::LoggedIn)
+        afterLogin();
+}
+
+void MainWindow::afterLogin()
+{
+    m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"))->clear();
+    for (const char *name : {"首次使用提示标签", "数据库标签", "数据库编辑框", "新建数据库按钮", "浏览数据库按钮"})
+        m_controls->widget(QString::fromUtf8(name))->hide();
+    setWorkTabsEnabled(true);
+    m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(1);
+}
+
+void MainWindow::onEnterInPasswordEdit()
+{
+    if (!m_ws.loggedIn())
+        return;
+    auto *code = m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"));
+    const bool ok = m_login.unlockByEnter(code->text());
+    code->clear();
+    if (ok) {
+        setWorkTabsEnabled(true);
+        m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(1);
+    } else {
+        code->setFocus();
+    }
+}
+
+namespace {
+QString startFolder(const QString &databasePath)
+{
+    const QFileInfo info(databasePath);
+    return !databasePath.isEmpty() && info.dir().exists() ? info.absolutePath() : QDir::homePath();
+}
+} // namespace
+
+void MainWindow::onNewDatabase()
+{
+    QWidget *tree = m_controls->widget(QStringLiteral("记录树型框"));
+    tree->hide();
+    const QString chosen = m_prompt.saveFileName(QStringLiteral("新建数据库"), LoginController::DatabaseFilter,
+                                                 startFolder(m_ws.settings().databasePath));
+    if (!chosen.isEmpty()) {
+        const QString path = m_login.createDatabase(chosen, !m_controls->small());
+        if (!path.isEmpty()) {
+            m_controls->get<QLineEdit>(QStringLiteral("数据库编辑框"))->setText(path);
+            if (!m_login.hasPassword()) {
+                QString password;
+                if (m_prompt.chooseLoginPassword(&password)) {
+                    m_login.setPassword(password);
+                    auto *code = m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"));
+                    code->setEchoMode(QLineEdit::Password);
+                    code->setText(password);
+                }
+            }
+        }
+    }
+    tree->show();
+}
+
+void MainWindow::onBrowseDatabase()
+{
+    const QString chosen = m_prompt.openFileName(QStringLiteral("打开数据库"), LoginController::DatabaseFilter,
+                                                 startFolder(m_ws.settings().databasePath));
+    const QString path = m_login.chooseDatabase(chosen);
+    if (!path.isEmpty())
+        m_controls->get<QLineEdit>(QStringLiteral("数据库编辑框"))->setText(path);
+}
+
+void MainWindow::onHotKey(int id)
+{
+    emit hotKeyHandled();
+    auto *tabs = m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"));
+    if (id != m_hotKey->id() || !videoRunning() || !tabs->isTabEnabled(1))
+        return;
+    if (tabs->currentIndex() != 1) {
+        tabs->setCurrentIndex(1);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 50)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    takeFrame();
 }

@@ -1,16 +1,73 @@
 #pragma once
 
+#include "Controls.h"
+#include "LoginController.h"
+
 #include <QMainWindow>
 
+#include <functional>
+#include <memory>
+
+class GlobalHotKey;
+class QMenu;
+class QPlainTextEdit;
+class UserPrompt;
 class Workstation;
 
-// The workstation's only top-level window.
+// The workstation's only top-level window, in the small or the large layout.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(Workstation &workstation, QWidget *parent = nullptr);
+    MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    Controls &controls() { return *m_controls; }
+    LoginController &login() { return m_login; }
+
+    // Hooks into parts of the workstation that plug in later.
+    std::function<bool()> videoRunning = [] { return false; };
+    std::function<void()> takeFrame = [] {};
+    std::function<void()> recordTreeCleared = [] {};
+    std::function<void()> recordTreeBuild = [] {};
+
+    // Clock used by the desktop-folder reminder; replaceable in tests.
+    std::function<int()> currentHour;
+
+    void applyReportFontSize(int points);
+
+signals:
+    void hotKeyHandled();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
-    Workstation &m_workstation;
+    void setUpWindow();
+    void setUpLoginPage();
+    void setUpFormLists();
+    void setUpSettingsValues();
+    void setUpReportMenu();
+    void layOutAddressCaption(const QString &caption);
+    void showReminder();
+
+    void onTabChanged(int index);
+    void onLoginClicked();
+    void onEnterInPasswordEdit();
+    void onNewDatabase();
+    void onBrowseDatabase();
+    void onHotKey(int id);
+    void setWorkTabsEnabled(bool enabled);
+    void afterLogin();
+
+    Workstation &m_ws;
+    UserPrompt &m_prompt;
+    std::unique_ptr<Controls> m_controls;
+    LoginController m_login;
+    GlobalHotKey *m_hotKey = nullptr;
+    QMenu *m_reportMenu = nullptr;
+    QPlainTextEdit *m_reportMenuBox = nullptr;
+    bool m_firstShow = true;
 };

@@ -1,0 +1,58 @@
+#include "CanvasWidget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+CanvasWidget::CanvasWidget(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void CanvasWidget::setImage(const QImage &image)
+{
+    if (image.isNull()) {
+        clear();
+        return;
+    }
+    m_image = QImage(size(), QImage::Format_RGB32);
+    m_image.fill(Qt::white);
+    QPainter p(&m_image);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(m_image.rect(), image);
+    p.end();
+    update();
+}
+
+void CanvasWidget::clear()
+{
+    m_image = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    m_image.fill(Qt::white);
+    update();
+}
+
+void CanvasWidget::resizeCanvas(const QSize &size)
+{
+    resize(size);
+    clear();
+}
+
+void CanvasWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (m_image.isNull())
+        p.fillRect(rect(), Qt::white);
+    else
+        p.drawImage(rect(), m_image);
+}
+
+void CanvasWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
+}
+
+void CanvasWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        emit rightPressed(event->globalPosition().toPoint());
+}

@@ -1,0 +1,128 @@
+#include "Controls.h"
+
+#include "CanvasWidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeView>
+
+Controls::Controls(QWidget *window, bool small)
+    : m_small(small)
+{
+    const QPoint origin = LayoutTable::pageOrigin();
+    for (const ControlSpec &spec : LayoutTable::controls()) {
+        const QRect rect = small ? spec.small : spec.large;
+        if (spec.kind == ControlSpec::Kind::Page) {
+            auto *tabs = get<QTabWidget>(spec.parent);
+            if (!tabs)
+                continue;
+            auto *page = new QWidget;
+            page->setObjectName(LayoutTable::fullName(spec, small));
+            tabs->addTab(page, spec.text);
+            m_byName.insert(spec.name, page);
+            continue;
+        }
+        if (rect.isNull())
+            continue;
+        QWidget *parent = spec.parent.isEmpty() ? window : m_byName.value(spec.parent);
+        if (!parent)
+            continue;
+        // Children of a tab page are given in the tab control's coordinates.
+        const bool onPage = parent->parentWidget() && qobject_cast<QTabWidget *>(parent->parentWidget()->parentWidget());
+        QWidget *w = create(spec, parent, onPage ? rect.translated(-origin) : rect);
+        w->setObjectName(LayoutTable::fullName(spec, small));
+        m_byName.insert(spec.name, w);
+    }
+}
+
+QWidget *Controls::create(const ControlSpec &spec, QWidget *parent, const QRect &rect)
+{
+    using K = ControlSpec::Kind;
+    QWidget *w = nullptr;
+    switch (spec.kind) {
+    case K::Label:
+        w = new QLabel(spec.text, parent);
+        break;
+    case K::Edit:
+        w = new QLineEdit(spec.text, parent);
+        break;
+    case K::Button:
+        w = new QPushButton(spec.text, parent);
+        break;
+    case K::Combo: {
+        auto *c = new QComboBox(parent);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        w = c;
+        break;
+    }
+    case K::FixedCombo:
+        w = new QComboBox(parent);
+        break;
+    case K::Check:
+        w = new QCheckBox(spec.text, parent);
+        break;
+    case K::Radio:
+        w = new QRadioButton(spec.text, parent);
+        break;
+    case K::TextBox: {
+        auto *t = new QPlainTextEdit(parent);
+        t->setContextMenuPolicy(Qt::CustomContextMenu);
+        w = t;
+        break;
+    }
+    case K::DateTime: {
+        auto *d = new QDateTimeEdit(QDateTime::currentDateTime(), parent);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+        d->setCalendarPopup(true);
+        w = d;
+        break;
+    }
+    case K::Picture: {
+        auto *l = new QLabel(parent);
+        l->setScaledContents(true);
+        w = l;
+        break;
+    }
+    case K::Canvas:
+        w = new CanvasWidget(parent);
+        break;
+    case K::Tree: {
+        auto *t = new QTreeView(parent);
+        t->setHeaderHidden(true);
+        t->setUniformRowHeights(true);
+        t->setContextMenuPolicy(Qt::CustomContextMenu);
+        w = t;
+        break;
+    }
+    case K::List:
+        w = new QListWidget(parent);
+        break;
+    case K::Group:
+        w = new QGroupBox(spec.text, parent);
+        break;
+    case K::Tabs:
+        w = new QTabWidget(parent);
+        break;
+    case K::Hidden:
+        w = new QWidget(parent);
+        w->hide();
+        break;
+    case K::Page:
+        break;
+    }
+    w->setGeometry(rect);
+    if (auto *canvas = qobject_cast<CanvasWidget *>(w))
+        canvas->clear();
+    return w;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "LayoutTable.h"
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+
+class CanvasWidget;
+
+// The controls of one layout, built from the layout table and found by their
+// names without the layout prefix.
+class Controls
+{
+public:
+    Controls(QWidget *window, bool small);
+
+    bool small() const { return m_small; }
+    QWidget *widget(const QString &name) const { return m_byName.value(name); }
+    template<class T>
+    T *get(const QString &name) const
+    {
+        return qobject_cast<T *>(m_byName.value(name));
+    }
+    QString fullName(const QString &name) const { return LayoutTable::prefixed(name, m_small); }
+
+private:
+    QWidget *create(const ControlSpec &spec, QWidget *parent, const QRect &rect);
+
+    bool m_small;
+    QHash<QString, QWidget *> m_byName;
+};

@@ -1,0 +1,162 @@
+#include "LoginController.h"
+
+#include "PasswordHash.h"
+#include "RecordStore.h"
+#include "TextCodec.h"
+#include "UserPrompt.h"
+#include "Workstation.h"
+
+#include <QFileInfo>
+
+const QString LoginController::NoPasswordText = QStringLiteral("未设密码可直接登录");
+const QString LoginController::NoDatabaseText = QStringLiteral("数据库未指定");
+const QString LoginController::DatabaseFilter = QStringLiteral("数据库文件（*.edb）|*.edb");
+
+namespace {
+
+const QString kTitle = QStringLiteral("提示");
+
+QString withEdbSuffix(const QString &path)
+{
+    return path.contains(QStringLiteral(".edb")) ? path : path + QStringLiteral(".edb");
+}
+
+} // namespace
+
+LoginController::LoginController(Workstation &workstation, UserPrompt &prompt)
+    : m_ws(workstation)
+    , m_prompt(prompt)
+{
+}
+
+bool LoginController::hasPassword() const
+{
+    return !m_ws.settings().storedPassword.isEmpty();
+}
+
+QString LoginController::databaseEditText() const
+{
+    const QString stored = m_ws.settings().databasePath;
+    return stored.isEmpty() ? NoDatabaseText : withEdbSuffix(stored);
+}
+
+QString LoginController::normalise(const QString &text)
+{
+    return TextCodec::removeAllSpaces(TextCodec::toHalfWidth(text));
+}
+
+bool LoginController::checkPassword(const QString &plain) const
+{
+    return PasswordHash::verify(m_ws.settings().storedPassword, plain);
+}
+
+LoginController::Result LoginController::login(const QString &codeText, const QString &pathText)
+{
+    const QString code = normalise(codeText);
+    const QString path = TextCodec::removeAllSpaces(pathText);
+    const bool untouched = !hasPassword() && codeText == NoPasswordText;
+    if (!untouched && !checkPassword(code)) {
+        m_prompt.message(kTitle, QStringLiteral("密码有误，请重新填写。"), UserPrompt::Icon::Information);
+        return Result::WrongPassword;
+    }
+    if (path.isEmpty() || path == NoDatabaseText) {
+        m_prompt.message(kTitle, QStringLiteral("请点击新建按钮新建一数据库，或点击浏览按钮指定本软件以前创建的数据库。"),
+                         UserPrompt::Icon::Information);
+        return Result::NoDatabase;
+    }
+    const QFileInfo companion(RecordStore::companionPath(path));
+    if (companion.exists() && companion.size() > CompanionLimit) {
+        if (!m_prompt.question(kTitle,
+                               QStringLiteral("当前数据库数据量接近上限，请点击新建按钮另建一个数据库。\r\n是否仍登录当前数据库？"),
+                               UserPrompt::Icon::Information, true))
+            return Result::Stopped;
+    }
+    const Result r = openAndUpgrade(path);
+    if (r == Result::Failed)
+        m_prompt.message(kTitle,
+                         QStringLiteral("数据库不正确！\r\n请点击新建按钮新建一个数据库，或点击浏览按钮指定本软件以前创建的数据库。"),
+                         UserPrompt::Icon::Information);
+    return r;
+}
+
+LoginController::Result LoginController::openAndUpgrade(const QString &path)
+{
+    RecordStore &db = m_ws.examDatabase();
+    db.close();
+    m_ws.setLoggedIn(false);
+    if (m_hooks.databaseClosed)
+        m_hooks.databaseClosed();
+    if (!db.open(path))
+        return Result::Failed;
+    if (db.needsUpgrade()) {
+        if (!m_prompt.question(QStringLiteral("提示："),
+                               QStringLiteral("当前数据库需要升级以适应新版软件，升级过程可能要几分钟至十几分钟，请问是否升级？")))
+            return Result::UpgradeDeclined;
+        if (m_hooks.upgradeNotice)
+            m_hooks.upgradeNotice(true);
+        const bool ok = db.upgrade(m_ws.paths().sortDatabase);
+        if (m_hooks.upgradeNotice)
+            m_hooks.upgradeNotice(false);
+        // A failed upgrade rolled back: the file is as it was, but not usable.
+        if (!ok) {
+            db.close();
+            return Result::Failed;
+        }
+    }
+    m_ws.setLoggedIn(true);
+    if (m_hooks.loggedIn)
+        m_hooks.loggedIn();
+    return Result::LoggedIn;
+}
+
+bool LoginController::unlock(const QString &code)
+{
+    if (checkPassword(code))
+        return true;
+    m_prompt.message(kTitle, QStringLiteral("您输入的密码不正确。"));
+    return false;
+}
+
+bool LoginController::unlockByButton(const QString &codeText)
+{
+    return unlock(normalise(codeText));
+}
+
+bool LoginController::unlockByEnter(const QString &codeText)
+{
+    return unlock(TextCodec::toHalfWidth(TextCodec::removeAllSpaces(codeText)));
+}
+
+QString LoginController::createDatabase(const QString &chosenName, bool lowerCase)
+{
+    if (chosenName.isEmpty())
+        return {};
+    m_ws.examDatabase().close();
+    m_ws.setLoggedIn(false);
+    if (m_hooks.databaseClosed)
+        m_hooks.databaseClosed();
+    const QString path = withEdbSuffix(lowerCase ? chosenName.toLower() : chosenName);
+    if (!RecordStore::create(path)) {
+        m_prompt.message(kTitle, QStringLiteral("数据库创建失败，请检查所选文件夹是否可写。"), UserPrompt::Icon::Information);
+        return {};
+    }
+    m_ws.settings().databasePath = path;
+    m_ws.profile().write(QStringLiteral("sjk"), QStringLiteral("sjkdz"), path);
+    return path;
+}
+
+QString LoginController::chooseDatabase(const QString &chosenPath)
+{
+    if (chosenPath.isEmpty())
+        return {};
+    m_ws.settings().databasePath = chosenPath;
+    m_ws.profile().write(QStringLiteral("sjk"), QStringLiteral("sjkdz"), chosenPath);
+    return chosenPath;
+}
+
+void LoginController::setPassword(const QString &plain)
+{
+    const QString stored = PasswordHash::hash(plain);
+    m_ws.settings().storedPassword = stored;
+    m_ws.profile().write(QStringLiteral("jcys"), QStringLiteral("dlmm"), stored);
+}

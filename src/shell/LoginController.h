@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class UserPrompt;
+class Workstation;
+
+// The login page's decisions: the password check, the database chosen,
+// created and opened (with its upgrade), and the unlock of a locked
+// workstation. No widgets: the page forwards its texts here.
+class LoginController
+{
+public:
+    static const QString NoPasswordText;   // "未设密码可直接登录"
+    static const QString NoDatabaseText;   // "数据库未指定"
+    static const QString DatabaseFilter;   // "数据库文件（*.edb）|*.edb"
+    static constexpr qint64 CompanionLimit = 2144000000;
+
+    enum class Result { WrongPassword, NoDatabase, Stopped, Failed, UpgradeDeclined, LoggedIn };
+
+    struct Hooks
+    {
+        std::function<void()> databaseClosed;      // empty the record tree
+        std::function<void(bool)> upgradeNotice;   // show / hide the upgrade notice
+        std::function<void()> loggedIn;            // build the record tree
+    };
+
+    LoginController(Workstation &workstation, UserPrompt &prompt);
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+
+    bool hasPassword() const;
+    // Text for the database edit at start: the stored path, ".edb" appended
+    // for display when missing, or "数据库未指定".
+    QString databaseEditText() const;
+
+    // The 登录 button while not logged in.
+    Result login(const QString &codeText, const QString &pathText);
+    // Unlock by the button (half-width, then spaces removed) or by Enter
+    // (spaces removed, then half-width). Shows the refusal itself.
+    bool unlockByButton(const QString &codeText);
+    bool unlockByEnter(const QString &codeText);
+
+    // 新建: the chosen file name as stored and shown; the database is created
+    // at once. Returns the path, empty when cancelled or creation failed.
+    QString createDatabase(const QString &chosenName, bool lowerCase);
+    // 浏览: the chosen path as stored and shown.
+    QString chooseDatabase(const QString &chosenPath);
+
+    // Stores a new login password (a one-way hash); empty means none.
+    void setPassword(const QString &plain);
+    bool checkPassword(const QString &plain) const;
+    // Half-width first, then spaces removed.
+    static QString normalise(const QString &text);
+
+private:
+    Result openAndUpgrade(const QString &path);
+    bool unlock(const QString &code);
+
+    Workstation &m_ws;
+    UserPrompt &m_prompt;
+    Hooks m_hooks;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Every question to the user goes through this interface: the workstation
+// shows Qt dialogs, tests answer from a script.
+class UserPrompt
+{
+public:
+    enum class Icon { None, Information, Exclamation };
+
+    virtual ~UserPrompt() = default;
+
+    virtual void message(const QString &title, const QString &text, Icon icon = Icon::None) = 0;
+    // Yes/No question; true only for Yes.
+    virtual bool question(const QString &title, const QString &text, Icon icon = Icon::None, bool noIsDefault = false) = 0;
+    // Empty when cancelled. The filter is "description|pattern".
+    virtual QString saveFileName(const QString &title, const QString &filter, const QString &folder) = 0;
+    virtual QString openFileName(const QString &title, const QString &filter, const QString &folder) = 0;
+    // A line of text; false when cancelled.
+    virtual bool askText(const QString &title, const QString &label, QString *text) = 0;
+    // "是否设置软件登录密码": true when a password was chosen (it may be empty).
+    virtual bool chooseLoginPassword(QString *password) = 0;
+};
