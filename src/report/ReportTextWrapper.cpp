@@ -143,9 +143,22 @@ QByteArray wrapReportTextBytes(const QByteArray &bytes, int width)
                 last = i;
             const qsizetype lastLength = length - last;
             const Unit &next = units[size_t(p + length)];
-            if (isOneOf(bytes, p + last, lastLength, openingMarks())
-                || isOneOf(bytes, p + length, next.length, closingMarks()))
+            if (isOneOf(bytes, p + last, lastLength, openingMarks())) {
                 length = last;
+            } else if (isOneOf(bytes, p + length, next.length, closingMarks())) {
+                // The character before the mark goes down with it. When that
+                // character ends a run of letters or digits ("10mm。"), the
+                // whole run goes, as a run at the width does; only a run that
+                // fills the line from its start gives up just its last letter.
+                qsizetype runStart = length;
+                for (qsizetype i = 0; i < length; i += units[size_t(p + i)].length) {
+                    if (units[size_t(p + i)].kind != Kind::Single)
+                        runStart = length;
+                    else if (runStart == length)
+                        runStart = i;
+                }
+                length = runStart > 0 && runStart < length ? runStart : last;
+            }
         }
         // Where the rules leave nothing (an opening mark before a run that
         // fills the width), cut at the width on a character boundary instead;

@@ -12,7 +12,8 @@
 // - A run of letters or digits that the width would cut moves whole to the
 //   next line, unless it began the line (then it is cut at the width).
 // - An opening mark (《（“〈‘) never ends a line, a closing mark
-//   (》）”〉，。？：’；、) never begins one.
+//   (》）”〉，。？：’；、) never begins one: the character before it goes
+//   down with it, a whole run of letters or digits ("10mm。") if it ends one.
 // - The author's own CR LF breaks are kept.
 // - A line is never empty: where the rules above would leave nothing, the
 //   line is cut at the width, so every text is finished.

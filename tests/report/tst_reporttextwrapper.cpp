@@ -73,6 +73,11 @@ private slots:
         QTest::newRow("run ending at byte 74 before a blank still moves")
             << han(0, 30) + digits20.left(14) + QStringLiteral(" ") + han(30, 40) << 74
             << han(0, 30) + CRLF + digits20.left(14) + QStringLiteral(" ") + han(30, 40);
+        QTest::newRow("measurement before a closing mark moves whole")
+            << han(0, 35) + QStringLiteral("10mm。") + han(35, 40) << 74
+            << han(0, 35) + CRLF + QStringLiteral("10mm。") + han(35, 40);
+        QTest::newRow("closing mark after a run filling the line takes one letter")
+            << rep(u'a', 74) + QStringLiteral("。") << 74 << rep(u'a', 73) + CRLF + QStringLiteral("a。");
         QTest::newRow("run filling the line from its start is cut at the width")
             << rep(u'a', 80) << 74 << rep(u'a', 74) + CRLF + rep(u'a', 6);
         QTest::newRow("run after a blank moves, the blank stays")

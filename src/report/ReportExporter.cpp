@@ -1,0 +1,78 @@
+#include "ReportExporter.h"
+
+#include "ReportRenderer.h"
+#include "TextCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace ReportExporter {
+
+QString exportFolderName()
+{
+    return QStringLiteral("导出报告");
+}
+
+QString readmeFileName()
+{
+    return QStringLiteral("说明.txt");
+}
+
+QByteArray readmeBytes()
+{
+    static const QString text = QStringLiteral(
+        "说明：\r\n"
+        "\r\n"
+        "     如果导出报告到桌面，都会保存在当前文件夹中一个以检查日期命名的子文件夹中。\r\n"
+        "     删除此文件夹及此文件夹中任意文件或文件夹都不影响数据库已经记录的数据。\r\n"
+        "          \r\n"
+        "     ");
+    return TextCodec::encode(text);
+}
+
+QString datedFolderName(const QDate &date)
+{
+    return QStringLiteral("%1年%2月%3日")
+        .arg(date.year() % 100, 2, 10, QLatin1Char('0'))
+        .arg(date.month())
+        .arg(date.day());
+}
+
+QString targetPath(const QString &desktopDir, const QDate &date, const QString &name)
+{
+    const QString base = QDir(desktopDir).filePath(exportFolderName());
+    if (!QFileInfo::exists(base)) {
+        QDir().mkpath(base);
+        QFile readme(QDir(base).filePath(readmeFileName()));
+        if (readme.open(QIODevice::WriteOnly))
+            readme.write(readmeBytes());
+    }
+    // A form's date box always holds a date; a record without one is filed
+    // under today rather than under a folder without a name.
+    const QString dated = QDir(base).filePath(datedFolderName(date.isValid() ? date : QDate::currentDate()));
+    QDir().mkpath(dated);
+    const QString stem = TextCodec::removeAllSpaces(name);
+    for (int n = 1;; ++n) {
+        const QString candidate = QDir(dated).filePath(stem + QString::number(n) + QStringLiteral(".jpg"));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+QString exportReport(const ReportData &data, const QString &desktopDir)
+{
+    const QImage image = ReportRenderer::renderExportImage(data);
+    const QString target = targetPath(desktopDir, data.date, data.name);
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QImageWriter writer(&file, "jpeg");
+    writer.setQuality(kJpegQuality);
+    if (!writer.write(image) || !file.commit())
+        return {};
+    return target;
+}
+
+} // namespace ReportExporter

@@ -1,0 +1,444 @@
+#include "ReportLayout.h"
+
+#include "ReportTextWrapper.h"
+#include "TextCodec.h"
+
+#include <cmath>
+#include <span>
+
+namespace {
+
+const QString kDefaultTitle = QStringLiteral("XX医院超声影像报告单");
+
+// What a text row of the page shows.
+enum class Item {
+    NameLabel, SexLabel, AgeLabel, AddressCaption, DepartmentLabel,
+    FindingsLabel, ConclusionLabel, NotesLabel, DateLabel, ReferrerLabel, ExaminerLabel,
+    Name, Sex, Age, Address, Department,
+    Findings, Conclusion,
+    Date, Referrer, Examiner,
+    Footnote, ReviewLine,
+    Notes,
+};
+
+// The address caption decides the columns right of it: a two-character
+// caption (地址, 门诊号 is three) leaves the columns at their first x, a
+// three-character one moves them right. Any other caption length leaves the
+// address value and the department out.
+enum class AddressColumns { TwoCharacters, ThreeCharacters, Neither };
+
+// A text row: x for a two- and a three-character address caption, y on 16K
+// and on A4 (the export has one y), size in points, weight, and the wrapping
+// width in bytes for the texts written line by line (0: one line).
+struct TextRow
+{
+    Item item;
+    int x;
+    int xThree;
+    int y;
+    int yA4;
+    int size;
+    bool bold;
+    int wrap = 0;
+};
+
+// A rule from x1 to x2 at y; `addressDependent` rules are drawn only for a
+// caption of two or three characters.
+struct RuleRow
+{
+    int x1;
+    int x1Three;
+    int x2;
+    int x2Three;
+    int y;
+    int yA4;
+    bool addressDependent;
+};
+
+struct TitleRule
+{
+    int centre;       // x = centre − L × step ÷ 4
+    int largeStep;
+    int smallStep;
+    int largeSize;
+    int smallSize;
+    int y;
+    int yA4;
+};
+constexpr int kTitleLargeMaxBytes = 26;
+
+struct MarkRule
+{
+    int right;        // x = right − L × step
+    int step;
+    int size;
+    int y;
+    int yA4;
+};
+
+struct BoxRow
+{
+    int x;
+    int y;
+    int yA4;
+    int width;
+    int height;
+};
+
+// ---- The printed page, 0.01 mm ----------------------------------------------
+
+constexpr TitleRule kPrintTitle{8350, 850, 660, 24, 19, 180, 0};
+constexpr MarkRule kPrintMark{16630, 270, 16, 180, 0};
+
+constexpr TextRow kPrintTexts[] = {
+    {Item::NameLabel, 0, 0, 1880, 1880, 16, true},
+    {Item::SexLabel, 4000, 4000, 1880, 1880, 16, true},
+    {Item::AgeLabel, 6500, 6500, 1880, 1880, 16, true},
+    {Item::AddressCaption, 9000, 9000, 1880, 1880, 16, true},
+    {Item::DepartmentLabel, 13000, 13564, 1880, 1880, 16, true},
+    {Item::FindingsLabel, 0, 0, 9150, 9150, 16, false},
+    {Item::ConclusionLabel, 0, 0, 16900, 17400, 16, false},
+    {Item::NotesLabel, 0, 0, 20410, 20910, 16, false},
+    {Item::DateLabel, 0, 0, 22860, 23860, 16, false},
+    {Item::ReferrerLabel, 5500, 5500, 22860, 23860, 16, false},
+    {Item::ExaminerLabel, 11000, 11000, 22860, 23860, 16, false},
+    {Item::Name, 1250, 1250, 1880, 1880, 13, false},
+    {Item::Sex, 5250, 5250, 1880, 1880, 13, false},
+    {Item::Age, 7750, 7750, 1880, 1880, 13, false},
+    {Item::Address, 10250, 10814, 1880, 1880, 13, false},
+    {Item::Department, 14250, 14814, 1880, 1880, 13, false},
+    {Item::Findings, 0, 0, 9750, 9750, 13, false, 74},
+    {Item::Conclusion, 0, 0, 17500, 18000, 13, false, 74},
+    {Item::Date, 2300, 2300, 22860, 23860, 13, false},
+    {Item::Referrer, 7800, 7800, 22860, 23860, 13, false},
+    {Item::Examiner, 13300, 13300, 22860, 23860, 13, false},
+    {Item::Footnote, 1500, 1500, 23680, 24680, 12, false},
+    {Item::ReviewLine, 12100, 12100, 23680, 24680, 12, false},
+    {Item::Notes, 0, 0, 21010, 21510, 10, false, 97},
+};
+
+constexpr int kPrintPen = 20;
+constexpr RuleRow kPrintRules[] = {
+    {1050, 1050, 3900, 3900, 2430, 2430, false},       // name
+    {5050, 5050, 6400, 6400, 2430, 2430, false},       // sex
+    {7550, 7550, 8900, 8900, 2430, 2430, false},       // age
+    {10100, 10664, 12900, 13464, 2430, 2430, true},    // address value
+    {14100, 14664, 16630, 16630, 2430, 2430, true},    // department
+    {2100, 2100, 5400, 5400, 23410, 24410, false},     // examination date
+    {7600, 7600, 10900, 10900, 23410, 24410, false},   // referring doctor
+    {13100, 13100, 16600, 16600, 23410, 24410, false}, // examining doctor
+};
+
+constexpr BoxRow kPrintPicture{30, 2590, 2590, 16614, 6476};
+constexpr BoxRow kPrintLogo{0, -200, -300, 1500, 1500};
+
+// Nominal page and margins of the two papers.
+constexpr ReportPageSetup kPageSixteenmo{QSize(19700, 27100), 1700, 1000};
+constexpr ReportPageSetup kPageA4{QSize(21000, 29700), 1800, 2100};
+
+// ---- The exported picture, pixels ---------------------------------------------
+
+// Laid out from (48, 35), the place of the printed page's printable corner;
+// the rows hold the resulting canvas coordinates.
+constexpr TitleRule kExportTitle{285, 24, 19, 19, 16, 40, 40};
+
+constexpr TextRow kExportTexts[] = {
+    {Item::NameLabel, 48, 48, 88, 88, 11, true},
+    {Item::SexLabel, 162, 162, 88, 88, 11, true},
+    {Item::AgeLabel, 233, 233, 88, 88, 11, true},
+    {Item::AddressCaption, 304, 304, 88, 88, 11, true},
+    {Item::DepartmentLabel, 417, 431, 88, 88, 11, true},
+    {Item::FindingsLabel, 48, 48, 295, 295, 11, false},
+    {Item::ConclusionLabel, 48, 48, 515, 515, 11, false},
+    {Item::NotesLabel, 48, 48, 615, 615, 11, false},
+    {Item::DateLabel, 48, 48, 695, 695, 11, false},
+    {Item::ReferrerLabel, 204, 204, 695, 695, 11, false},
+    {Item::ExaminerLabel, 361, 361, 695, 695, 11, false},
+    {Item::Name, 83, 83, 89, 89, 10, false},
+    {Item::Sex, 198, 198, 89, 89, 10, false},
+    {Item::Age, 269, 269, 89, 89, 10, false},
+    {Item::Address, 340, 356, 89, 89, 10, false},
+    {Item::Department, 454, 470, 89, 89, 10, false},
+    {Item::Findings, 48, 48, 313, 313, 10, false, 72},
+    {Item::Conclusion, 48, 48, 533, 533, 10, false, 72},
+    {Item::Date, 114, 114, 696, 696, 10, false},
+    {Item::Referrer, 271, 271, 696, 696, 10, false},
+    {Item::Examiner, 427, 427, 696, 696, 10, false},
+    {Item::Footnote, 91, 91, 718, 718, 9, false},
+    {Item::Notes, 48, 48, 633, 633, 8, false, 86},
+};
+
+constexpr int kExportPen = 1;
+constexpr RuleRow kExportRules[] = {
+    {78, 78, 159, 159, 104, 104, false},    // name
+    {191, 191, 230, 230, 104, 104, false},  // sex
+    {262, 262, 301, 301, 104, 104, false},  // age
+    {335, 351, 414, 431, 104, 104, true},   // address value
+    {449, 465, 520, 520, 104, 104, true},   // department
+    {108, 108, 201, 201, 711, 711, false},  // examination date
+    {264, 264, 358, 358, 711, 711, false},  // referring doctor
+    {420, 420, 520, 520, 711, 711, false},  // examining doctor
+};
+
+constexpr BoxRow kExportPicture{48, 109, 109, 472, 184};
+constexpr BoxRow kExportLogo{48, 29, 29, 43, 43};
+// The custom logo's offsets are kept in printed units; the picture scales
+// them from the printed logo's 1500 units to its 43 pixels.
+constexpr int kPrintLogoSide = 1500;
+
+// ---- Building ------------------------------------------------------------------
+
+AddressColumns addressColumns(const QString &caption)
+{
+    switch (TextCodec::byteLength(caption)) {
+    case 4:
+        return AddressColumns::TwoCharacters;
+    case 6:
+        return AddressColumns::ThreeCharacters;
+    default:
+        return AddressColumns::Neither;
+    }
+}
+
+QString labelText(Item item)
+{
+    switch (item) {
+    case Item::NameLabel: return QStringLiteral("姓名");
+    case Item::SexLabel: return QStringLiteral("性别");
+    case Item::AgeLabel: return QStringLiteral("年龄");
+    case Item::DepartmentLabel: return QStringLiteral("科室");
+    case Item::FindingsLabel: return QStringLiteral("超声所见：");
+    case Item::ConclusionLabel: return QStringLiteral("超声提示：");
+    case Item::NotesLabel: return QStringLiteral("备注：");
+    case Item::DateLabel: return QStringLiteral("检查日期");
+    case Item::ReferrerLabel: return QStringLiteral("送检医师");
+    case Item::ExaminerLabel: return QStringLiteral("检查医师");
+    case Item::Footnote: return QStringLiteral("(仅供疾病诊断参考，不作证明用）");
+    case Item::ReviewLine: return QStringLiteral("审核：");
+    default: return {};
+    }
+}
+
+// A multi-line text from a text box may come with LF line ends; the wrapper
+// and the line writing work on CR LF.
+QString withCrLf(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+QString itemText(Item item, const ReportData &d)
+{
+    using TextCodec::removeAllSpaces;
+    switch (item) {
+    case Item::AddressCaption: return d.addressCaption;
+    case Item::Name: return removeAllSpaces(d.name);
+    case Item::Sex: return removeAllSpaces(d.sex);
+    case Item::Age: {
+        const QString age = removeAllSpaces(d.age);
+        return age.isEmpty() ? QString() : age + d.ageUnit;
+    }
+    case Item::Address: return removeAllSpaces(d.address);
+    case Item::Department: return removeAllSpaces(d.department);
+    case Item::Findings: return withCrLf(d.findings);
+    case Item::Conclusion: return withCrLf(d.conclusion);
+    case Item::Notes: return withCrLf(d.notes);
+    case Item::Date: return ReportLayout::dateText(d.date);
+    case Item::Referrer: return d.referringDoctor;
+    case Item::Examiner: return d.examiningDoctor;
+    default: return labelText(item);
+    }
+}
+
+class Builder
+{
+public:
+    Builder(ReportDrawing &drawing, const ReportMetrics &metrics, bool a4)
+        : m_drawing(drawing), m_metrics(metrics), m_a4(a4)
+    {
+    }
+
+    void text(qreal x, qreal y, const QString &text, int size, bool bold, int page = 0)
+    {
+        if (!text.isEmpty())
+            m_drawing.elements.push_back({page, ReportTextElement{QPointF(x, y), text, size, bold}});
+    }
+
+    void title(const TitleRule &rule, const QString &title)
+    {
+        const int length = TextCodec::byteLength(title);
+        const bool large = length <= kTitleLargeMaxBytes;
+        const int step = large ? rule.largeStep : rule.smallStep;
+        const qreal x = std::trunc(rule.centre - qreal(length) * step / 4.0);
+        text(x, m_a4 ? rule.yA4 : rule.y, title, large ? rule.largeSize : rule.smallSize, true);
+    }
+
+    void mark(const MarkRule &rule, const QString &mark)
+    {
+        const int length = TextCodec::byteLength(mark);
+        text(rule.right - length * rule.step, m_a4 ? rule.yA4 : rule.y, mark, rule.size, true);
+    }
+
+    void textRows(std::span<const TextRow> rows, const ReportData &d)
+    {
+        const AddressColumns columns = addressColumns(d.addressCaption);
+        for (const TextRow &row : rows) {
+            if (row.item == Item::ReviewLine && !d.reviewLine)
+                continue;
+            if ((row.item == Item::Address || row.item == Item::Department)
+                && columns == AddressColumns::Neither)
+                continue;
+            const int x = columns == AddressColumns::ThreeCharacters ? row.xThree : row.x;
+            const int y = m_a4 ? row.yA4 : row.y;
+            const QString content = itemText(row.item, d);
+            if (row.wrap > 0)
+                writeLines(x, y, wrapReportText(content, row.wrap), row.size, row.bold);
+            else
+                text(x, y, content, row.size, row.bold);
+        }
+    }
+
+    // Line writing: each line one text height plus two device pixels below
+    // the previous one. A line that would pass the bottom of the printable
+    // area starts a fresh page at its top. Every text starts on the first
+    // page, where its label and the rest of the page are; only its overflow
+    // goes on, each text's on pages of its own.
+    void writeLines(qreal x, qreal y, const QString &wrapped, int size, bool bold)
+    {
+        if (wrapped.isEmpty())
+            return;
+        const qreal height = m_metrics.textHeight ? m_metrics.textHeight(size, bold) : 0;
+        const qreal advance = height + 2 * m_metrics.devicePixel;
+        int page = 0;
+        bool first = true;
+        for (const QString &line : wrapped.split(QStringLiteral("\r\n"))) {
+            if (!first)
+                y += advance;
+            first = false;
+            if (m_metrics.pageHeight > 0 && y + height > m_metrics.pageHeight && y > 0) {
+                page = page == 0 ? m_drawing.pageCount : page + 1;
+                m_drawing.pageCount = page + 1;
+                y = 0;
+            }
+            text(x, y, line, size, bold, page);
+        }
+    }
+
+    void rules(std::span<const RuleRow> rows, int pen, const ReportData &d)
+    {
+        const AddressColumns columns = addressColumns(d.addressCaption);
+        for (const RuleRow &row : rows) {
+            if (row.addressDependent && columns == AddressColumns::Neither)
+                continue;
+            const bool three = columns == AddressColumns::ThreeCharacters;
+            const int y = m_a4 ? row.yA4 : row.y;
+            m_drawing.elements.push_back(
+                {0, ReportLineElement{QPointF(three ? row.x1Three : row.x1, y),
+                                      QPointF(three ? row.x2Three : row.x2, y), qreal(pen)}});
+        }
+    }
+
+    void picture(const QRectF &box, const QImage &image)
+    {
+        if (!image.isNull())
+            m_drawing.elements.push_back({0, ReportPictureElement{box, image}});
+    }
+
+    QRectF box(const BoxRow &row) const
+    {
+        return QRectF(row.x, m_a4 ? row.yA4 : row.y, row.width, row.height);
+    }
+
+private:
+    ReportDrawing &m_drawing;
+    const ReportMetrics &m_metrics;
+    bool m_a4;
+};
+
+int scaledToExport(int printUnits)
+{
+    return int(std::lround(double(printUnits) * kExportLogo.width / kPrintLogoSide));
+}
+
+} // namespace
+
+namespace ReportLayout {
+
+ReportPageSetup pageSetup(ReportPaper paper)
+{
+    return paper == ReportPaper::A4 ? kPageA4 : kPageSixteenmo;
+}
+
+QString titleText(const ReportData &data)
+{
+    return data.title.isEmpty() ? kDefaultTitle : data.title;
+}
+
+QString dateText(const QDate &date)
+{
+    if (!date.isValid())
+        return {};
+    return QStringLiteral("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());
+}
+
+ReportDrawing printPage(const ReportData &data, const ReportMetrics &metrics)
+{
+    ReportDrawing drawing;
+    drawing.units = ReportUnits::HundredthMillimetre;
+    const bool a4 = data.paper == ReportPaper::A4;
+    Builder b(drawing, metrics, a4);
+    b.title(kPrintTitle, titleText(data));
+    b.mark(kPrintMark, data.mark);
+    b.textRows(kPrintTexts, data);
+    b.rules(kPrintRules, kPrintPen, data);
+    b.picture(b.box(kPrintPicture), data.picture);
+    switch (data.logo.kind) {
+    case LogoKind::BuiltIn:
+        b.picture(b.box(kPrintLogo), data.logoImage);
+        break;
+    case LogoKind::Custom: {
+        const QRectF fixed = b.box(kPrintLogo);
+        b.picture(QRectF(fixed.x() + data.logo.offsetX, fixed.y() + data.logo.offsetY,
+                         fixed.width() + data.logo.extraWidth, fixed.height() + data.logo.extraHeight),
+                  data.logoImage);
+        break;
+    }
+    case LogoKind::Hidden:
+        break;
+    }
+    return drawing;
+}
+
+ReportDrawing exportPage(const ReportData &data, const ReportMetrics &metrics)
+{
+    ReportDrawing drawing;
+    drawing.units = ReportUnits::Pixel;
+    ReportMetrics onePage = metrics;
+    onePage.pageHeight = 0; // the canvas is one page; what passes its bottom is lost
+    Builder b(drawing, onePage, false);
+    b.title(kExportTitle, titleText(data));
+    b.textRows(kExportTexts, data);
+    b.rules(kExportRules, kExportPen, data);
+    b.picture(b.box(kExportPicture), data.picture);
+    switch (data.logo.kind) {
+    case LogoKind::BuiltIn:
+        b.picture(b.box(kExportLogo), data.logoImage);
+        break;
+    case LogoKind::Custom: {
+        const QRectF fixed = b.box(kExportLogo);
+        b.picture(QRectF(fixed.x() + scaledToExport(data.logo.offsetX),
+                         fixed.y() + scaledToExport(data.logo.offsetY),
+                         fixed.width() + scaledToExport(data.logo.extraWidth),
+                         fixed.height() + scaledToExport(data.logo.extraHeight)),
+                  data.logoImage);
+        break;
+    }
+    case LogoKind::Hidden:
+        break;
+    }
+    return drawing;
+}
+
+} // namespace ReportLayout

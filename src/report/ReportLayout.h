@@ -1,0 +1,93 @@
+#pragma once
+
+#include "ReportData.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <variant>
+#include <vector>
+
+// One description of the report page, drawn twice: on paper in units of
+// 0.01 mm from the printable area's top-left corner, and as a 570 × 770
+// picture in pixels.
+enum class ReportUnits { HundredthMillimetre, Pixel };
+
+struct ReportTextElement
+{
+    QPointF topLeft; // top-left corner of the text's cell
+    QString text;
+    int pointSize = 0;
+    bool bold = false;
+};
+
+struct ReportLineElement
+{
+    QPointF from;
+    QPointF to;
+    qreal penWidth = 0;
+};
+
+struct ReportPictureElement
+{
+    QRectF box; // the picture is stretched into it
+    QImage image;
+};
+
+struct ReportElement
+{
+    int page = 0;
+    std::variant<ReportTextElement, ReportLineElement, ReportPictureElement> item;
+};
+
+// Elements in drawing order; later ones lie over earlier ones.
+struct ReportDrawing
+{
+    ReportUnits units = ReportUnits::HundredthMillimetre;
+    int pageCount = 1;
+    std::vector<ReportElement> elements;
+};
+
+// What the layout needs to know of the fonts and the device: the height of a
+// line of text at a point size, one device pixel, and the height of the
+// printable area (0: no page breaks).
+struct ReportMetrics
+{
+    std::function<qreal(int pointSize, bool bold)> textHeight;
+    qreal devicePixel = 1;
+    qreal pageHeight = 0;
+};
+
+// The paper set-up of the printed page, in 0.01 mm.
+struct ReportPageSetup
+{
+    QSize page;
+    int leftMargin = 0;
+    int topMargin = 0;
+};
+
+namespace ReportLayout {
+
+// The canvas of the exported picture.
+inline constexpr QSize kExportSize{570, 770};
+
+ReportPageSetup pageSetup(ReportPaper paper);
+
+// The printed page for data.paper (title, mark, particulars, texts, review
+// line, lines, picture, logo). Lines of the wrapped texts that pass the
+// bottom of the printable area continue at the top of a new page.
+ReportDrawing printPage(const ReportData &data, const ReportMetrics &metrics);
+
+// The exported picture: the same content in its own pixel layout, without
+// the mark and the review line.
+ReportDrawing exportPage(const ReportData &data, const ReportMetrics &metrics);
+
+// Shared text rules.
+QString titleText(const ReportData &data);
+QString dateText(const QDate &date);
+
+} // namespace ReportLayout

@@ -1,0 +1,121 @@
+#include "ReportPrinter.h"
+
+#include "ReportLayout.h"
+#include "ReportRenderer.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QObject>
+#include <QPageSize>
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QThreadPool>
+
+namespace {
+
+QThreadPool &printWorker()
+{
+    static QThreadPool pool;
+    static const bool once = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    Q_UNUSED(once);
+    return pool;
+}
+
+QMutex &jobLock()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QPageSize nominalPage(ReportPaper paper)
+{
+    if (paper == ReportPaper::A4)
+        return QPageSize(QPageSize::A4);
+    // 16K (开) is 197 × 271 mm here, not Qt's Prc16K (146 × 215 mm).
+    const QSize page = ReportLayout::pageSetup(paper).page;
+    return QPageSize(QSizeF(page.width() / 100.0, page.height() / 100.0), QPageSize::Millimeter,
+                     QStringLiteral("16K 197 x 271 mm"), QPageSize::ExactMatch);
+}
+
+} // namespace
+
+ReportPrinter::Result ReportPrinter::print(const ReportData &data)
+{
+    QMutexLocker lock(&jobLock());
+
+    QPrinter printer(QPrinter::HighResolution);
+    const QString pdf = qEnvironmentVariable(kPdfVariable);
+    if (!pdf.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    } else {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull())
+            return Result::NoPrinter;
+        printer.setPrinterName(info.printerName());
+    }
+    printer.setPageSize(nominalPage(data.paper));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setFullPage(false);
+
+    // The layout's origin is the left and top margin; right and bottom keep
+    // what the printer needs. A printer that cannot print as near the edge
+    // as the margins ask moves the page inward by the difference.
+    const ReportPageSetup setup = ReportLayout::pageSetup(data.paper);
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    const QMarginsF minimum = layout.minimumMargins();
+    const QMarginsF margins(qMax(setup.leftMargin / 100.0, minimum.left()),
+                            qMax(setup.topMargin / 100.0, minimum.top()), minimum.right(), minimum.bottom());
+    printer.setPageMargins(margins, QPageLayout::Millimeter);
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return Result::Failed;
+    const qreal dpi = printer.resolution();
+    const qreal pageHeight = printer.pageLayout().paintRect(QPageLayout::Millimeter).height() * 100.0;
+    const ReportDrawing drawing = ReportLayout::printPage(
+        data, ReportRenderer::metrics(ReportUnits::HundredthMillimetre, 2540.0 / dpi, pageHeight));
+    for (int page = 0; page < drawing.pageCount; ++page) {
+        if (page > 0 && !printer.newPage())
+            return Result::Failed;
+        painter.save();
+        painter.scale(dpi / 2540.0, dpi / 2540.0);
+        ReportRenderer::drawPage(painter, drawing, page);
+        painter.restore();
+    }
+    return painter.end() ? Result::Printed : Result::Failed;
+}
+
+void ReportPrinter::start(const ReportData &data, QObject *receiver, std::function<void(Result)> done)
+{
+    QPointer<QObject> guard(receiver);
+    printWorker().start([data, guard, done = std::move(done)] {
+        const Result result = print(data);
+        if (guard && done)
+            QMetaObject::invokeMethod(guard.data(), [done, result] { done(result); }, Qt::QueuedConnection);
+    });
+}
+
+void ReportPrinter::waitForJobs()
+{
+    printWorker().waitForDone();
+}
+
+QString ReportPrinter::message(Result result)
+{
+    switch (result) {
+    case Result::Printed:
+        return {};
+    case Result::NoPrinter:
+        return QStringLiteral("没有可用的打印机，报告没有打印。请先安装打印机并设为默认打印机。");
+    case Result::Failed:
+        return QStringLiteral("打印机没有接受打印任务，报告没有打印。");
+    }
+    return {};
+}
