@@ -6,6 +6,7 @@
 #include "UserPrompt.h"
 #include "Workstation.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 const QString LoginController::NoPasswordText = QStringLiteral("未设密码可直接登录");
@@ -135,7 +136,10 @@ QString LoginController::createDatabase(const QString &chosenName, bool lowerCas
     m_ws.setLoggedIn(false);
     if (m_hooks.databaseClosed)
         m_hooks.databaseClosed();
-    const QString path = withEdbSuffix(lowerCase ? chosenName.toLower() : chosenName);
+    // The large layout files the name in lower case; only the file name, so
+    // that the folder chosen is still the folder used on a case-sensitive system.
+    const QFileInfo chosen(chosenName);
+    const QString path = withEdbSuffix(lowerCase ? chosen.dir().filePath(chosen.fileName().toLower()) : chosenName);
     if (!RecordStore::create(path)) {
         m_prompt.message(kTitle, QStringLiteral("数据库创建失败，请检查所选文件夹是否可写。"), UserPrompt::Icon::Information);
         return {};

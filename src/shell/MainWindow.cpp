@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 
 #include "CanvasWidget.h"
+#include "ExamFormPage.h"
+#include "RecordPage.h"
 #include "FolderReminder.h"
 #include "GlobalHotKey.h"
 #include "TextCodec.h"
@@ -68,6 +70,13 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     setCentralWidget(central);
     m_controls = std::make_unique<Controls>(central, workstation.layout() == Workstation::Layout::Small);
     setUpWindow();
+    m_records = new RecordPage(*m_controls, workstation, prompt, this);
+    m_form = new ExamFormPage(*m_controls, workstation, this);
+    ExamFormPage::Hooks formHooks;
+    formHooks.videoRunning = [this] { return videoRunning(); };
+    formHooks.takeFrame = [this] { takeFrame(); };
+    formHooks.filed = [this](const FilingOutcome &o) { m_records->appendFiled(o); };
+    m_form->setHooks(formHooks);
     setUpLoginPage();
     setUpFormLists();
     setUpSettingsValues();
@@ -83,6 +92,10 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
 
 MainWindow::~MainWindow()
 {
+    // The pages watch controls through event filters: they go before the controls do.
+    delete m_form;
+    delete m_records;
+    m_controls->widget(QStringLiteral("登陆码编辑框"))->removeEventFilter(this);
     if (QWidget::mouseGrabber())
         QWidget::mouseGrabber()->releaseMouse();
     if (m_hotKey)
@@ -163,8 +176,8 @@ void MainWindow::setUpLoginPage()
     connect(m_controls->get<QPushButton>(QStringLiteral("浏览数据库按钮")), &QPushButton::clicked, this, &MainWindow::onBrowseDatabase);
 
     LoginController::Hooks hooks;
-    hooks.databaseClosed = [this] { recordTreeCleared(); };
-    hooks.loggedIn = [this] { recordTreeBuild(); };
+    hooks.databaseClosed = [this] { m_records->clear(); };
+    hooks.loggedIn = [this] { m_records->build(); };
     hooks.upgradeNotice = [this](bool on) {
         m_controls->widget(QStringLiteral("升级数据库标签"))->setVisible(on);
         m_controls->widget(QStringLiteral("升级提醒图片框"))->setVisible(on);
@@ -178,30 +191,10 @@ void MainWindow::setUpLoginPage()
     m_login.setHooks(hooks);
 }
 
-void MainWindow::layOutAddressCaption(const QString &caption)
-{
-    auto *label = m_controls->get<QLabel>(QStringLiteral("地址标签"));
-    label->setText(caption);
-    const bool wide = caption.size() == 3;
-    label->resize(wide ? 36 : 26, label->height());
-    auto place = [this](const char *name, int left, int width = -1) {
-        QWidget *w = m_controls->widget(QString::fromUtf8(name));
-        const QPoint origin = LayoutTable::pageOrigin();
-        w->setGeometry(left - origin.x(), w->y(), width < 0 ? w->width() : width, w->height());
-    };
-    if (m_controls->small()) {
-        place("地址编辑框", wide ? 292 : 282, wide ? 82 : 92);
-        place("科室标签", wide ? 388 : 378);
-        place("送检科室组合框", wide ? 414 : 404, wide ? 72 : 82);
-    } else {
-        place("地址编辑框", wide ? 361 : 351, wide ? 90 : 100);
-    }
-}
-
 void MainWindow::setUpFormLists()
 {
     const WorkstationSettings &s = m_ws.settings();
-    layOutAddressCaption(s.addressCaption);
+    m_form->setAddressCaption(s.addressCaption);
     for (const char *name : {"送检科室组合框", "送检科室设置组合框", "送检科室选择组合框"}) {
         if (auto *c = m_controls->get<QComboBox>(QString::fromUtf8(name)))
             c->addItems(s.departments);

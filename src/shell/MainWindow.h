@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
+class ExamFormPage;
 class GlobalHotKey;
+class RecordPage;
 class QMenu;
 class QPlainTextEdit;
 class UserPrompt;
@@ -24,12 +26,12 @@ public:
 
     Controls &controls() { return *m_controls; }
     LoginController &login() { return m_login; }
+    ExamFormPage &examForm() { return *m_form; }
+    RecordPage &recordPage() { return *m_records; }
 
     // Hooks into parts of the workstation that plug in later.
     std::function<bool()> videoRunning = [] { return false; };
     std::function<void()> takeFrame = [] {};
-    std::function<void()> recordTreeCleared = [] {};
-    std::function<void()> recordTreeBuild = [] {};
 
     // Clock used by the desktop-folder reminder; replaceable in tests.
     std::function<int()> currentHour;
@@ -50,7 +52,6 @@ private:
     void setUpFormLists();
     void setUpSettingsValues();
     void setUpReportMenu();
-    void layOutAddressCaption(const QString &caption);
     void showReminder();
 
     void onTabChanged(int index);
@@ -67,6 +68,8 @@ private:
     std::unique_ptr<Controls> m_controls;
     LoginController m_login;
     GlobalHotKey *m_hotKey = nullptr;
+    ExamFormPage *m_form = nullptr;
+    RecordPage *m_records = nullptr;
     QMenu *m_reportMenu = nullptr;
     QPlainTextEdit *m_reportMenuBox = nullptr;
     bool m_firstShow = true;

@@ -33,6 +33,10 @@ public:
     void setLayout(Layout layout) { m_layout = layout; }
     int thumbnailSize() const { return m_layout == Layout::Small ? 64 : 75; }
 
+    // The filed examination shown on the record page (record number, 0 for none).
+    int loadedRecord() const { return m_loadedRecord; }
+    void setLoadedRecord(int number) { m_loadedRecord = number; }
+
     bool loggedIn() const { return m_loggedIn; }
     void setLoggedIn(bool on) { m_loggedIn = on; }
 
@@ -44,5 +48,6 @@ private:
     RecordStore m_scratch;
     Layout m_layout = Layout::Large;
     bool m_loggedIn = false;
+    int m_loadedRecord = 0;
     bool m_shutDown = false;
 };

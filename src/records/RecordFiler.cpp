@@ -1,0 +1,121 @@
+#include "RecordFiler.h"
+
+#include "RecordStore.h"
+#include "TextCodec.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
+namespace RecordFiler {
+
+int sexCode(const QString &sexText)
+{
+    return sexText == QStringLiteral("男") ? 1 : 2;
+}
+
+int ageUnitCode(const QString &caption)
+{
+    if (caption == QStringLiteral("岁"))
+        return 0;
+    if (caption == QStringLiteral("月"))
+        return 1;
+    return 2;
+}
+
+int addressKindCode(const QString &caption)
+{
+    static const QStringList captions = {QStringLiteral("地址"), QStringLiteral("住院号"), QStringLiteral("门诊号"),
+                                         QStringLiteral("床号"), QStringLiteral("部位")};
+    const int i = int(captions.indexOf(caption));
+    return i < 0 ? 0 : i;
+}
+
+QByteArray encodePicture(const QImage &picture)
+{
+    if (picture.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(75);
+    if (!writer.write(picture.convertToFormat(QImage::Format_RGB32)))
+        return {};
+    return bytes;
+}
+
+FilingOutcome file(RecordStore &store, const ExamForm &form)
+{
+    FilingOutcome out;
+    const QDate d = form.date.date();
+    const QString yearName = QString::number(d.year()) + QStringLiteral("年");
+    const QString monthName = QString::number(d.month()) + QStringLiteral("月");
+    const QByteArray picture = encodePicture(form.picture);
+
+    Sqlite::Transaction tx(store.connection());
+    if (!tx.isActive())
+        return out;
+    int parent = -1;
+    int yearIndex = -1;
+    if (store.recordCount() > 0) {
+        const Condition years{{ExamField::ParentIndex, FieldTerm::Op::Eq, -1}};
+        const int yi = store.maxValue(ExamField::ItemIndex, years);
+        const int yrec = store.findFirst({{ExamField::ParentIndex, FieldTerm::Op::Eq, -1}, {ExamField::ItemIndex, FieldTerm::Op::Eq, yi}});
+        if (yrec > 0 && store.field(yrec, ExamField::ItemName).toString() == yearName) {
+            yearIndex = yi;
+            const Condition months{{ExamField::ParentIndex, FieldTerm::Op::Eq, yi}};
+            if (store.count(months) > 0) {
+                const int mi = store.maxValue(ExamField::ItemIndex, months);
+                if (store.field(store.recordNumberOfIndex(mi), ExamField::ItemName).toString() == monthName)
+                    parent = mi;
+            }
+        }
+    }
+    if (yearIndex < 0) {
+        yearIndex = store.appendNode(yearName, -1, 4);
+        if (yearIndex < 0)
+            return out;
+        out.newYearIndex = yearIndex;
+        out.yearName = yearName;
+    }
+    if (parent < 0) {
+        parent = store.appendNode(monthName, yearIndex, 4);
+        if (parent < 0)
+            return FilingOutcome{};
+        out.newMonthIndex = parent;
+        out.monthName = monthName;
+    }
+
+    ExamRecord r;
+    const QString name = TextCodec::removeAllSpaces(form.name);
+    r.itemNumber = store.newItemNumber();
+    r.itemIndex = store.recordCount();
+    r.parentIndex = parent;
+    r.itemName = QString::number(d.day()) + QStringLiteral("—") + name;
+    r.sex = sexCode(form.sexText);
+    r.imageIndex = r.sex == 1 ? 0 : 2;
+    r.selectedImageIndex = r.imageIndex + 1;
+    r.name = name;
+    r.age = TextCodec::removeAllSpaces(form.age);
+    r.ageUnit = ageUnitCode(form.ageUnitCaption);
+    r.addressKind = addressKindCode(form.addressCaption);
+    r.address = TextCodec::removeAllSpaces(form.address);
+    r.findings = form.findings;
+    r.conclusion = form.conclusion;
+    r.note = form.note;
+    r.time = form.date;
+    r.referringDoctor = TextCodec::removeAllSpaces(form.referringDoctor);
+    r.examiningDoctor = TextCodec::removeAllSpaces(form.examiningDoctor);
+    r.department = TextCodec::removeAllSpaces(form.department);
+    r.picture = picture;
+    if (store.append(r) == 0 || !tx.commit())
+        return FilingOutcome{};
+    out.ok = true;
+    out.parentIndex = parent;
+    out.examIndex = r.itemIndex;
+    out.examName = r.itemName;
+    out.examIcon = r.imageIndex;
+    return out;
+}
+
+} // namespace RecordFiler

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "RecordStore.h"
+
+#include <QAbstractItemModel>
+#include <QIcon>
+
+#include <memory>
+#include <vector>
+
+// The record tree as an item model: one item per record, item index =
+// 项目索引, built in one pass from the records and kept in step with them by
+// appends and subtree removals (no rebuild).
+class RecordTreeModel : public QAbstractItemModel
+{
+    Q_OBJECT
+public:
+    enum Role { ItemIndexRole = Qt::UserRole + 1, IconRole };
+
+    explicit RecordTreeModel(QObject *parent = nullptr);
+    ~RecordTreeModel() override;
+
+    // The eight node pictures; item icons are pairs (normal, selected).
+    void setIcons(const QList<QPixmap> &pictures);
+
+    void build(const QList<TreeRow> &rows);
+    void clear();
+    int count() const { return int(m_nodes.size()); }
+
+    // Appends the item with the next index under parent (-1: a root).
+    void append(int parentIndex, const QString &name, int icon);
+    // Removes items a..e (a subtree) and renumbers the later ones as the
+    // records were renumbered.
+    void removeSubtree(int a, int e);
+    void setIcon(int itemIndex, int icon);
+
+    QModelIndex indexOfItem(int itemIndex) const;
+    int itemIndexOf(const QModelIndex &index) const;
+    int parentOf(int itemIndex) const;
+    int iconOf(int itemIndex) const;
+    QString textOf(int itemIndex) const;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    struct Node
+    {
+        int itemIndex = 0;
+        int parentIndex = -1;
+        int icon = 0;
+        QString name;
+        Node *parent = nullptr;
+        std::vector<Node *> children;
+        int row = 0;
+    };
+    Node *node(int itemIndex) const;
+    std::vector<Node *> &siblingsOf(Node *parent);
+
+    std::vector<std::unique_ptr<Node>> m_nodes;   // by item index
+    std::vector<Node *> m_roots;
+    QList<QIcon> m_icons;                          // by icon pair: 0..3 for icons 0, 2, 4, 6
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ExamForm.h"
+#include "RecordFiler.h"
+
+#include <QObject>
+
+#include <functional>
+
+class Controls;
+class QComboBox;
+class QMenu;
+class QPushButton;
+class UserPrompt;
+class Workstation;
+
+// The examination form on "诊断": new examination, filing, and the small
+// input aids of its fields.
+class ExamFormPage : public QObject
+{
+    Q_OBJECT
+public:
+    struct Hooks
+    {
+        std::function<void()> resetQuickPanel = [] {};
+        std::function<void()> collapsePersonalTemplates = [] {};
+        std::function<void(const QString &)> showHint = [](const QString &) {};
+        std::function<bool()> videoRunning = [] { return false; };
+        std::function<void()> takeFrame = [] {};
+        // Empties the report picture: both pictures, or only the earlier one.
+        std::function<void(bool onlyEarlier)> clearReportPicture = [](bool) {};
+        std::function<void(const FilingOutcome &)> filed = [](const FilingOutcome &) {};
+    };
+
+    ExamFormPage(Controls &controls, Workstation &workstation, QObject *parent = nullptr);
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+
+    ExamForm snapshot() const;
+    void newExamination(bool rightButton);
+    void clearReport(bool keepNote);
+    // Files the form; a second filing cannot start while one runs.
+    bool fileExamination();
+    bool filing() const { return m_filing; }
+    void setAddressCaption(const QString &caption);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void wireInputAids();
+    void markEdited();
+    void fillReferringDoctors(const QString &department);
+    void departmentChosen();
+    void learnNames(const ExamForm &form);
+    void showPaperHint();
+
+    Controls &m_c;
+    Workstation &m_ws;
+    Hooks m_hooks;
+    QMenu *m_ageMenu = nullptr;
+    QMenu *m_addressMenu = nullptr;
+    QString m_rememberedDepartment;
+    bool m_filing = false;
+};

@@ -1,0 +1,284 @@
+#include "RecordPage.h"
+
+#include "CanvasWidget.h"
+#include "Controls.h"
+#include "RecordTreeModel.h"
+#include "UserPrompt.h"
+#include "Workstation.h"
+
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTreeView>
+
+namespace {
+
+// The eight node pictures: male, female, closed folder, open folder, each
+// plain and selected.
+QList<QPixmap> nodePictures()
+{
+    QList<QPixmap> out;
+    const QColor colours[] = {QColor(40, 110, 200), QColor(210, 70, 120), QColor(220, 170, 50), QColor(230, 190, 70)};
+    for (int kind = 0; kind < 4; ++kind) {
+        for (int selected = 0; selected < 2; ++selected) {
+            QPixmap pm(16, 16);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            QColor c = colours[kind];
+            if (selected)
+                c = c.darker(130);
+            p.setBrush(c);
+            p.setPen(c.darker(150));
+            if (kind < 2) {
+                p.drawEllipse(5, 1, 6, 6);
+                p.drawRoundedRect(3, 8, 10, 7, 3, 3);
+            } else if (kind == 2) {
+                p.drawRect(1, 4, 14, 10);
+            } else {
+                p.drawRect(1, 4, 14, 10);
+                p.setBrush(c.lighter(130));
+                p.drawPolygon(QPolygon({QPoint(3, 14), QPoint(6, 7), QPoint(15, 7), QPoint(13, 14)}));
+            }
+            out << pm;
+        }
+    }
+    return out;
+}
+
+const QString kTitle = QStringLiteral("提示");
+
+} // namespace
+
+RecordPage::RecordPage(Controls &controls, Workstation &workstation, UserPrompt &prompt, QObject *parent)
+    : QObject(parent)
+    , m_c(controls)
+    , m_ws(workstation)
+    , m_prompt(prompt)
+    , m_model(new RecordTreeModel(this))
+    , m_view(controls.get<QTreeView>(QStringLiteral("记录树型框")))
+{
+    m_model->setIcons(nodePictures());
+    m_view->setModel(m_model);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(m_view, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            loadItem(m_model->itemIndexOf(index));
+    });
+    connect(m_view, &QTreeView::expanded, this, [this](const QModelIndex &i) { onExpanded(i, true); });
+    connect(m_view, &QTreeView::collapsed, this, [this](const QModelIndex &i) { onExpanded(i, false); });
+    connect(m_view, &QTreeView::customContextMenuRequested, this, &RecordPage::onContextMenu);
+
+    m_menu = new QMenu(QStringLiteral("树形框右键"), m_view);
+    m_menu->setObjectName(QStringLiteral("树形框右键"));
+    for (const char *text : {"统计此日人数", "统计此月人数", "统计此年人数"})
+        connect(m_menu->addAction(QString::fromUtf8(text)), &QAction::triggered, this, &RecordPage::countSelected);
+    m_menu->addSeparator();
+    for (const char *text : {"删除此项", "删除此月全部记录", "删除此年全部记录"})
+        connect(m_menu->addAction(QString::fromUtf8(text)), &QAction::triggered, this, &RecordPage::deleteSelected);
+}
+
+void RecordPage::build()
+{
+    m_building = true;
+    m_view->setUpdatesEnabled(false);
+    m_model->build(m_ws.examDatabase().treeRows());
+    m_view->setUpdatesEnabled(true);
+    m_building = false;
+}
+
+void RecordPage::clear()
+{
+    m_model->clear();
+}
+
+int RecordPage::selectedItem() const
+{
+    const QModelIndexList sel = m_view->selectionModel()->selectedIndexes();
+    return sel.isEmpty() ? -1 : m_model->itemIndexOf(sel.first());
+}
+
+void RecordPage::selectItem(int itemIndex)
+{
+    const QModelIndex i = m_model->indexOfItem(itemIndex);
+    if (!i.isValid())
+        return;
+    m_view->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    m_view->scrollTo(i);
+}
+
+void RecordPage::setAddressCaption(const QString &caption)
+{
+    auto *label = m_c.get<QLabel>(QStringLiteral("记录地址标签"));
+    label->setText(caption);
+    const bool wide = caption.size() == 3;
+    label->resize(wide ? 36 : 26, label->height());
+    const QPoint origin = LayoutTable::pageOrigin();
+    auto place = [&](const char *name, int left, int width) {
+        QWidget *w = m_c.widget(QString::fromUtf8(name));
+        w->setGeometry(left - origin.x(), w->y(), width < 0 ? w->width() : width, w->height());
+    };
+    if (m_c.small()) {
+        place("记录地址编辑框", wide ? 292 : 282, wide ? 82 : 92);
+        place("记录科室标签", wide ? 388 : 378, -1);
+        place("记录科室编辑框", wide ? 414 : 404, wide ? 72 : 82);
+    } else {
+        place("记录地址编辑框", wide ? 361 : 351, wide ? 96 : 106);
+    }
+}
+
+void RecordPage::emptyPage()
+{
+    for (const char *name : {"记录姓名编辑框", "记录性别编辑框", "记录年龄编辑框", "记录地址编辑框", "记录送检医师编辑框",
+                             "记录检查医师编辑框"})
+        m_c.get<QLineEdit>(QString::fromUtf8(name))->clear();
+    for (const char *name : {"记录描述编辑框", "记录结论编辑框", "记录备注编辑框"})
+        m_c.get<QPlainTextEdit>(QString::fromUtf8(name))->clear();
+    m_c.get<QDateTimeEdit>(QStringLiteral("记录日期框"))->setDateTime(QDateTime::currentDateTime());
+    m_c.get<CanvasWidget>(QStringLiteral("记录画板"))->clear();
+}
+
+void RecordPage::loadItem(int itemIndex)
+{
+    QApplication::processEvents();
+    RecordStore &db = m_ws.examDatabase();
+    const int n = db.recordNumberOfIndex(itemIndex);
+    const auto r = n > 0 ? db.record(n) : std::nullopt;
+    if (!r || !r->isExamination()) {
+        emptyPage();
+        return;
+    }
+    m_loadedRecord = n;
+    m_loadedText = r->itemName;
+    m_ws.setLoadedRecord(n);
+    m_c.get<QLineEdit>(QStringLiteral("记录姓名编辑框"))->setText(r->name);
+    if (r->sex == 1 || r->sex == 2)
+        m_c.get<QLineEdit>(QStringLiteral("记录性别编辑框"))->setText(r->sex == 1 ? QStringLiteral("男") : QStringLiteral("女"));
+    m_c.get<QLineEdit>(QStringLiteral("记录年龄编辑框"))->setText(r->age);
+    static const QStringList units = {QStringLiteral("岁"), QStringLiteral("月"), QStringLiteral("天")};
+    if (r->ageUnit >= 0 && r->ageUnit < units.size())
+        m_c.get<QLabel>(QStringLiteral("记录岁标签"))->setText(units[r->ageUnit]);
+    const QString caption = addressCaptionFor(r->addressKind);
+    if (!caption.isEmpty())
+        setAddressCaption(caption);
+    m_c.get<QLineEdit>(QStringLiteral("记录地址编辑框"))->setText(r->address);
+    m_c.get<QLineEdit>(QStringLiteral("记录科室编辑框"))->setText(r->department);
+    m_c.get<QPlainTextEdit>(QStringLiteral("记录描述编辑框"))->setPlainText(r->findings);
+    m_c.get<QPlainTextEdit>(QStringLiteral("记录结论编辑框"))->setPlainText(r->conclusion);
+    m_c.get<QPlainTextEdit>(QStringLiteral("记录备注编辑框"))->setPlainText(r->note);
+    m_c.get<QDateTimeEdit>(QStringLiteral("记录日期框"))->setDateTime(r->time);
+    m_c.get<QLineEdit>(QStringLiteral("记录送检医师编辑框"))->setText(r->referringDoctor);
+    m_c.get<QLineEdit>(QStringLiteral("记录检查医师编辑框"))->setText(r->examiningDoctor);
+    m_c.get<CanvasWidget>(QStringLiteral("记录画板"))->setImage(QImage::fromData(r->picture, "JPEG"));
+}
+
+void RecordPage::appendFiled(const FilingOutcome &o)
+{
+    if (o.newYearIndex >= 0)
+        m_model->append(-1, o.yearName, 4);
+    if (o.newMonthIndex >= 0)
+        m_model->append(o.newYearIndex >= 0 ? o.newYearIndex : m_model->parentOf(o.newMonthIndex), o.monthName, 4);
+    m_model->append(o.parentIndex, o.examName, o.examIcon);
+    QApplication::processEvents();
+    selectItem(o.examIndex);
+    loadItem(o.examIndex);
+}
+
+void RecordPage::onExpanded(const QModelIndex &index, bool expanded)
+{
+    if (m_building || !index.isValid())
+        return;
+    const int k = m_model->itemIndexOf(index);
+    RecordStore &db = m_ws.examDatabase();
+    db.setExpanded(k, expanded);
+    const int icon = m_model->iconOf(k);
+    if (expanded && icon == 4)
+        m_model->setIcon(k, 6);
+    else if (!expanded && icon == 6)
+        m_model->setIcon(k, 4);
+    if (expanded)
+        return;
+    // Collapsing an ancestor of the selected item empties the record page.
+    for (int s = selectedItem(); s >= 0; s = m_model->parentOf(s)) {
+        if (m_model->parentOf(s) == k) {
+            loadItem(k);
+            return;
+        }
+    }
+}
+
+void RecordPage::onContextMenu(const QPoint &pos)
+{
+    const int s = selectedItem();
+    if (s < 0)
+        return;
+    loadItem(s);
+    const bool exam = m_model->iconOf(s) < 4;
+    const bool year = !exam && m_model->parentOf(s) == -1;
+    const QList<QAction *> actions = m_menu->actions();
+    // Entries: day, month, year count; separator; item, month, year delete.
+    actions[0]->setVisible(exam);
+    actions[1]->setVisible(!exam && !year);
+    actions[2]->setVisible(year);
+    actions[4]->setVisible(exam);
+    actions[5]->setVisible(!exam && !year);
+    actions[6]->setVisible(year);
+    const int top = m_view->viewport()->mapToGlobal(QPoint(0, 0)).y();
+    const QPoint global = m_view->viewport()->mapToGlobal(pos);
+    m_menu->popup(QPoint(global.x(), top + 30 * ((global.y() - top) / 30) + 22));
+}
+
+void RecordPage::countSelected()
+{
+    const int s = selectedItem();
+    if (s < 0)
+        return;
+    RecordStore &db = m_ws.examDatabase();
+    const QString text = m_model->textOf(s);
+    const int icon = m_model->iconOf(s);
+    if (icon < 4) {
+        const QString day = text.section(QStringLiteral("—"), 0, 0) + QStringLiteral("—");
+        const int count = db.count({{ExamField::ParentIndex, FieldTerm::Op::Eq, m_model->parentOf(s)},
+                                    {ExamField::ItemName, FieldTerm::Op::StartsWith, day}});
+        m_prompt.message(kTitle, QStringLiteral("此日人数为：") + QString::number(count));
+    } else if (m_model->parentOf(s) >= 0) {
+        m_prompt.message(kTitle, QStringLiteral("此月人数为：") + QString::number(db.subtreeEnd(s) - s));
+    } else {
+        const int months = db.count({{ExamField::ParentIndex, FieldTerm::Op::Eq, s}});
+        m_prompt.message(kTitle, QStringLiteral("此年人数为：") + QString::number(db.subtreeEnd(s) - s - months));
+    }
+}
+
+void RecordPage::deleteSelected()
+{
+    const int s = selectedItem();
+    if (s < 0)
+        return;
+    const int icon = m_model->iconOf(s);
+    const int p = m_model->parentOf(s);
+    if (icon >= 4) {
+        const QString question = p >= 0 ? QStringLiteral("此操作将会删除此月全部记录，请问是否继续？")
+                                         : QStringLiteral("此操作将会删除此年全部记录，请问是否继续？");
+        if (!m_prompt.question(QStringLiteral("询问"), question))
+            return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    RecordStore &db = m_ws.examDatabase();
+    const int e = db.deleteSubtree(s);
+    if (e >= 0) {
+        m_model->removeSubtree(s, e);
+        const int n = db.recordNumberOfIndex(s);
+        const int next = n > 0 && db.field(n, ExamField::ParentIndex).toInt() == p ? s : s - 1;
+        if (next >= 0 && next < m_model->count()) {
+            selectItem(next);
+            loadItem(next);
+        } else {
+            emptyPage();
+        }
+    }
+    QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,372 @@
+#include "FolderReminder.h"
+#include "LoginPasswordDialog.h"
+#include "TextCodec.h"
+#include "WorkstationFixture.h"
+
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QList<bool> tabStates(WorkstationFixture &f)
+{
+    auto *tabs = f.get<QTabWidget>(QStringLiteral("主高级选择夹"));
+    QList<bool> out;
+    for (int i = 0; i < tabs->count(); ++i)
+        out << tabs->isTabEnabled(i);
+    return out;
+}
+
+const QList<bool> kLocked = {true, false, false, false, false, true};
+const QList<bool> kOpen = {true, true, true, true, true, true};
+
+// Creates a database through 新建 and logs in with the edit untouched.
+void createAndLogIn(WorkstationFixture &f, const QString &name = QStringLiteral("exams"))
+{
+    f.prompt.fileNames.enqueue(f.db(name));
+    QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建数据库按钮")), Qt::LeftButton);
+    QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everyControlExistsInBothLayouts_data()
+    {
+        QTest::addColumn<bool>("small");
+        QTest::newRow("small") << true;
+        QTest::newRow("large") << false;
+    }
+    void everyControlExistsInBothLayouts()
+    {
+        QFETCH(bool, small);
+        WorkstationFixture f(small);
+        const QString p = small ? QStringLiteral("小") : QStringLiteral("大");
+        QStringList names = {"主高级选择夹", "登录码标签", "登陆码编辑框", "数据库标签", "数据库编辑框", "新建数据库按钮",
+                             "浏览数据库按钮", "确定登录按钮", "首次使用提示标签", "升级数据库标签", "升级提醒图片框", "反射标签",
+                             "地址编辑框", "送检科室组合框", "地址标签", "超声所见编辑框", "超声提示编辑框", "备注编辑框",
+                             "字体大小组合框", "报告单标题编辑框", "互认标识编辑框", "报告纸张组合框", "报告类型组合框",
+                             "启用审核选择框", "显示个人模板按钮选择框", "个人模板按钮", "送检科室设置组合框",
+                             "送检科室选择组合框", "导出科组合框", "检查医师组合框", "超声医师设置组合框", "搜姓名编辑框",
+                             "搜索结果超级列表框", "视频标签", "诊断画板", "拖放对象", "通用对话框", "记录树型框", "记录画板"};
+        if (small)
+            names << "科室标签";
+        for (const QString &n : names)
+            QVERIFY2(f.window->findChild<QWidget *>(p + n), qPrintable(p + n));
+        QVERIFY(f.window->findChild<QWidget *>(small ? QStringLiteral("小首页图片框") : QStringLiteral("大图片框")));
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("晴川超声工作站 V4.3"));
+        auto *tabs = f.get<QTabWidget>(QStringLiteral("主高级选择夹"));
+        QStringList captions;
+        for (int i = 0; i < tabs->count(); ++i)
+            captions << tabs->tabText(i);
+        QCOMPARE(captions, QStringList({"登录", "诊断", "记录", "设置", "知识", "帮助"}));
+        QCOMPARE(tabStates(f), kLocked);
+        QCOMPARE(f.window->size(), small ? QSize(996, 687) : QSize(1266, 822));
+    }
+
+    void noPasswordLoginUntouchedAndTouched()
+    {
+        for (bool touch : {false, true}) {
+            WorkstationFixture f;
+            auto *code = f.get<QLineEdit>(QStringLiteral("登陆码编辑框"));
+            QCOMPARE(code->text(), QStringLiteral("未设密码可直接登录"));
+            QCOMPARE(code->echoMode(), QLineEdit::Normal);
+            f.prompt.fileNames.enqueue(f.db(QStringLiteral("NewDB")));
+            QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建数据库按钮")), Qt::LeftButton);
+            // The large layout lower-cases the name; ".edb" is appended.
+            QCOMPARE(f.get<QLineEdit>(QStringLiteral("数据库编辑框"))->text(), f.db(QStringLiteral("newdb.edb")));
+            QVERIFY(QFile::exists(f.db(QStringLiteral("newdb.edb"))));
+            QCOMPARE(f.prompt.passwordDialogs, 1);
+            QVERIFY(f.prompt.shown.contains(QStringLiteral("新建数据库")));
+            if (touch) {
+                QTest::mouseClick(code, Qt::LeftButton);
+                QCOMPARE(code->text(), QString());
+                QCOMPARE(code->echoMode(), QLineEdit::Password);
+            }
+            QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
+            QVERIFY(f.ws->loggedIn());
+            QCOMPARE(tabStates(f), kOpen);
+            QCOMPARE(f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->currentIndex(), 1);
+            for (const char *hidden : {"首次使用提示标签", "数据库标签", "数据库编辑框", "新建数据库按钮", "浏览数据库按钮"})
+                QVERIFY(f.get<QWidget>(QString::fromUtf8(hidden))->isHidden());
+        }
+    }
+
+    void passwordIsStoredAsAHashAndNormalised()
+    {
+        WorkstationFixture f(true);
+        f.prompt.choosePassword = true;
+        f.prompt.chosenPassword = QStringLiteral("1234");
+        f.prompt.fileNames.enqueue(f.db(QStringLiteral("Small")));
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建数据库按钮")), Qt::LeftButton);
+        // The small layout keeps the letter case.
+        QCOMPARE(f.get<QLineEdit>(QStringLiteral("数据库编辑框"))->text(), f.db(QStringLiteral("Small.edb")));
+        const QString stored = Profile(f.paths.settingsFile).read(QStringLiteral("jcys"), QStringLiteral("dlmm"));
+        QVERIFY(stored.startsWith(QStringLiteral("$argon2id$")));
+        // The plain password is in no file the workstation wrote.
+        QDirIterator it(f.dir.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            QVERIFY2(!readAll(it.next()).contains("1234"), qPrintable(it.filePath()));
+        auto *code = f.get<QLineEdit>(QStringLiteral("登陆码编辑框"));
+        QCOMPARE(code->echoMode(), QLineEdit::Password);
+        // Wrong password first, then full-width digits with spaces.
+        code->setText(QStringLiteral("1235"));
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
+        QCOMPARE(f.prompt.last(), QStringLiteral("提示|密码有误，请重新填写。"));
+        QVERIFY(!f.ws->loggedIn());
+        code->setText(QStringLiteral("１２ ３\u3000４"));
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
+        QVERIFY(f.ws->loggedIn());
+    }
+
+    void lockAndUnlock()
+    {
+        WorkstationFixture f;
+        f.prompt.choosePassword = true;
+        f.prompt.chosenPassword = QStringLiteral("abc");
+        createAndLogIn(f);
+        QVERIFY(f.ws->loggedIn());
+        auto *tabs = f.get<QTabWidget>(QStringLiteral("主高级选择夹"));
+        auto *code = f.get<QLineEdit>(QStringLiteral("登陆码编辑框"));
+        tabs->setCurrentIndex(0);
+        QCOMPARE(tabStates(f), kLocked);
+        // Enter with a wrong password: refused, still locked, edit emptied.
+        code->setText(QStringLiteral("abd"));
+        QTest::keyClick(code, Qt::Key_Return);
+        QCOMPARE(f.prompt.last(), QStringLiteral("提示|您输入的密码不正确。"));
+        QCOMPARE(tabStates(f), kLocked);
+        QCOMPARE(code->text(), QString());
+        // Enter removes spaces and then converts full-width letters.
+        code->setText(QStringLiteral("ａ b\u3000ｃ"));
+        QTest::keyClick(code, Qt::Key_Return);
+        QCOMPARE(tabStates(f), kOpen);
+        QCOMPARE(tabs->currentIndex(), 1);
+        // The button unlocks as well.
+        tabs->setCurrentIndex(0);
+        code->setText(QStringLiteral("abc"));
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
+        QCOMPARE(tabStates(f), kOpen);
+    }
+
+    void enterDoesNothingBeforeLogin()
+    {
+        WorkstationFixture f;
+        auto *code = f.get<QLineEdit>(QStringLiteral("登陆码编辑框"));
+        QTest::keyClick(code, Qt::Key_Return);
+        QVERIFY(f.prompt.shown.isEmpty());
+        QVERIFY(!f.ws->loggedIn());
+    }
+
+    void loginRefusals()
+    {
+        WorkstationFixture f;
+        QCOMPARE(f.get<QLineEdit>(QStringLiteral("数据库编辑框"))->text(), QStringLiteral("数据库未指定"));
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
+        QCOMPARE(f.prompt.last(), QStringLiteral("提示|请点击新建按钮新建一数据库，或点击浏览按钮指定本软件以前创建的数据库。"));
+        // A file that is not a database: refused, nothing changed on disk.
+        const QString bad = f.db(QStringLiteral("bad.edb"));
+        QFile b(bad);
+        QVERIFY(b.open(QIODevice::WriteOnly));
+        b.write("not a database");
+        b.close();
+        f.prompt.fileNames.enqueue(bad);
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("浏览数据库按钮")), Qt::LeftButton);
+        QCOMPARE(f.prompt.last(), QStringLiteral("打开数据库"));
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
+        QCOMPARE(f.prompt.last(), QStringLiteral("提示|数据库不正确！\r\n请点击新建按钮新建一个数据库，或点击浏览按钮指定本软件以前创建的数据库。"));
+        QVERIFY(!f.ws->loggedIn());
+        QCOMPARE(readAll(bad), QByteArray("not a database"));
+        QCOMPARE(tabStates(f), kLocked);
+        QCOMPARE(Profile(f.paths.settingsFile).read(QStringLiteral("sjk"), QStringLiteral("sjkdz")), bad);
+    }
+
+    void companionNearItsLimitAsks()
+    {
+        WorkstationFixture f;
+        f.prompt.fileNames.enqueue(f.db(QStringLiteral("big")));
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建数据库按钮")), Qt::LeftButton);
+        QVERIFY(QFile::resize(f.db(QStringLiteral("big.edt")), 2144000001));
+        f.prompt.answers.enqueue(false);
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
+        QCOMPARE(f.prompt.last(), QStringLiteral("提示|当前数据库数据量接近上限，请点击新建按钮另建一个数据库。\r\n是否仍登录当前数据库？"));
+        QVERIFY(!f.ws->loggedIn());
+        QVERIFY(f.get<QWidget>(QStringLiteral("数据库编辑框"))->isVisibleTo(f.window.get()));
+    }
+
+    void storedPathWithoutSuffixIsShownWithIt()
+    {
+        const QByteArray profile = TextCodec::encode(QStringLiteral("[sjk]\r\nsjkdz=/tmp/超声库\r\n"));
+        WorkstationFixture f(false, profile);
+        QCOMPARE(f.get<QLineEdit>(QStringLiteral("数据库编辑框"))->text(), QStringLiteral("/tmp/超声库.edb"));
+        QVERIFY(f.get<QWidget>(QStringLiteral("首次使用提示标签"))->isHidden());
+        QCOMPARE(readAll(f.paths.settingsFile), profile);
+    }
+
+    void addressCaptionLaysOutItsNeighbours_data()
+    {
+        QTest::addColumn<bool>("small");
+        QTest::addColumn<QString>("dzh");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("editLeft");
+        QTest::addColumn<int>("editWidth");
+        QTest::newRow("large 地址") << false << "0" << "地址" << 351 << 100;
+        QTest::newRow("large 住院号") << false << "1" << "住院号" << 361 << 90;
+        QTest::newRow("small 床号") << true << "3" << "床号" << 282 << 92;
+        QTest::newRow("small 门诊号") << true << "2" << "门诊号" << 292 << 82;
+    }
+    void addressCaptionLaysOutItsNeighbours()
+    {
+        QFETCH(bool, small);
+        QFETCH(QString, dzh);
+        QFETCH(QString, caption);
+        QFETCH(int, editLeft);
+        QFETCH(int, editWidth);
+        WorkstationFixture f(small, QByteArray("[dz]\r\ndzh=") + dzh.toLatin1() + "\r\n");
+        auto *label = f.get<QLabel>(QStringLiteral("地址标签"));
+        QCOMPARE(label->text(), caption);
+        QCOMPARE(label->width(), caption.size() == 3 ? 36 : 26);
+        auto *edit = f.get<QWidget>(QStringLiteral("地址编辑框"));
+        const QPoint origin = LayoutTable::pageOrigin();
+        QCOMPARE(edit->x() + origin.x(), editLeft);
+        QCOMPARE(edit->width(), editWidth);
+        if (small) {
+            auto *combo = f.get<QWidget>(QStringLiteral("送检科室组合框"));
+            QCOMPARE(combo->x() + origin.x(), caption.size() == 3 ? 414 : 404);
+            QCOMPARE(combo->width(), caption.size() == 3 ? 72 : 82);
+        }
+    }
+
+    void reportFontMenuWritesTheSize()
+    {
+        WorkstationFixture f;
+        QCOMPARE(f.get<QComboBox>(QStringLiteral("字体大小组合框"))->currentIndex(), 1);
+        auto *menu = f.window->findChild<QMenu *>(QStringLiteral("报告右键"));
+        QVERIFY(menu);
+        QMenu *sizes = nullptr;
+        for (QAction *a : menu->actions()) {
+            if (a->menu())
+                sizes = a->menu();
+        }
+        QVERIFY(sizes);
+        QStringList texts;
+        for (QAction *a : sizes->actions())
+            texts << a->text();
+        QCOMPARE(texts, QStringList({"小五9磅", "默认10磅", "五号11磅", "小四12磅", "四号14磅"}));
+        sizes->actions()[3]->trigger();
+        QCOMPARE(f.get<QPlainTextEdit>(QStringLiteral("超声提示编辑框"))->font().pointSize(), 12);
+        QCOMPARE(f.get<QComboBox>(QStringLiteral("字体大小组合框"))->currentIndex(), 3);
+        QCOMPARE(Profile(f.paths.settingsFile).read(QStringLiteral("set"), QStringLiteral("ztdx")), QStringLiteral("12"));
+    }
+
+    void passwordChangeVerifiesTheOldOne()
+    {
+        WorkstationFixture f;
+        f.window->login().setPassword(QStringLiteral("old"));
+        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(3, true);
+        auto *oldBox = f.get<QLineEdit>(QStringLiteral("原密码编辑框"));
+        auto *newBox = f.get<QLineEdit>(QStringLiteral("新密码编辑框"));
+        auto *again = f.get<QLineEdit>(QStringLiteral("再确认编辑框"));
+        auto *ok = f.get<QPushButton>(QStringLiteral("密码设置按钮"));
+        oldBox->setText(QStringLiteral("wrong"));
+        ok->click();
+        QCOMPARE(f.prompt.last(), QStringLiteral("提示|原密码不正确，请重新输入。"));
+        oldBox->setText(QStringLiteral("ｏｌｄ"));
+        newBox->setText(QStringLiteral("n1"));
+        again->setText(QStringLiteral("n2"));
+        ok->click();
+        QCOMPARE(f.prompt.last(), QStringLiteral("提示|新密码与确认码不一致，请重新填写。"));
+        oldBox->setText(QStringLiteral("old"));
+        newBox->setText(QStringLiteral("n 1"));
+        again->setText(QStringLiteral("n1"));
+        ok->click();
+        QCOMPARE(f.prompt.last(), QStringLiteral("提示|修改密码成功"));
+        QVERIFY(f.window->login().checkPassword(QStringLiteral("n1")));
+        QVERIFY(!f.window->login().checkPassword(QStringLiteral("old")));
+    }
+
+    void loginPasswordDialog()
+    {
+        LoginPasswordDialog d;
+        auto *newBox = d.findChild<QLineEdit *>(QStringLiteral("新密码编辑框"));
+        auto *again = d.findChild<QLineEdit *>(QStringLiteral("新密码确认编辑框"));
+        auto *ok = d.findChild<QPushButton *>(QStringLiteral("确认登录密码按钮"));
+        auto *set = d.findChild<QRadioButton *>(QStringLiteral("我要设置密码单选框"));
+        QVERIFY(newBox && again && ok && set);
+        QTest::mouseClick(newBox, Qt::LeftButton);
+        QVERIFY(set->isChecked());
+        newBox->setText(QStringLiteral("12"));
+        again->setText(QStringLiteral("13"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QVERIFY(!d.passwordChosen());
+        QCOMPARE(newBox->text(), QString());
+        QCOMPARE(d.result(), 0);
+        newBox->setText(QStringLiteral("１2"));
+        again->setText(QStringLiteral("1 2"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QVERIFY(d.passwordChosen());
+        QCOMPARE(d.password(), QStringLiteral("12"));
+    }
+
+    void folderReminder_data()
+    {
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<qint64>("pictures");
+        QTest::addColumn<qint64>("exports");
+        QTest::addColumn<QString>("starts");
+        const qint64 mib = 1048576;
+        QTest::newRow("10 o'clock: never") << 10 << 500 * mib << 500 * mib << "";
+        QTest::newRow("9:59, 150.0 and 49.9") << 9 << 150 * mib << qint64(49.9 * mib) << "电脑桌面“超声检查图片”文件夹";
+        QTest::newRow("149.9 rounds down") << 0 << qint64(149.94 * mib) << 0LL << "";
+        QTest::newRow("149.95 rounds to 150.0") << 0 << qint64(149.96 * mib) << 0LL << "电脑桌面“超声检查图片”文件夹";
+        QTest::newRow("export only") << 8 << 0LL << 50 * mib << "电脑桌面“导出报告”文件夹";
+        QTest::newRow("both") << 8 << 150 * mib << 50 * mib << "电脑桌面“超声检查图片”及“导出报告”两个";
+    }
+    void folderReminder()
+    {
+        QFETCH(int, hour);
+        QFETCH(qint64, pictures);
+        QFETCH(qint64, exports);
+        QFETCH(QString, starts);
+        const QString m = FolderReminder::message(hour, pictures, exports);
+        if (starts.isEmpty())
+            QCOMPARE(m, QString());
+        else
+            QVERIFY2(m.startsWith(starts), qPrintable(m));
+    }
+
+    void reminderMeasuresTheDesktopFolders()
+    {
+        WorkstationFixture f;
+        const QString pictures = f.paths.desktopDir + QStringLiteral("/超声检查图片/张三");
+        QDir().mkpath(pictures);
+        QFile big(pictures + QStringLiteral("/a.bmp"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(151LL * 1048576));
+        big.close();
+        QCOMPARE(FolderReminder::folderSize(f.paths.desktopDir + QStringLiteral("/超声检查图片")), 151LL * 1048576);
+        QCOMPARE(FolderReminder::folderSize(f.paths.desktopDir + QStringLiteral("/导出报告")), 0LL);
+        f.window->currentHour = [] { return 7; };
+        f.window->show();
+        QTRY_VERIFY(f.prompt.last().startsWith(QStringLiteral("提示|电脑桌面“超声检查图片”文件夹中图片过多")));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "UserPrompt.h"
+
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+
+// Answers the workstation's questions from a script and records what was
+// shown, so no dialog ever blocks a test.
+class ScriptedUserPrompt : public UserPrompt
+{
+public:
+    QStringList shown;              // "title|text" of every message and question
+    QQueue<bool> answers;           // Yes/No answers, in order; No when empty
+    QQueue<QString> fileNames;      // file dialog answers; cancel when empty
+    QQueue<QString> texts;          // text prompt answers; cancel when empty
+    bool choosePassword = false;    // "我要设置密码" in the login-password dialog
+    QString chosenPassword;
+    int passwordDialogs = 0;
+
+    void message(const QString &title, const QString &text, Icon) override { shown << title + QLatin1Char('|') + text; }
+    bool question(const QString &title, const QString &text, Icon, bool) override
+    {
+        shown << title + QLatin1Char('|') + text;
+        return answers.isEmpty() ? false : answers.dequeue();
+    }
+    QString saveFileName(const QString &title, const QString &, const QString &) override
+    {
+        shown << title;
+        return fileNames.isEmpty() ? QString() : fileNames.dequeue();
+    }
+    QString openFileName(const QString &title, const QString &, const QString &) override
+    {
+        shown << title;
+        return fileNames.isEmpty() ? QString() : fileNames.dequeue();
+    }
+    bool askText(const QString &title, const QString &, QString *text) override
+    {
+        shown << title;
+        if (texts.isEmpty())
+            return false;
+        *text = texts.dequeue();
+        return true;
+    }
+    bool chooseLoginPassword(QString *password) override
+    {
+        ++passwordDialogs;
+        *password = chosenPassword;
+        return choosePassword;
+    }
+    QString last() const { return shown.isEmpty() ? QString() : shown.last(); }
+};
