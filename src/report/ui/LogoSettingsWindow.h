@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ReportData.h"
+
+#include <QAbstractSpinBox>
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QRadioButton;
+
+// Where the logo settings are kept (the settings profile, section BZTP).
+class LogoSettingsWriter
+{
+public:
+    virtual ~LogoSettingsWriter() = default;
+    virtual void write(const QString &section, const QString &key, const QString &value) = 0;
+};
+
+// An edit box in millimetres with a spinner of ±0.1. Any text may be typed;
+// a text that is not a number counts as 0.
+class MillimetreBox : public QAbstractSpinBox
+{
+    Q_OBJECT
+public:
+    explicit MillimetreBox(QWidget *parent = nullptr);
+
+    QString text() const;
+    void setText(const QString &text);
+    double millimetres() const;                 // blanks removed, not a number: 0
+    static int hundredths(const QString &text); // ×100, truncated towards zero
+    static QString display(int hundredths);     // 250 → "2.5", −100 → "-1"
+
+    void stepBy(int steps) override;
+
+signals:
+    void textEdited(const QString &text);
+
+protected:
+    QValidator::State validate(QString &input, int &pos) const override;
+    StepEnabled stepEnabled() const override;
+};
+
+// The window "选择医疗标志": built-in or custom logo, and the position and
+// size of a custom one. Every change takes effect and is written at once.
+class LogoSettingsWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // `customFile` is 标志图片.bmp in the accessory folder; `chooseFile`
+    // asks the user for a picture file (empty: cancelled).
+    LogoSettingsWindow(LogoSettings settings, QString customFile, LogoSettingsWriter &writer,
+                       std::function<QString()> chooseFile, QWidget *parent = nullptr);
+
+    const LogoSettings &settings() const { return m_settings; }
+    const QImage &logoImage() const { return m_logo; }
+
+    // The standard file dialog of "浏览自选标志", starting on the desktop.
+    static QString askForLogoFile(QWidget *parent);
+
+signals:
+    // The kind, offsets or picture changed; the owner keeps them for the report.
+    void logoChanged(const LogoSettings &settings, const QImage &logo);
+    // A logo was chosen: the main window's "显示医疗标志" is to be checked.
+    void logoShown();
+
+private:
+    void reload();
+    void useBuiltIn();
+    void useCustom();
+    void browse();
+    void setKind(LogoKind kind);
+    void showPreview();
+    void offsetEdited(int row, const QString &text);
+
+    LogoSettings m_settings;
+    QString m_customFile;
+    LogoSettingsWriter &m_writer;
+    std::function<QString()> m_chooseFile;
+    QImage m_logo;
+
+    QRadioButton *m_builtIn = nullptr;
+    QRadioButton *m_custom = nullptr;
+    QLabel *m_preview = nullptr;
+    MillimetreBox *m_boxes[4] = {};
+};
