@@ -111,6 +111,7 @@ FilingOutcome file(RecordStore &store, const ExamForm &form)
     if (store.append(r) == 0 || !tx.commit())
         return FilingOutcome{};
     out.ok = true;
+    out.yearIndex = yearIndex;
     out.parentIndex = parent;
     out.examIndex = r.itemIndex;
     out.examName = r.itemName;

@@ -10,6 +10,7 @@ struct FilingOutcome
     bool ok = false;
     int newYearIndex = -1;    // the year node appended, or -1
     QString yearName;
+    int yearIndex = -1;       // the year the examination went under
     int newMonthIndex = -1;   // the month node appended, or -1
     QString monthName;
     int parentIndex = -1;     // the month the examination went under

@@ -181,7 +181,7 @@ void RecordPage::appendFiled(const FilingOutcome &o)
     if (o.newYearIndex >= 0)
         m_model->append(-1, o.yearName, 4);
     if (o.newMonthIndex >= 0)
-        m_model->append(o.newYearIndex >= 0 ? o.newYearIndex : m_model->parentOf(o.newMonthIndex), o.monthName, 4);
+        m_model->append(o.yearIndex, o.monthName, 4);
     m_model->append(o.parentIndex, o.examName, o.examIcon);
     QApplication::processEvents();
     selectItem(o.examIndex);

@@ -1,0 +1,189 @@
+#include "RecordFiler.h"
+#include "RecordStore.h"
+#include "RecordTreeModel.h"
+#include "TreeInvariants.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+ExamForm form(const QString &name, const QDate &date, const QString &sex = QStringLiteral("男"))
+{
+    ExamForm f;
+    f.name = name;
+    f.sexText = sex;
+    f.age = QStringLiteral(" 4 5 ");
+    f.ageUnitCaption = QStringLiteral("岁");
+    f.addressCaption = QStringLiteral("床号");
+    f.address = QStringLiteral("12 床");
+    f.department = QStringLiteral("心 内科");
+    f.referringDoctor = QStringLiteral("李 四");
+    f.examiningDoctor = QStringLiteral("王\u3000五");
+    f.findings = QStringLiteral("肝脏形态大小正常。\r\n");
+    f.conclusion = QStringLiteral("肝未见明显异常声像。");
+    f.note = QStringLiteral("备注");
+    f.date = QDateTime(date, QTime(10, 15));
+    f.picture = QImage(592, 231, QImage::Format_RGB32);
+    f.picture.fill(Qt::white);
+    return f;
+}
+
+QStringList tree(const RecordStore &s)
+{
+    QStringList out;
+    for (const TreeRow &r : s.treeRows())
+        out << QStringLiteral("%1:%2:%3:%4").arg(r.itemIndex).arg(r.parentIndex).arg(r.imageIndex).arg(r.itemName);
+    return out;
+}
+
+QStringList modelTree(const RecordTreeModel &m)
+{
+    QStringList out;
+    for (int i = 0; i < m.count(); ++i)
+        out << QStringLiteral("%1:%2:%3:%4").arg(i).arg(m.parentOf(i)).arg(m.iconOf(i)).arg(m.textOf(i));
+    return out;
+}
+
+} // namespace
+
+class TestRecordFiler : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_n = 0;
+
+    std::unique_ptr<RecordStore> freshStore()
+    {
+        const QString p = m_dir.filePath(QStringLiteral("f%1.edb").arg(++m_n));
+        RecordStore::create(p);
+        auto s = std::make_unique<RecordStore>();
+        s->open(p);
+        return s;
+    }
+
+private slots:
+    void firstFilingWritesEveryField()
+    {
+        auto s = freshStore();
+        const FilingOutcome o = RecordFiler::file(*s, form(QStringLiteral("张 三"), QDate(2024, 3, 7)));
+        QVERIFY(o.ok);
+        QCOMPARE(o.newYearIndex, 0);
+        QCOMPARE(o.newMonthIndex, 1);
+        QCOMPARE(o.examIndex, 2);
+        QCOMPARE(tree(*s), QStringList({"0:-1:4:2024年", "1:0:4:3月", "2:1:0:7—张三"}));
+        const auto r = s->record(3);
+        QCOMPARE(r->itemNumber, 3);
+        QCOMPARE(r->selectedImageIndex, 1);
+        QCOMPARE(r->name, QStringLiteral("张三"));
+        QCOMPARE(r->sex, 1);
+        QCOMPARE(r->age, QStringLiteral("45"));
+        QCOMPARE(r->ageUnit, 0);
+        QCOMPARE(r->addressKind, 3);
+        QCOMPARE(r->address, QStringLiteral("12床"));
+        QCOMPARE(r->department, QStringLiteral("心内科"));
+        QCOMPARE(r->referringDoctor, QStringLiteral("李四"));
+        QCOMPARE(r->examiningDoctor, QStringLiteral("王五"));
+        QCOMPARE(r->findings, QStringLiteral("肝脏形态大小正常。\r\n"));
+        QCOMPARE(r->time, QDateTime(QDate(2024, 3, 7), QTime(10, 15)));
+        // A complete JPEG file image of the composed picture.
+        QVERIFY(r->picture.startsWith("\xFF\xD8"));
+        QVERIFY(r->picture.endsWith("\xFF\xD9"));
+        QCOMPARE(QImage::fromData(r->picture, "JPEG").size(), QSize(592, 231));
+    }
+
+    // Each row: the dates filed one after another, and the tree that results.
+    void nodesOnlyAtTheEnd_data()
+    {
+        QTest::addColumn<QList<QDate>>("dates");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("same day twice") << QList<QDate>{{2024, 3, 7}, {2024, 3, 7}}
+                                        << QStringList{"0:-1:4:2024年", "1:0:4:3月", "2:1:0:7—甲", "3:1:0:7—甲"};
+        QTest::newRow("April after March") << QList<QDate>{{2024, 3, 7}, {2024, 4, 1}}
+                                           << QStringList{"0:-1:4:2024年", "1:0:4:3月", "2:1:0:7—甲", "3:0:4:4月", "4:3:0:1—甲"};
+        QTest::newRow("February after March")
+            << QList<QDate>{{2024, 2, 1}, {2024, 3, 7}, {2024, 2, 9}}
+            << QStringList{"0:-1:4:2024年", "1:0:4:2月", "2:1:0:1—甲", "3:0:4:3月", "4:3:0:7—甲", "5:0:4:2月", "6:5:0:9—甲"};
+        QTest::newRow("2023 after 2024")
+            << QList<QDate>{{2023, 5, 1}, {2024, 1, 2}, {2023, 5, 3}}
+            << QStringList{"0:-1:4:2023年", "1:0:4:5月", "2:1:0:1—甲", "3:-1:4:2024年", "4:3:4:1月", "5:4:0:2—甲",
+                           "6:-1:4:2023年", "7:6:4:5月", "8:7:0:3—甲"};
+    }
+    void nodesOnlyAtTheEnd()
+    {
+        QFETCH(QList<QDate>, dates);
+        QFETCH(QStringList, expected);
+        auto s = freshStore();
+        RecordTreeModel model;
+        for (const QDate &d : dates) {
+            const FilingOutcome o = RecordFiler::file(*s, form(QStringLiteral("甲"), d));
+            QVERIFY(o.ok);
+            // The view follows the filing without a rebuild.
+            if (o.newYearIndex >= 0)
+                model.append(-1, o.yearName, 4);
+            if (o.newMonthIndex >= 0)
+                model.append(o.yearIndex, o.monthName, 4);
+            model.append(o.parentIndex, o.examName, o.examIcon);
+        }
+        QCOMPARE(tree(*s), expected);
+        QCOMPARE(modelTree(model), expected);
+        QCOMPARE(treeInvariantViolation(*s), QString());
+    }
+
+    void sexTextDecidesTheIcon_data()
+    {
+        QTest::addColumn<QString>("sex");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("男") << "男" << 1 << 0;
+        QTest::newRow("女") << "女" << 2 << 2;
+        QTest::newRow("f") << "f" << 2 << 2;
+        QTest::newRow("empty") << "" << 2 << 2;
+        QTest::newRow("男 with a space") << "男 " << 2 << 2;
+    }
+    void sexTextDecidesTheIcon()
+    {
+        QFETCH(QString, sex);
+        QFETCH(int, code);
+        QFETCH(int, icon);
+        auto s = freshStore();
+        QVERIFY(RecordFiler::file(*s, form(QStringLiteral("乙"), QDate(2024, 3, 7), sex)).ok);
+        QCOMPARE(s->record(3)->sex, code);
+        QCOMPARE(s->record(3)->imageIndex, icon);
+        QCOMPARE(s->record(3)->selectedImageIndex, icon + 1);
+    }
+
+    void emptyNameGivesTheDayAlone()
+    {
+        auto s = freshStore();
+        QVERIFY(RecordFiler::file(*s, form(QString(), QDate(2024, 12, 31))).ok);
+        QCOMPARE(tree(*s).last(), QStringLiteral("2:1:0:31—"));
+    }
+
+    void modelFollowsSubtreeDeletes()
+    {
+        auto s = freshStore();
+        for (const QDate &d : {QDate(2023, 11, 1), QDate(2024, 2, 1), QDate(2024, 2, 2), QDate(2024, 3, 3), QDate(2025, 1, 1)})
+            QVERIFY(RecordFiler::file(*s, form(QStringLiteral("丙"), d)).ok);
+        RecordTreeModel model;
+        model.build(s->treeRows());
+        QCOMPARE(modelTree(model), tree(*s));
+        for (int victim : {4, 3, 0}) {
+            const int e = s->deleteSubtree(victim);
+            model.removeSubtree(victim, e);
+            QStringList fromStore = tree(*s);
+            // The store collapses the parent's icon; the view keeps what it shows.
+            QCOMPARE(modelTree(model).size(), fromStore.size());
+            for (int i = 0; i < model.count(); ++i) {
+                QCOMPARE(model.parentOf(i), s->record(i + 1)->parentIndex);
+                QCOMPARE(model.textOf(i), s->record(i + 1)->itemName);
+            }
+        }
+        QCOMPARE(model.rowCount(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordFiler)
+#include "tst_recordfiler.moc"
