@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QCheckBox>
+
+// A quick-template box: a left click toggles it, a right click asks for the
+// organ's disease list without touching the tick.
+class OrganCheckBox : public QCheckBox
+{
+    Q_OBJECT
+
+public:
+    OrganCheckBox(int box, const QString &caption, QWidget *parent = nullptr);
+    int box() const { return m_box; }
+    // Black, or blue while the organ has diseases.
+    void setBlue(bool blue);
+    bool isBlue() const { return m_blue; }
+
+signals:
+    void rightClicked(int box);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_box;
+    bool m_blue = false;
+};
