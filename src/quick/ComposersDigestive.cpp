@@ -300,6 +300,9 @@ ComposerOutput describeGallbladder(const ComposerInput &in)
     const Ticks t(in.codes);
     const Clause c{in};
     ComposerOutput out;
+    // The CDFI entries count even when the gallbladder text is replaced by
+    // a not-seen sentence (the spleen, below, is different).
+    out.flag = t.any({3, 10, 12, 13});
     if (t(14)) {
         out.text = u"餐后胆囊显示不清。"_s;
         return out;
@@ -341,7 +344,6 @@ ComposerOutput describeGallbladder(const ComposerInput &in)
     lumen.clearWhen(t(8));
 
     out.text = size + wall + bile + lumen;
-    out.flag = t.any({3, 10, 12, 13});
     return out;
 }
 
@@ -384,6 +386,9 @@ ComposerOutput describePancreas(const ComposerInput &in)
     const Ticks t(in.codes);
     const Clause c{in};
     ComposerOutput out;
+    // As for the gallbladder, the CDFI entries count even when gas hides
+    // the pancreas.
+    out.flag = t.any({7, 8, 9});
     if (t(10)) {
         out.text = u"胰腺因胃肠气干扰显示不清。"_s;
         return out;
@@ -432,7 +437,6 @@ ComposerOutput describePancreas(const ComposerInput &in)
             + c(u"，CDFI无回声区内无彩色血流，"_s, u"，"_s);
 
     out.text = ComposerText::finishSentences(size + contour + parenchyma + duct + surroundings);
-    out.flag = t.any({7, 8, 9});
     return out;
 }
 
@@ -467,6 +471,7 @@ ComposerOutput describeSpleen(const ComposerInput &in)
     const Ticks t(in.codes);
     const Clause c{in};
     ComposerOutput out;
+    // A spleen that was not seen carries no CDFI statement, whatever is ticked.
     if (t(12)) {
         out.text = u"脾被肺下界掩盖显示不清。"_s;
         return out;

@@ -152,8 +152,10 @@ void TestDigestive::liver_data()
 void TestDigestive::gallbladder_data()
 {
     columns();
-    row("not seen after a meal overrides everything", {14, 3, 6}, true, u"餐后胆囊显示不清。"_s, false,
+    row("not seen after a meal overrides everything", {14, 6}, true, u"餐后胆囊显示不清。"_s, false,
         QString(), false);
+    row("not seen: the CDFI of a ticked acute inflammation still counts", {3, 14}, true,
+        u"餐后胆囊显示不清。"_s, true, QString(), false);
     row("not found", {15, 1}, true, u"胆囊未探及。"_s, false, u"胆囊未探及。"_s, true);
     row("acute with wall stone: the clause twice (colour)", {3, 9}, true,
         u"胆囊增大，长径mm，横径mm，囊壁增厚呈双边影，回声粗乱，厚mm，CDFI囊壁有短条状血流信号，胆囊壁内见一强回声斑伴慧尾征，大小mmXmm，不随体位改变而移动，，CDFI囊壁有短条状血流信号，胆汁透声差充满细点状回声，囊腔内未见异常回声。"_s,
@@ -183,7 +185,8 @@ void TestDigestive::gallbladder_data()
 void TestDigestive::pancreas_data()
 {
     columns();
-    row("hidden by gas whatever else", {8, 10}, true, u"胰腺因胃肠气干扰显示不清。"_s, false, u"胰腺Ca。"_s, false);
+    row("hidden by gas whatever else", {8, 10}, true, u"胰腺因胃肠气干扰显示不清。"_s, true, u"胰腺Ca。"_s, false);
+    row("hidden by gas alone", {10}, true, u"胰腺因胃肠气干扰显示不清。"_s, false, u"。"_s, false);
     row("oedematous", {1}, true,
         u"胰腺弥漫性增大，胰头mm，胰体mm，胰尾mm，边缘光滑清晰，实质回声均匀减低，主胰管无扩张，胰周未见异常回声。"_s,
         false, u"水肿型胰腺炎。"_s, true);

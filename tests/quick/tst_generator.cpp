@@ -107,6 +107,8 @@ void TestGenerator::description_data()
         << u"胰腺因胃肠气干扰显示不清。"_s;
     QTest::newRow("gallbladder not shown still takes the CDFI sentence") << u"胆囊:14"_s << true
         << u"餐后胆囊显示不清。CDFI：上述脏器未探及异常血流信号。"_s;
+    QTest::newRow("gallbladder not shown with a ticked CDFI entry") << u"胆囊:14,3 肝脏"_s << true
+        << u"肝脏形态大小正常，被膜光滑连续，实质回声均匀，肝脏管状结构无扩张。餐后胆囊显示不清。"_s;
     QTest::newRow("spleen with its vein measured") << u"脾脏:2"_s << true
         << u"脾脏形态大小正常，厚径mm,长径mm，实质回声均匀，脾门处脾静脉内径mm。CDFI：上述脏器未探及异常血流信号。"_s;
     QTest::newRow("appendix alone takes no CDFI sentence") << u"阑尾"_s << true
