@@ -18,31 +18,41 @@
 
 Controls::Controls(QWidget *window, bool small)
     : m_small(small)
+    , m_window(window)
 {
-    const QPoint origin = LayoutTable::pageOrigin();
-    for (const ControlSpec &spec : LayoutTable::controls()) {
-        const QRect rect = small ? spec.small : spec.large;
-        if (spec.kind == ControlSpec::Kind::Page) {
-            auto *tabs = get<QTabWidget>(spec.parent);
-            if (!tabs)
-                continue;
-            auto *page = new QWidget;
-            page->setObjectName(LayoutTable::fullName(spec, small));
-            tabs->addTab(page, spec.text);
-            m_byName.insert(spec.name, page);
-            continue;
-        }
-        if (rect.isNull())
-            continue;
-        QWidget *parent = spec.parent.isEmpty() ? window : m_byName.value(spec.parent);
-        if (!parent)
-            continue;
-        // Children of a tab page are given in the tab control's coordinates.
-        const bool onPage = parent->parentWidget() && qobject_cast<QTabWidget *>(parent->parentWidget()->parentWidget());
-        QWidget *w = create(spec, parent, onPage ? rect.translated(-origin) : rect);
-        w->setObjectName(LayoutTable::fullName(spec, small));
-        m_byName.insert(spec.name, w);
+    for (const ControlSpec &spec : LayoutTable::controls())
+        addControl(spec, window);
+}
+
+void Controls::addControls(const QList<ControlSpec> &specs)
+{
+    for (const ControlSpec &spec : specs)
+        addControl(spec, m_window);
+}
+
+void Controls::addControl(const ControlSpec &spec, QWidget *window)
+{
+    const QRect rect = m_small ? spec.small : spec.large;
+    if (spec.kind == ControlSpec::Kind::Page) {
+        auto *tabs = get<QTabWidget>(spec.parent);
+        if (!tabs)
+            return;
+        auto *page = new QWidget;
+        page->setObjectName(LayoutTable::fullName(spec, m_small));
+        tabs->addTab(page, spec.text);
+        m_byName.insert(spec.name, page);
+        return;
     }
+    if (rect.isNull())
+        return;
+    QWidget *parent = spec.parent.isEmpty() ? window : m_byName.value(spec.parent);
+    if (!parent)
+        return;
+    // Children of a tab page are given in the tab control's coordinates.
+    const bool onPage = parent->parentWidget() && qobject_cast<QTabWidget *>(parent->parentWidget()->parentWidget());
+    QWidget *w = create(spec, parent, onPage ? rect.translated(-LayoutTable::pageOrigin()) : rect);
+    w->setObjectName(LayoutTable::fullName(spec, m_small));
+    m_byName.insert(spec.name, w);
 }
 
 QWidget *Controls::create(const ControlSpec &spec, QWidget *parent, const QRect &rect)

@@ -24,9 +24,15 @@ public:
     }
     QString fullName(const QString &name) const { return LayoutTable::prefixed(name, m_small); }
 
+    // Controls a subsystem lays out from a table of its own, added after the
+    // window's own table; same rules (parents by name, tab coordinates on pages).
+    void addControls(const QList<ControlSpec> &specs);
+
 private:
+    void addControl(const ControlSpec &spec, QWidget *window);
     QWidget *create(const ControlSpec &spec, QWidget *parent, const QRect &rect);
 
     bool m_small;
+    QWidget *m_window;
     QHash<QString, QWidget *> m_byName;
 };

@@ -125,6 +125,12 @@ void MainWindow::setUpWindow()
         if (QWidget *w = m_controls->widget(QString::fromUtf8(hidden)))
             w->hide();
     }
+    if (auto *video = m_controls->get<QLabel>(QStringLiteral("视频标签"))) {
+        video->setAutoFillBackground(true);
+        QPalette pal = video->palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        video->setPalette(pal);
+    }
     if (auto *clear = m_controls->get<QLabel>(QStringLiteral("清空诊断透明标签")))
         clear->setAttribute(Qt::WA_TranslucentBackground);
 }
