@@ -5,6 +5,9 @@
 #include "RecordPage.h"
 #include "FolderReminder.h"
 #include "GlobalHotKey.h"
+#include "LargeQuickPage.h"
+#include "QuickPanel.h"
+#include "SmallQuickGroup.h"
 #include "TextCodec.h"
 #include "UserPrompt.h"
 #include "Workstation.h"
@@ -25,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QTreeView>
 
@@ -70,12 +74,14 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     setCentralWidget(central);
     m_controls = std::make_unique<Controls>(central, workstation.layout() == Workstation::Layout::Small);
     setUpWindow();
+    setUpQuickPanel();
     m_records = new RecordPage(*m_controls, workstation, prompt, this);
     m_form = new ExamFormPage(*m_controls, workstation, this);
     ExamFormPage::Hooks formHooks;
     formHooks.videoRunning = [this] { return videoRunning(); };
     formHooks.takeFrame = [this] { takeFrame(); };
     formHooks.filed = [this](const FilingOutcome &o) { m_records->appendFiled(o); };
+    formHooks.resetQuickPanel = [this] { m_clearQuickSelection(); };
     m_form->setHooks(formHooks);
     setUpLoginPage();
     setUpFormLists();
@@ -336,6 +342,44 @@ void MainWindow::setUpReportMenu()
             m_reportMenuBox = box;
             m_reportMenu->popup(box->mapToGlobal(pos));
         });
+    }
+}
+
+void MainWindow::setUpQuickPanel()
+{
+    m_quickPanel = new QuickPanel(m_ws.organSelection(), this);
+    QWidget *page = m_controls->widget(QStringLiteral("诊断页"));
+    auto colour = [this] { return m_ws.settings().colourReport; };
+    // Generated findings and conclusion are appended as they are, the note replaces.
+    auto append = [this](const char *box) {
+        return [this, box](const QString &text) {
+            auto *edit = m_controls->get<QPlainTextEdit>(QString::fromUtf8(box));
+            QTextCursor c(edit->document());
+            c.movePosition(QTextCursor::End);
+            c.insertText(text);
+        };
+    };
+    auto replaceNote = [this](const QString &text) {
+        m_controls->get<QPlainTextEdit>(QStringLiteral("备注编辑框"))->setPlainText(text);
+    };
+    if (m_controls->small()) {
+        auto *group = new SmallQuickGroup(*m_quickPanel, page);
+        group->move(QPoint(10, 517) - LayoutTable::pageOrigin());
+        group->setColourReportMode(colour);
+        connect(group, &SmallQuickGroup::descriptionGenerated, this, append("超声所见编辑框"));
+        connect(group, &SmallQuickGroup::conclusionGenerated, this, append("超声提示编辑框"));
+        connect(group, &SmallQuickGroup::noteGenerated, this, replaceNote);
+        m_clearQuickSelection = [group] { group->clearQuickSelection(); };
+    } else {
+        auto *tabs = m_controls->get<QTabWidget>(QStringLiteral("模板高级选择夹"));
+        auto *quick = new LargeQuickPage(*m_quickPanel, tabs, page);
+        tabs->insertTab(0, quick, QStringLiteral("快捷模板"));
+        tabs->setCurrentIndex(0);
+        quick->setColourReportMode(colour);
+        connect(quick, &LargeQuickPage::descriptionGenerated, this, append("超声所见编辑框"));
+        connect(quick, &LargeQuickPage::conclusionGenerated, this, append("超声提示编辑框"));
+        connect(quick, &LargeQuickPage::noteGenerated, this, replaceNote);
+        m_clearQuickSelection = [quick] { quick->clearQuickSelection(); };
     }
 }
 

@@ -10,6 +10,7 @@
 
 class ExamFormPage;
 class GlobalHotKey;
+class QuickPanel;
 class RecordPage;
 class QMenu;
 class QPlainTextEdit;
@@ -52,6 +53,7 @@ private:
     void setUpFormLists();
     void setUpSettingsValues();
     void setUpReportMenu();
+    void setUpQuickPanel();
     void showReminder();
 
     void onTabChanged(int index);
@@ -68,6 +70,8 @@ private:
     std::unique_ptr<Controls> m_controls;
     LoginController m_login;
     GlobalHotKey *m_hotKey = nullptr;
+    QuickPanel *m_quickPanel = nullptr;
+    std::function<void()> m_clearQuickSelection;
     ExamFormPage *m_form = nullptr;
     RecordPage *m_records = nullptr;
     QMenu *m_reportMenu = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrganSelection.h"
 #include "Profile.h"
 #include "RecordStore.h"
 #include "WorkstationPaths.h"
@@ -28,6 +29,7 @@ public:
     WorkstationSettings &settings() { return m_settings; }
     RecordStore &examDatabase() { return m_examDatabase; }
     RecordStore &scratchDatabase() { return m_scratch; }
+    OrganSelection &organSelection() { return m_organs; }
 
     Layout layout() const { return m_layout; }
     void setLayout(Layout layout) { m_layout = layout; }
@@ -46,6 +48,7 @@ private:
     WorkstationSettings m_settings;
     RecordStore m_examDatabase;
     RecordStore m_scratch;
+    OrganSelection m_organs;
     Layout m_layout = Layout::Large;
     bool m_loggedIn = false;
     int m_loadedRecord = 0;

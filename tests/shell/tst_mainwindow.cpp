@@ -3,6 +3,7 @@
 #include "TextCodec.h"
 #include "WorkstationFixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLabel>
@@ -322,6 +323,38 @@ private slots:
         QTest::mouseClick(ok, Qt::LeftButton);
         QVERIFY(d.passwordChosen());
         QCOMPARE(d.password(), QStringLiteral("12"));
+    }
+
+    void quickPanelWritesIntoTheReportBoxes_data()
+    {
+        QTest::addColumn<bool>("small");
+        QTest::newRow("small") << true;
+        QTest::newRow("large") << false;
+    }
+    void quickPanelWritesIntoTheReportBoxes()
+    {
+        QFETCH(bool, small);
+        WorkstationFixture f(small);
+        f.window->show();
+        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(1, true);
+        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(1);
+        const QString p = small ? QStringLiteral("小") : QStringLiteral("大");
+        auto *liver = f.window->findChild<QCheckBox *>(p + QStringLiteral("肝脏选择框"));
+        QVERIFY(liver);
+        QTest::mouseClick(liver, Qt::LeftButton);
+        QVERIFY(liver->isChecked());
+        auto *findings = f.get<QPlainTextEdit>(QStringLiteral("超声所见编辑框"));
+        findings->setPlainText(QStringLiteral("前文"));
+        auto *describe = f.window->findChild<QPushButton *>(p + QStringLiteral("快速描述按钮"));
+        QTest::mouseClick(describe, Qt::LeftButton);
+        QTest::mouseClick(describe, Qt::LeftButton);
+        const QString liverText = QStringLiteral("肝脏形态大小正常，被膜光滑连续，实质回声均匀，肝脏管状结构无扩张。"
+                                                 "CDFI：上述脏器未探及异常血流信号。");
+        QCOMPARE(findings->toPlainText(), QStringLiteral("前文") + liverText + liverText);
+        // "新建" resets the panel.
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建按钮")), Qt::LeftButton);
+        QVERIFY(!liver->isChecked());
+        QVERIFY(!f.ws->organSelection().isSelected(Organ::Liver));
     }
 
     void folderReminder_data()
