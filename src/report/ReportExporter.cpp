@@ -1,6 +1,7 @@
 #include "ReportExporter.h"
 
 #include "ReportRenderer.h"
+#include "SafeFileName.h"
 #include "TextCodec.h"
 
 #include <QDir>
@@ -53,7 +54,8 @@ QString targetPath(const QString &desktopDir, const QDate &date, const QString &
     // under today rather than under a folder without a name.
     const QString dated = QDir(base).filePath(datedFolderName(date.isValid() ? date : QDate::currentDate()));
     QDir().mkpath(dated);
-    const QString stem = TextCodec::removeAllSpaces(name);
+    // The name comes from the form: it must not lead the file out of its folder.
+    const QString stem = safeFileName(TextCodec::removeAllSpaces(name));
     for (int n = 1;; ++n) {
         const QString candidate = QDir(dated).filePath(stem + QString::number(n) + QStringLiteral(".jpg"));
         if (!QFileInfo::exists(candidate))

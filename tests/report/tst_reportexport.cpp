@@ -98,6 +98,9 @@ private slots:
         d.name.clear();
         QCOMPARE(ReportExporter::exportReport(d, desktop.path()), base + QStringLiteral("05年1月9日/1.jpg"));
         QCOMPARE(ReportExporter::exportReport(d, desktop.path()), base + QStringLiteral("05年1月9日/2.jpg"));
+        // A name that looks like a path stays a file name inside the dated folder.
+        d.name = QStringLiteral("../../x/y");
+        QCOMPARE(ReportExporter::exportReport(d, desktop.path()), base + QStringLiteral("05年1月9日/.._.._x_y1.jpg"));
     }
 
     // Checked by an independent reader: ImageMagick's identify.
