@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 #include "QtUserPrompt.h"
+#include "ReportPrinter.h"
 #include "SingleInstanceLock.h"
 #include "StartRoutine.h"
 #include "Workstation.h"
@@ -80,6 +81,7 @@ int main(int argc, char *argv[])
         window.show();
         rc = app.exec();
     }
+    ReportPrinter::waitForJobs();
     workstation.shutDown();
     Q_UNUSED(rc);
     return 0;

@@ -3,6 +3,7 @@
 #include "CanvasWidget.h"
 #include "ExamFormPage.h"
 #include "RecordPage.h"
+#include "ReportActions.h"
 #include "FolderReminder.h"
 #include "GlobalHotKey.h"
 #include "LargeQuickPage.h"
@@ -82,7 +83,14 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     formHooks.takeFrame = [this] { takeFrame(); };
     formHooks.filed = [this](const FilingOutcome &o) { m_records->appendFiled(o); };
     formHooks.resetQuickPanel = [this] { m_clearQuickSelection(); };
+    formHooks.showHint = [this](const QString &text) { showHint(text); };
     m_form->setHooks(formHooks);
+    m_report = new ReportActions(*m_controls, workstation, this);
+    ReportActions::Hooks reportHooks;
+    reportHooks.showHint = [this](const QString &text) { showHint(text); };
+    reportHooks.clearQuickSelection = [this] { m_clearQuickSelection(); };
+    reportHooks.videoRunning = [this] { return videoRunning(); };
+    m_report->setHooks(reportHooks);
     setUpLoginPage();
     setUpFormLists();
     setUpSettingsValues();
@@ -101,6 +109,7 @@ MainWindow::~MainWindow()
     // The pages watch controls through event filters: they go before the controls do.
     delete m_form;
     delete m_records;
+    delete m_report;
     m_controls->widget(QStringLiteral("登陆码编辑框"))->removeEventFilter(this);
     if (QWidget::mouseGrabber())
         QWidget::mouseGrabber()->releaseMouse();
@@ -122,6 +131,8 @@ void MainWindow::setUpWindow()
     move(small ? 50 : std::max(0, (area.width() - client.width()) / 2), std::max(area.top(), top));
     setWindowTitle(QStringLiteral("晴川超声工作站 V4.3"));
 
+    m_hint = m_controls->get<QLabel>(QStringLiteral("提示透明标签"));
+    m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *tabs = m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"));
     tabs->setCurrentIndex(0);
     setWorkTabsEnabled(false);
@@ -274,10 +285,6 @@ void MainWindow::setUpSettingsValues()
     for (const char *name : {"原密码编辑框", "新密码编辑框", "再确认编辑框"})
         m_controls->get<QLineEdit>(QString::fromUtf8(name))->setEchoMode(QLineEdit::Password);
 
-    connect(paper, &QComboBox::activated, this, [this](int index) {
-        m_ws.settings().a4Paper = index == 1;
-        m_ws.profile().write(QStringLiteral("set"), QStringLiteral("bgdzz"), index == 1 ? QStringLiteral("1") : QString());
-    });
     connect(type, &QComboBox::activated, this, [this](int index) {
         m_ws.settings().colourReport = index == 0;
         m_ws.profile().write(QStringLiteral("set"), QStringLiteral("bgdlx"), index == 0 ? QString() : QStringLiteral("1"));
@@ -383,6 +390,12 @@ void MainWindow::setUpQuickPanel()
     }
 }
 
+void MainWindow::showHint(const QString &text)
+{
+    if (m_hint->text() != text)
+        m_hint->setText(text);
+}
+
 void MainWindow::showReminder()
 {
     const QDir desktop(m_ws.paths().desktopDir);
@@ -430,6 +443,7 @@ void MainWindow::onTabChanged(int index)
     } else if (index == 3) {
         m_controls->get<QComboBox>(QStringLiteral("报告纸张组合框"))->setCurrentIndex(m_ws.settings().a4Paper ? 1 : 0);
     }
+    showHint(QString());
 }
 
 void MainWindow::onLoginClicked()

@@ -12,6 +12,8 @@ class ExamFormPage;
 class GlobalHotKey;
 class QuickPanel;
 class RecordPage;
+class ReportActions;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class UserPrompt;
@@ -29,6 +31,10 @@ public:
     LoginController &login() { return m_login; }
     ExamFormPage &examForm() { return *m_form; }
     RecordPage &recordPage() { return *m_records; }
+    ReportActions &reportActions() { return *m_report; }
+
+    // The hint line: written only when the text differs.
+    void showHint(const QString &text);
 
     // Hooks into parts of the workstation that plug in later.
     std::function<bool()> videoRunning = [] { return false; };
@@ -74,6 +80,8 @@ private:
     std::function<void()> m_clearQuickSelection;
     ExamFormPage *m_form = nullptr;
     RecordPage *m_records = nullptr;
+    ReportActions *m_report = nullptr;
+    QLabel *m_hint = nullptr;
     QMenu *m_reportMenu = nullptr;
     QPlainTextEdit *m_reportMenuBox = nullptr;
     bool m_firstShow = true;

@@ -6,6 +6,8 @@
 #include "WorkstationPaths.h"
 #include "WorkstationSettings.h"
 
+#include <QImage>
+
 #include <memory>
 
 // Owner of the process-wide state: paths, settings, the settings profile,
@@ -30,6 +32,9 @@ public:
     RecordStore &examDatabase() { return m_examDatabase; }
     RecordStore &scratchDatabase() { return m_scratch; }
     OrganSelection &organSelection() { return m_organs; }
+    // The logo picture of the current logo kind (none for "不显").
+    const QImage &logoImage() const { return m_logo; }
+    void setLogoImage(const QImage &image) { m_logo = image; }
 
     Layout layout() const { return m_layout; }
     void setLayout(Layout layout) { m_layout = layout; }
@@ -49,6 +54,7 @@ private:
     RecordStore m_examDatabase;
     RecordStore m_scratch;
     OrganSelection m_organs;
+    QImage m_logo;
     Layout m_layout = Layout::Large;
     bool m_loggedIn = false;
     int m_loadedRecord = 0;

@@ -1,0 +1,333 @@
+#include "ReportActions.h"
+
+#include "CanvasWidget.h"
+#include "Controls.h"
+#include "LogoSettingsWindow.h"
+#include "ReportExporter.h"
+#include "ReportLogo.h"
+#include "TextCodec.h"
+#include "Workstation.h"
+
+#include <QAudioOutput>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMediaPlayer>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+class ReportActions::ProfileWriter : public LogoSettingsWriter
+{
+public:
+    explicit ProfileWriter(Workstation &ws)
+        : m_ws(ws)
+    {
+    }
+    void write(const QString &section, const QString &key, const QString &value) override
+    {
+        m_ws.profile().write(section, key, value);
+    }
+
+private:
+    Workstation &m_ws;
+};
+
+namespace {
+
+QString customLogoFile(const Workstation &ws)
+{
+    return ws.paths().accessoryDir + QStringLiteral("/标志图片.bmp");
+}
+
+LogoSettings logoSettingsOf(const WorkstationSettings &s)
+{
+    LogoSettings l;
+    l.kind = logoKindFromName(s.logoChoice);
+    l.offsetX = s.logoOffsetX;
+    l.offsetY = s.logoOffsetY;
+    l.extraWidth = s.logoExtraWidth;
+    l.extraHeight = s.logoExtraHeight;
+    return l;
+}
+
+// The rising sheet of an export: the picture grows upward out of the button,
+// then fades away. Each export has a window of its own.
+class ExportSheet : public QWidget
+{
+public:
+    ExportSheet(const QImage &picture, QPoint start, int step, std::function<void()> halfway, std::function<void()> done)
+        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
+        , m_back(picture.scaled(74, 100, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
+        , m_start(start)
+        , m_step(step)
+        , m_halfway(std::move(halfway))
+        , m_done(std::move(done))
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setGeometry(start.x(), start.y() - 1, 74, 1);
+        connect(&m_timer, &QTimer::timeout, this, [this] { round(); });
+        m_timer.start(1);
+        show();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.drawImage(QPoint(0, 0), m_back, QRect(0, 0, 74, height()));
+        if (m_border) {
+            p.setPen(Qt::gray);
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+
+private:
+    void round()
+    {
+        m_h += m_step;
+        if (m_h <= 100) {
+            setGeometry(m_start.x(), m_start.y() - m_h, 74, m_h);
+            if (m_h == 5 * m_step)
+                m_halfway();
+        }
+        if (m_h > 90) {
+            if (m_h > 94)
+                m_border = false;
+            m_alpha -= 15;
+            if (m_alpha > 0)
+                setWindowOpacity(m_alpha / 255.0);
+        }
+        update();
+        if (m_alpha <= 0) {
+            m_timer.stop();
+            setWindowOpacity(0);
+            hide();
+            m_done();
+            close();
+        }
+    }
+
+    QImage m_back;
+    QPoint m_start;
+    int m_step;
+    int m_h = 0;
+    int m_alpha = 255;
+    bool m_border = true;
+    QTimer m_timer;
+    std::function<void()> m_halfway;
+    std::function<void()> m_done;
+};
+
+} // namespace
+
+ReportActions::ReportActions(Controls &controls, Workstation &workstation, QObject *parent)
+    : QObject(parent)
+    , m_c(controls)
+    , m_ws(workstation)
+    , m_writer(new ProfileWriter(workstation))
+{
+    m_ws.setLogoImage(ReportLogo::forKind(logoKindFromName(m_ws.settings().logoChoice), customLogoFile(m_ws)));
+
+    m_menu = new QMenu(QStringLiteral("打印右键"), m_c.widget(QStringLiteral("诊断页")));
+    m_menu->setObjectName(QStringLiteral("打印右键"));
+    m_exportCurrent = m_menu->addAction(QStringLiteral("导出报告到桌面"));
+    m_exportFiled = m_menu->addAction(QStringLiteral("导出报告到桌面"));
+    m_menu->addSeparator();
+    connect(m_menu->addAction(QStringLiteral("用16开纸打印")), &QAction::triggered, this, [this] { setPaper(false); });
+    connect(m_menu->addAction(QStringLiteral("用A4纸打印")), &QAction::triggered, this, [this] { setPaper(true); });
+    connect(m_exportCurrent, &QAction::triggered, this, [this] { exportReport(Source::CurrentExam); });
+    connect(m_exportFiled, &QAction::triggered, this, [this] { exportReport(Source::FiledRecord); });
+
+    for (const char *name : {"打印诊断报告按钮", "打印记录报告按钮"}) {
+        auto *button = m_c.get<QPushButton>(QString::fromUtf8(name));
+        button->installEventFilter(this);
+        const Source source = QString::fromUtf8(name) == QStringLiteral("打印诊断报告按钮") ? Source::CurrentExam : Source::FiledRecord;
+        connect(button, &QPushButton::clicked, this, [this, source] { print(source); });
+    }
+    auto *paper = m_c.get<QComboBox>(QStringLiteral("报告纸张组合框"));
+    connect(paper, &QComboBox::activated, this, [this](int index) { setPaper(index == 1); });
+
+    auto *logoCheck = m_c.get<QCheckBox>(QStringLiteral("显示标志选择框"));
+    logoCheck->setChecked(logoKindFromName(m_ws.settings().logoChoice) != LogoKind::Hidden);
+    logoCheck->installEventFilter(this);
+    connect(logoCheck, &QCheckBox::clicked, this, &ReportActions::logoCheckClicked);
+}
+
+ReportActions::~ReportActions()
+{
+    delete m_logoWindow;
+    delete m_writer;
+}
+
+bool ReportActions::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton) {
+            if (watched == m_c.widget(QStringLiteral("显示标志选择框"))) {
+                if (event->type() == QEvent::MouseButtonPress)
+                    openLogoWindow();
+                return true;
+            }
+            if (event->type() == QEvent::MouseButtonRelease) {
+                m_menuButton = qobject_cast<QPushButton *>(watched);
+                const bool current = watched == m_c.widget(QStringLiteral("打印诊断报告按钮"));
+                m_exportCurrent->setVisible(current);
+                m_exportFiled->setVisible(!current);
+                m_menu->popup(mouse->globalPosition().toPoint());
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+ReportData ReportActions::snapshot(Source source) const
+{
+    const WorkstationSettings &s = m_ws.settings();
+    ReportData d;
+    d.title = s.reportTitle();
+    d.mark = s.mark;
+    d.reviewLine = s.reviewLine;
+    d.paper = s.a4Paper ? ReportPaper::A4 : ReportPaper::Sixteenmo;
+    d.logo = logoSettingsOf(s);
+    d.logoImage = m_ws.logoImage();
+    auto text = [this](const char *name) { return m_c.get<QLineEdit>(QString::fromUtf8(name))->text(); };
+    auto label = [this](const char *name) { return m_c.get<QLabel>(QString::fromUtf8(name))->text(); };
+    auto box = [this](const char *name) { return m_c.get<QPlainTextEdit>(QString::fromUtf8(name))->toPlainText(); };
+    auto combo = [this](const char *name) { return m_c.get<QComboBox>(QString::fromUtf8(name))->currentText(); };
+    if (source == Source::CurrentExam) {
+        d.name = text("姓名编辑框");
+        d.sex = text("性别编辑框");
+        d.age = text("年龄编辑框");
+        d.ageUnit = label("岁标签");
+        d.addressCaption = label("地址标签");
+        d.address = text("地址编辑框");
+        d.department = combo("送检科室组合框");
+        d.referringDoctor = combo("送检医师组合框");
+        d.examiningDoctor = combo("检查医师组合框");
+        d.date = m_c.get<QDateTimeEdit>(QStringLiteral("检查日期框"))->date();
+        d.findings = box("超声所见编辑框");
+        d.conclusion = box("超声提示编辑框");
+        d.notes = box("备注编辑框");
+        d.picture = m_c.get<CanvasWidget>(QStringLiteral("模拟诊断画板"))->image();
+    } else {
+        d.name = text("记录姓名编辑框");
+        d.sex = text("记录性别编辑框");
+        d.age = text("记录年龄编辑框");
+        d.ageUnit = label("记录岁标签");
+        d.addressCaption = label("记录地址标签");
+        d.address = text("记录地址编辑框");
+        d.department = text("记录科室编辑框");
+        d.referringDoctor = text("记录送检医师编辑框");
+        d.examiningDoctor = text("记录检查医师编辑框");
+        d.date = m_c.get<QDateTimeEdit>(QStringLiteral("记录日期框"))->date();
+        d.findings = box("记录描述编辑框");
+        d.conclusion = box("记录结论编辑框");
+        d.notes = box("记录备注编辑框");
+        // The filed picture itself, read again from the database.
+        const int n = m_ws.loadedRecord();
+        if (n > 0 && m_ws.examDatabase().isOpen())
+            d.picture = QImage::fromData(m_ws.examDatabase().field(n, ExamField::Picture).toByteArray(), "JPEG");
+    }
+    return d;
+}
+
+void ReportActions::print(Source source)
+{
+    ReportPrinter::start(snapshot(source), this, [this](ReportPrinter::Result r) {
+        if (r != ReportPrinter::Result::Printed)
+            m_hooks.showHint(ReportPrinter::message(r));
+        emit printFinished(r);
+    });
+}
+
+QString ReportActions::exportReport(Source source)
+{
+    if (source == Source::CurrentExam) {
+        m_hooks.clearQuickSelection();
+        m_hooks.collapseTemplates();
+    }
+    const ReportData data = snapshot(source);
+    const QString file = ReportExporter::exportReport(data, m_ws.paths().desktopDir);
+    auto *from = m_menuButton ? m_menuButton
+                              : m_c.get<QPushButton>(source == Source::CurrentExam ? QStringLiteral("打印诊断报告按钮")
+                                                                                 : QStringLiteral("打印记录报告按钮"));
+    const int step = source == Source::CurrentExam && m_hooks.videoRunning() ? 5 : 1;
+    animateExport(file, from, step);
+    return file;
+}
+
+void ReportActions::animateExport(const QString &file, QPushButton *from, int step)
+{
+    const QImage picture = file.isEmpty() ? QImage() : QImage(file);
+    const QPoint start = from->mapToGlobal(QPoint(5, 0));
+    new ExportSheet(picture.isNull() ? QImage(570, 770, QImage::Format_RGB32) : picture, start, step,
+                    [this] { playSound(); }, [this] { emit exportAnimationFinished(); });
+}
+
+void ReportActions::playSound()
+{
+    const QString sound = m_ws.paths().accessoryDir + QStringLiteral("/导出.mp3");
+    if (!QFile::exists(sound))
+        QFile::copy(QStringLiteral(":/report/export.mp3"), sound);
+    if (!m_player) {
+        auto *player = new QMediaPlayer(this);
+        player->setAudioOutput(new QAudioOutput(player));
+        m_player = player;
+    }
+    auto *player = static_cast<QMediaPlayer *>(m_player);
+    player->setSource(QUrl::fromLocalFile(sound));
+    player->play();
+}
+
+void ReportActions::setPaper(bool a4)
+{
+    m_ws.settings().a4Paper = a4;
+    m_ws.profile().write(QStringLiteral("set"), QStringLiteral("bgdzz"), a4 ? QStringLiteral("1") : QString());
+    m_c.get<QComboBox>(QStringLiteral("报告纸张组合框"))->setCurrentIndex(a4 ? 1 : 0);
+    m_hooks.showHint(a4 ? QStringLiteral("当前用A4纸打印报告，若需16开纸打印请右击<打印报告>按钮或到设置标签页进行设置。")
+                        : QStringLiteral("当前用16开纸打印报告，若需A4纸打印请右击<打印报告>按钮或到设置标签页进行设置。"));
+}
+
+void ReportActions::logoCheckClicked(bool checked)
+{
+    if (checked) {
+        openLogoWindow();
+        return;
+    }
+    m_ws.settings().logoChoice = logoKindName(LogoKind::Hidden);
+    m_ws.profile().write(QStringLiteral("BZTP"), QStringLiteral("bztp"), m_ws.settings().logoChoice);
+    m_ws.setLogoImage(QImage());
+}
+
+void ReportActions::openLogoWindow()
+{
+    if (!m_logoWindow) {
+        QWidget *window = m_c.widget(QStringLiteral("设置页"))->window();
+        m_logoWindow = new LogoSettingsWindow(logoSettingsOf(m_ws.settings()), customLogoFile(m_ws), *m_writer,
+                                              [window] { return LogoSettingsWindow::askForLogoFile(window); });
+        connect(m_logoWindow, &LogoSettingsWindow::logoChanged, this, [this](const LogoSettings &l, const QImage &image) {
+            WorkstationSettings &s = m_ws.settings();
+            s.logoChoice = logoKindName(l.kind);
+            s.logoOffsetX = l.offsetX;
+            s.logoOffsetY = l.offsetY;
+            s.logoExtraWidth = l.extraWidth;
+            s.logoExtraHeight = l.extraHeight;
+            m_ws.setLogoImage(image);
+        });
+        connect(m_logoWindow, &LogoSettingsWindow::logoShown, this,
+                [this] { m_c.get<QCheckBox>(QStringLiteral("显示标志选择框"))->setChecked(true); });
+    }
+    m_logoWindow->show();
+    m_logoWindow->raise();
+}

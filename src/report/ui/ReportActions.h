@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ReportData.h"
+#include "ReportPrinter.h"
+
+#include <QObject>
+
+#include <functional>
+
+class Controls;
+class LogoSettingsWindow;
+class QAction;
+class QMenu;
+class QPushButton;
+class Workstation;
+
+// The report buttons of both pages: printing the current or the filed
+// examination, the menu "打印右键" (export, paper), the paper combo box,
+// and the logo check box with its window "选择医疗标志".
+class ReportActions : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Source { CurrentExam, FiledRecord };
+
+    struct Hooks
+    {
+        std::function<void(const QString &)> showHint = [](const QString &) {};
+        std::function<void()> clearQuickSelection = [] {};
+        std::function<void()> collapseTemplates = [] {};
+        std::function<bool()> videoRunning = [] { return false; };
+    };
+
+    ReportActions(Controls &controls, Workstation &workstation, QObject *parent = nullptr);
+    ~ReportActions() override;
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+
+    // The report as it stands now, taken on the widget thread.
+    ReportData snapshot(Source source) const;
+    void print(Source source);
+    // Saves the picture; returns the file written (empty when nothing was saved).
+    QString exportReport(Source source);
+    void setPaper(bool a4);
+    void openLogoWindow();
+
+    QMenu *printMenu() const { return m_menu; }
+
+signals:
+    void printFinished(ReportPrinter::Result result);
+    void exportAnimationFinished();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void animateExport(const QString &file, QPushButton *from, int step);
+    void playSound();
+    void logoCheckClicked(bool checked);
+
+    Controls &m_c;
+    Workstation &m_ws;
+    Hooks m_hooks;
+    QMenu *m_menu;
+    QAction *m_exportCurrent;
+    QAction *m_exportFiled;
+    QPushButton *m_menuButton = nullptr;
+    LogoSettingsWindow *m_logoWindow = nullptr;
+    class ProfileWriter;
+    ProfileWriter *m_writer;
+    QObject *m_player = nullptr;
+};
