@@ -350,6 +350,43 @@ void MainWindow::setUpReportMenu()
             m_reportMenu->popup(box->mapToGlobal(pos));
         });
     }
+
+    // The large layout's menu for the personal template and note boxes.
+    if (m_controls->small())
+        return;
+    m_templateMenu = new QMenu(QStringLiteral("大夹输入右键"), this);
+    m_templateMenu->setObjectName(QStringLiteral("大夹输入右键"));
+    QMenu *templateSizes = m_templateMenu->addMenu(QStringLiteral("字体大小"));
+    for (const FontSizeEntry &e : kFontSizes) {
+        const int points = e.points;
+        connect(templateSizes->addAction(QString::fromUtf8(e.menuText)), &QAction::triggered, this, [this, points] {
+            applyTemplateFontSize(points);
+            m_ws.profile().write(QStringLiteral("set"), QStringLiteral("mbjztdx"), QString::number(points));
+        });
+    }
+}
+
+void MainWindow::addTemplateBox(QWidget *box)
+{
+    m_templateBoxes << box;
+    QFont f = box->font();
+    f.setPointSize(m_ws.settings().templateBoxFontSize);
+    box->setFont(f);
+    if (!m_templateMenu)
+        return;
+    box->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(box, &QWidget::customContextMenuRequested, this,
+            [this, box](const QPoint &pos) { m_templateMenu->popup(box->mapToGlobal(pos)); });
+}
+
+void MainWindow::applyTemplateFontSize(int points)
+{
+    m_ws.settings().templateBoxFontSize = points;
+    for (QWidget *box : std::as_const(m_templateBoxes)) {
+        QFont f = box->font();
+        f.setPointSize(points);
+        box->setFont(f);
+    }
 }
 
 void MainWindow::setUpQuickPanel()

@@ -44,6 +44,9 @@ public:
     std::function<int()> currentHour;
 
     void applyReportFontSize(int points);
+    // The personal template and note boxes take the size of 大夹输入右键.
+    void addTemplateBox(QWidget *box);
+    void applyTemplateFontSize(int points);
 
 signals:
     void hotKeyHandled();
@@ -83,6 +86,8 @@ private:
     ReportActions *m_report = nullptr;
     QLabel *m_hint = nullptr;
     QMenu *m_reportMenu = nullptr;
+    QMenu *m_templateMenu = nullptr;
+    QList<QWidget *> m_templateBoxes;
     QPlainTextEdit *m_reportMenuBox = nullptr;
     bool m_firstShow = true;
 };

@@ -274,6 +274,16 @@ private slots:
         QCOMPARE(f.get<QPlainTextEdit>(QStringLiteral("超声提示编辑框"))->font().pointSize(), 12);
         QCOMPARE(f.get<QComboBox>(QStringLiteral("字体大小组合框"))->currentIndex(), 3);
         QCOMPARE(Profile(f.paths.settingsFile).read(QStringLiteral("set"), QStringLiteral("ztdx")), QStringLiteral("12"));
+
+        // The template boxes' menu of the large layout writes its own key.
+        auto *templateMenu = f.window->findChild<QMenu *>(QStringLiteral("大夹输入右键"));
+        QVERIFY(templateMenu);
+        QPlainTextEdit box;
+        f.window->addTemplateBox(&box);
+        templateMenu->actions()[0]->menu()->actions()[4]->trigger();
+        QCOMPARE(box.font().pointSize(), 14);
+        QCOMPARE(Profile(f.paths.settingsFile).read(QStringLiteral("set"), QStringLiteral("mbjztdx")), QStringLiteral("14"));
+        QCOMPARE(f.get<QPlainTextEdit>(QStringLiteral("超声提示编辑框"))->font().pointSize(), 12);
     }
 
     void passwordChangeVerifiesTheOldOne()
