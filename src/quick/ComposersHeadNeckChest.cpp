@@ -13,24 +13,11 @@
 using OrganPhrasing::clause;
 using OrganPhrasing::finished;
 using OrganPhrasing::joined;
+using OrganPhrasing::Term;
+using OrganPhrasing::termsOf;
 using OrganPhrasing::ticked;
 
 namespace {
-
-struct Term
-{
-    int entry;
-    const char *text;
-};
-
-QStringList termsOf(const QString &codes, std::initializer_list<Term> order)
-{
-    QStringList terms;
-    for (const Term &t : order)
-        if (ticked(codes, t.entry))
-            terms << QString::fromUtf8(t.text);
-    return terms;
-}
 
 // ---------------------------------------------------------------- eyes
 // Side word "右" or "左"; the conclusion also "双".

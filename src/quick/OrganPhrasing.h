@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ComposerText.h"
 #include "DiseaseCodeAlphabet.h"
 
 #include <QString>
@@ -25,16 +26,29 @@ inline QString clause(bool colour, const char *colourText, const char *bModeText
     return QString::fromUtf8(colour ? colourText : bModeText);
 }
 
-// Sentence finishing: the joined pieces become one sentence, so every inner
-// full stop turns into a comma and the last character (a comma or a full
-// stop in every text these composers build) becomes the closing full stop.
-inline QString finished(QString text)
+// Sentence finishing: the joined pieces become one sentence (the same rule
+// for every composer: inner full stops become commas, a closing comma the
+// full stop, and any other ending gets one appended).
+inline QString finished(const QString &text)
 {
-    if (text.isEmpty())
-        return text;
-    text.replace(QStringLiteral("。"), QStringLiteral("，"));
-    text[text.size() - 1] = QChar(u'。');
-    return text;
+    return text.isEmpty() ? text : ComposerText::finishSentences(text);
+}
+
+struct Term
+{
+    int entry;
+    const char *text;
+};
+
+// The texts of the ticked entries, in the order given.
+inline QStringList termsOf(const QString &codes, std::initializer_list<Term> order)
+{
+    QStringList terms;
+    for (const Term &t : order) {
+        if (ticked(codes, t.entry))
+            terms << QString::fromUtf8(t.text);
+    }
+    return terms;
 }
 
 // Conclusion terms: the first plain, every further one preceded by the

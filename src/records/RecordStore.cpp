@@ -546,7 +546,7 @@ int RecordStore::count(const Condition &condition) const
     return st.step() ? int(st.columnInt(0)) : 0;
 }
 
-int RecordStore::maxValue(const QString &field, const Condition &condition) const
+int RecordStore::extremeValue(const char *function, const QString &field, const Condition &condition) const
 {
     const FieldDef *def = fieldDef(field);
     if (!def || def->inCompanion())
@@ -554,24 +554,21 @@ int RecordStore::maxValue(const QString &field, const Condition &condition) cons
     QList<QVariant> binds;
     const QString where = whereClause(condition, &binds);
     const QString join = needsCompanion(condition, m_fields) ? QStringLiteral(" JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(kRecords)) : QString();
-    Statement st(m_db, QStringLiteral("SELECT max(m.%1) FROM main.%2 m%3 WHERE %4").arg(quoteIdentifier(field), quoteIdentifier(kRecords), join, where));
+    Statement st(m_db, QStringLiteral("SELECT %1(m.%2) FROM main.%3 m%4 WHERE %5")
+                           .arg(QLatin1String(function), quoteIdentifier(field), quoteIdentifier(kRecords), join, where));
     for (int i = 0; i < binds.size(); ++i)
         st.bind(i + 1, binds[i]);
     return st.step() ? int(st.columnInt(0)) : 0;
 }
 
+int RecordStore::maxValue(const QString &field, const Condition &condition) const
+{
+    return extremeValue("max", field, condition);
+}
+
 int RecordStore::minValue(const QString &field, const Condition &condition) const
 {
-    const FieldDef *def = fieldDef(field);
-    if (!def || def->inCompanion())
-        return 0;
-    QList<QVariant> binds;
-    const QString where = whereClause(condition, &binds);
-    const QString join = needsCompanion(condition, m_fields) ? QStringLiteral(" JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(kRecords)) : QString();
-    Statement st(m_db, QStringLiteral("SELECT min(m.%1) FROM main.%2 m%3 WHERE %4").arg(quoteIdentifier(field), quoteIdentifier(kRecords), join, where));
-    for (int i = 0; i < binds.size(); ++i)
-        st.bind(i + 1, binds[i]);
-    return st.step() ? int(st.columnInt(0)) : 0;
+    return extremeValue("min", field, condition);
 }
 
 bool RecordStore::appendFrom(const RecordStore &other)

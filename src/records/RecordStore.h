@@ -106,6 +106,7 @@ public:
 private:
     bool loadSchema();
     const FieldDef *fieldDef(const QString &name) const;
+    int extremeValue(const char *function, const QString &field, const Condition &condition) const;
     QString tableOf(const FieldDef &def) const;
     QString whereClause(const Condition &condition, QList<QVariant> *binds) const;
     QVariant readColumn(const Sqlite::Statement &st, int col, FieldType type) const;

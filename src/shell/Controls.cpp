@@ -136,3 +136,24 @@ QWidget *Controls::create(const ControlSpec &spec, QWidget *parent, const QRect 
         canvas->clear();
     return w;
 }
+
+void Controls::layOutAddressCaption(const QString &caption, const QString &label, const QString &box,
+                                    const QString &departmentLabel, const QString &departmentBox, int largeWidth)
+{
+    auto *l = get<QLabel>(label);
+    l->setText(caption);
+    const bool wide = caption.size() == 3;
+    l->resize(wide ? 36 : 26, l->height());
+    const QPoint origin = LayoutTable::pageOrigin();
+    auto place = [&](const QString &name, int left, int width) {
+        QWidget *w = widget(name);
+        w->setGeometry(left - origin.x(), w->y(), width < 0 ? w->width() : width, w->height());
+    };
+    if (m_small) {
+        place(box, wide ? 292 : 282, wide ? 82 : 92);
+        place(departmentLabel, wide ? 388 : 378, -1);
+        place(departmentBox, wide ? 414 : 404, wide ? 72 : 82);
+    } else {
+        place(box, wide ? 361 : 351, wide ? largeWidth - 10 : largeWidth);
+    }
+}

@@ -28,6 +28,14 @@ public:
     // window's own table; same rules (parents by name, tab coordinates on pages).
     void addControls(const QList<ControlSpec> &specs);
 
+    // Sets an address caption and lays out its neighbours by the caption's
+    // length: a three-character caption ("住院号", "门诊号") is wider. The
+    // names are the caption label, the value box, and (small layout) the
+    // department label and box beside it; largeWidth is the large layout's
+    // box width after a two-character caption.
+    void layOutAddressCaption(const QString &caption, const QString &label, const QString &box,
+                              const QString &departmentLabel, const QString &departmentBox, int largeWidth);
+
 private:
     void addControl(const ControlSpec &spec, QWidget *window);
     QWidget *create(const ControlSpec &spec, QWidget *parent, const QRect &rect);

@@ -65,22 +65,8 @@ ExamFormPage::ExamFormPage(Controls &controls, Workstation &workstation, QObject
 
 void ExamFormPage::setAddressCaption(const QString &caption)
 {
-    auto *label = must<QLabel>(m_c, "地址标签");
-    label->setText(caption);
-    const bool wide = caption.size() == 3;
-    label->resize(wide ? 36 : 26, label->height());
-    const QPoint origin = LayoutTable::pageOrigin();
-    auto place = [&](const char *name, int left, int width) {
-        QWidget *w = m_c.widget(QString::fromUtf8(name));
-        w->setGeometry(left - origin.x(), w->y(), width < 0 ? w->width() : width, w->height());
-    };
-    if (m_c.small()) {
-        place("地址编辑框", wide ? 292 : 282, wide ? 82 : 92);
-        place("科室标签", wide ? 388 : 378, -1);
-        place("送检科室组合框", wide ? 414 : 404, wide ? 72 : 82);
-    } else {
-        place("地址编辑框", wide ? 361 : 351, wide ? 90 : 100);
-    }
+    m_c.layOutAddressCaption(caption, QStringLiteral("地址标签"), QStringLiteral("地址编辑框"), QStringLiteral("科室标签"),
+                             QStringLiteral("送检科室组合框"), 100);
 }
 
 void ExamFormPage::wireInputAids()

@@ -113,22 +113,8 @@ void RecordPage::selectItem(int itemIndex)
 
 void RecordPage::setAddressCaption(const QString &caption)
 {
-    auto *label = m_c.get<QLabel>(QStringLiteral("记录地址标签"));
-    label->setText(caption);
-    const bool wide = caption.size() == 3;
-    label->resize(wide ? 36 : 26, label->height());
-    const QPoint origin = LayoutTable::pageOrigin();
-    auto place = [&](const char *name, int left, int width) {
-        QWidget *w = m_c.widget(QString::fromUtf8(name));
-        w->setGeometry(left - origin.x(), w->y(), width < 0 ? w->width() : width, w->height());
-    };
-    if (m_c.small()) {
-        place("记录地址编辑框", wide ? 292 : 282, wide ? 82 : 92);
-        place("记录科室标签", wide ? 388 : 378, -1);
-        place("记录科室编辑框", wide ? 414 : 404, wide ? 72 : 82);
-    } else {
-        place("记录地址编辑框", wide ? 361 : 351, wide ? 96 : 106);
-    }
+    m_c.layOutAddressCaption(caption, QStringLiteral("记录地址标签"), QStringLiteral("记录地址编辑框"),
+                             QStringLiteral("记录科室标签"), QStringLiteral("记录科室编辑框"), 106);
 }
 
 void RecordPage::emptyPage()
