@@ -46,6 +46,20 @@ private slots:
         QTest::qWait(100);
         QVERIFY(f.window->grab().save(shots + (small ? QStringLiteral("/small-form.png") : QStringLiteral("/large-form.png"))));
 
+        // The quick-template pop-up open over the liver box.
+        const QString p = small ? QStringLiteral("小") : QStringLiteral("大");
+        auto *liver = f.window->findChild<QWidget *>(p + QStringLiteral("肝脏选择框"));
+        QVERIFY(liver);
+        QTest::mouseClick(liver, Qt::RightButton);
+        auto *popup = f.window->findChild<QWidget *>(p + QStringLiteral("疾病选择外形框"));
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->isVisible());
+        QTest::qWait(50);
+        QVERIFY(f.window->grab().save(shots + (small ? QStringLiteral("/small-popup.png") : QStringLiteral("/large-popup.png"))));
+        auto *confirm = f.window->findChild<QWidget *>(p + QStringLiteral("确认并退出按钮"));
+        QVERIFY(confirm);
+        QTest::mouseClick(confirm, Qt::LeftButton);
+
         // F4 from the X server reaches the handler whatever has the focus;
         // with video running it switches to 诊断 and takes a frame.
         int frames = 0;
