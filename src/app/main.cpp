@@ -55,6 +55,9 @@ int main(int argc, char *argv[])
     if (!lock.acquire())
         return 0;
 
+    // The GStreamer media backend: Qt 6.4's FFmpeg one crashes without an audio device.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qcws"));
     QApplication::setOrganizationName(QStringLiteral("qcws"));
