@@ -72,6 +72,10 @@ CapturePage::CapturePage(Controls &controls, Workstation &workstation, UserPromp
     for (const char *name : {"左标签", "上标签", "右标签", "下标签"})
         m_bars << must<QLabel>(m_c, name);
 
+    // The composed picture and its half are work canvases, never shown.
+    m_composed->hide();
+    m_half->hide();
+
     // The bars share the video area's parent; the area's place in it is the
     // origin of their positions.
     m_barDrag = RegionBarDrag(m_videoArea->pos());

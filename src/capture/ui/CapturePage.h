@@ -3,6 +3,7 @@
 #include "CaptureSession.h"
 #include "CaptureSource.h"
 #include "CapturedImageList.h"
+#include "PictureViewer.h"
 #include "ReportPicture.h"
 
 #include <QDateTime>
@@ -15,7 +16,7 @@
 class CanvasWidget;
 class QAction;
 class Controls;
-class PictureViewer;
+
 class QGroupBox;
 class QLabel;
 class QListWidget;
