@@ -27,16 +27,18 @@ void onTerminationSignal(int)
 }
 
 // SIGTERM and SIGINT close the main window the normal way, so the shut-down
-// clean-up runs as a desktop logout expects.
-void closeOnTerminationSignals(QWidget *window)
+// clean-up runs as a desktop logout expects. Installed before anything else:
+// a signal that comes while the window is still being built waits in the
+// pipe and closes the window as soon as the event loop runs.
+void closeOnTerminationSignals(QApplication *app)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
         return;
-    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, window);
-    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, app);
+    QObject::connect(notifier, &QSocketNotifier::activated, app, [] {
         char buffer[16];
         [[maybe_unused]] const auto n = ::read(g_signalPipe[0], buffer, sizeof buffer);
-        window->close();
+        QApplication::closeAllWindows();
     });
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
@@ -59,6 +61,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
     QApplication app(argc, argv);
+    closeOnTerminationSignals(&app);
     QApplication::setApplicationName(QStringLiteral("qcws"));
     QApplication::setOrganizationName(QStringLiteral("qcws"));
 
@@ -80,7 +83,6 @@ int main(int argc, char *argv[])
         QtUserPrompt prompt;
         MainWindow window(workstation, prompt);
         prompt.setParent(&window);
-        closeOnTerminationSignals(&window);
         window.show();
         rc = app.exec();
     }

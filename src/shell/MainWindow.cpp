@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "CanvasWidget.h"
+#include "CapturePage.h"
 #include "ExamFormPage.h"
 #include "RecordPage.h"
 #include "ReportActions.h"
@@ -76,6 +77,10 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     m_controls = std::make_unique<Controls>(central, workstation.layout() == Workstation::Layout::Small);
     setUpWindow();
     setUpQuickPanel();
+    m_capture = new CapturePage(*m_controls, workstation, prompt, this);
+    videoRunning = [this] { return m_capture->isVideoRunning(); };
+    takeFrame = [this] { m_capture->takeStill(); };
+    connect(m_capture, &CapturePage::hint, this, &MainWindow::showHint);
     m_records = new RecordPage(*m_controls, workstation, prompt, this);
     m_form = new ExamFormPage(*m_controls, workstation, this);
     ExamFormPage::Hooks formHooks;
@@ -84,6 +89,7 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     formHooks.filed = [this](const FilingOutcome &o) { m_records->appendFiled(o); };
     formHooks.resetQuickPanel = [this] { m_clearQuickSelection(); };
     formHooks.showHint = [this](const QString &text) { showHint(text); };
+    formHooks.clearReportPicture = [this](bool onlyEarlier) { m_capture->clearReportPicture(onlyEarlier); };
     m_form->setHooks(formHooks);
     m_report = new ReportActions(*m_controls, workstation, this);
     ReportActions::Hooks reportHooks;
@@ -110,6 +116,7 @@ MainWindow::~MainWindow()
     delete m_form;
     delete m_records;
     delete m_report;
+    delete m_capture;
     m_controls->widget(QStringLiteral("登陆码编辑框"))->removeEventFilter(this);
     if (QWidget::mouseGrabber())
         QWidget::mouseGrabber()->releaseMouse();
@@ -449,6 +456,7 @@ void MainWindow::showEvent(QShowEvent *event)
     if (!m_firstShow)
         return;
     m_firstShow = false;
+    m_capture->start();
     m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"))->setFocus();
     QTimer::singleShot(0, this, &MainWindow::showReminder);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class CapturePage;
 class ExamFormPage;
 class GlobalHotKey;
 class QuickPanel;
@@ -32,6 +33,7 @@ public:
     ExamFormPage &examForm() { return *m_form; }
     RecordPage &recordPage() { return *m_records; }
     ReportActions &reportActions() { return *m_report; }
+    CapturePage &capturePage() { return *m_capture; }
 
     // The hint line: written only when the text differs.
     void showHint(const QString &text);
@@ -84,6 +86,7 @@ private:
     ExamFormPage *m_form = nullptr;
     RecordPage *m_records = nullptr;
     ReportActions *m_report = nullptr;
+    CapturePage *m_capture = nullptr;
     QLabel *m_hint = nullptr;
     QMenu *m_reportMenu = nullptr;
     QMenu *m_templateMenu = nullptr;

@@ -4,7 +4,8 @@
 set -u
 program=$1
 work=$(mktemp -d)
-trap 'kill -9 $pid 2>/dev/null; rm -rf "$work"' EXIT
+pid=
+trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 mkdir -p "$work/prog" "$work/home"
@@ -15,7 +16,7 @@ unset XDG_DESKTOP_DIR XDG_CONFIG_HOME XDG_DATA_HOME
 if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$work/display" >/dev/null 2>&1 &
   xvfb=$!
-  trap 'kill -9 $pid $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+  trap 'for p in $pid $xvfb; do kill -9 $p 2>/dev/null; done; rm -rf "$work"' EXIT
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=:$(head -1 "$work/display") QT_QPA_PLATFORM=xcb
 fi

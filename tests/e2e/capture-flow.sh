@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The real program with the synthetic video source: log in, F4 as a real X
+# key event, the still dragged onto the report picture with the pointer, the
+# examination filed, and the stored picture read back from the database.
+# Positions are the large layout's, relative to the main window.
+set -u
+program=$1
+make_database=$2
+shots=$3
+work=$(mktemp -d)
+fail() { echo "FAIL: $*"; exit 1; }
+cleanup() {
+  for p in ${pid:-} ${xvfb:-}; do kill -9 "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/prog/工作站附属文件" "$work/home" "$work/home/run"
+chmod 700 "$work/home/run"
+cp "$program" "$work/prog/qcws"
+export HOME="$work/home" TMPDIR="$work/home" XDG_RUNTIME_DIR="$work/home/run"
+export QCWS_VIDEO=synthetic:720x576 QT_QPA_PLATFORM=xcb QT_MEDIA_BACKEND=gstreamer
+db="$work/exams.edb"
+QT_QPA_PLATFORM=offscreen "$make_database" "$db" 0 >/dev/null 2>&1 || fail "cannot make the database"
+printf '[sjk]\r\nsjkdz=%s\r\n' "$db" > "$work/prog/工作站附属文件/set.dll"
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -1 "$work/display")
+
+"$work/prog/qcws" >"$work/log" 2>&1 &
+pid=$!
+win=$(xdotool search --sync --onlyvisible --name '晴川超声工作站 V4.3' | head -1)
+[ -n "$win" ] || fail "no main window"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+at() { xdotool mousemove $((X + $1)) $((Y + $2)); sleep 0.2; }
+click() { at "$1" "$2"; xdotool click 1; sleep 0.5; }
+sleep 1.5
+
+click 1150 700                       # 登录 (no password set)
+sleep 1
+xdotool key F4                       # a still from the running video
+sleep 1.5
+ls "$HOME"/Desktop/超声检查图片/*.bmp >/dev/null 2>&1 || fail "F4 made no still"
+at 700 712                           # the first thumbnail of the list
+xdotool mousedown 1; sleep 0.2
+at 760 400; at 800 160               # onto the left of the report picture
+xdotool mouseup 1; sleep 0.5
+click 1023 298                       # 记录备案
+sleep 1
+import -window root "$shots/capture-flow.png" 2>/dev/null
+kill -TERM $pid
+wait $pid || fail "exit code $? after SIGTERM"
+
+picture="$work/picture.jpg"
+sqlite3 "$db" "ATTACH DATABASE '$work/exams.edt' AS e;
+  SELECT writefile('$picture', p.\"图象\") FROM e.\"记录\" AS p JOIN main.\"记录\" AS m ON m.id = p.id
+  WHERE m.\"图片索引\" < 4;" >/dev/null || fail "cannot read the database"
+[ -s "$picture" ] || fail "no picture filed"
+identify "$picture" | grep -q JPEG || fail "the filed picture is not a JPEG"
+# A white canvas has a mean of 1; the still's colour bars pull it far down.
+mean=$(convert "$picture" -colorspace gray -format '%[fx:mean]' info:)
+awk -v m="$mean" 'BEGIN { exit !(m < 0.8) }' || fail "the filed picture is blank (mean $mean)"
+echo "1 passed, 0 failed"
