@@ -1,10 +1,11 @@
-// The login pass: open an examination database and read every record's
-// tree fields in order. Compared, in the same run, with the sqlite3 shell
-// reading the same columns of the same file.
+// The login pass: open an examination database, read every record's tree
+// fields in order and build the record tree model from them. Compared, in
+// the same run, with the sqlite3 shell reading the same columns of the file.
 //
 //   bench_login <path.edb> [runs]
 
 #include "RecordStore.h"
+#include "RecordTreeModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -45,7 +46,9 @@ int main(int argc, char *argv[])
                 std::fprintf(stderr, "cannot open %s\n", argv[1]);
                 return 1;
             }
-            rows = store.treeRows().size();
+            RecordTreeModel model;
+            model.build(store.treeRows());
+            rows = model.count();
         }
         const double a = t.nsecsElapsed() / 1e6;
 
@@ -65,7 +68,7 @@ int main(int argc, char *argv[])
         shell << b;
     }
     std::printf("records: %lld\n", static_cast<long long>(rows));
-    std::printf("login pass (open + tree fields), median of %d: %.1f ms\n", runs, median(ours));
+    std::printf("login pass (open + tree fields + tree model), median of %d: %.1f ms\n", runs, median(ours));
     std::printf("sqlite3 shell, same columns, median of %d:     %.1f ms\n", runs, median(shell));
     std::printf("ratio login / sqlite3: %.2f\n", median(ours) / median(shell));
     return 0;
