@@ -86,8 +86,9 @@ QStringList schemaStatements(const QList<FieldDef> &fields, const QString &mainS
                .arg(mainSchema, quoteIdentifier(kFields));
     sql << QStringLiteral("CREATE TABLE %1.%2(%3)").arg(mainSchema, quoteIdentifier(kRecords), mainCols.join(QStringLiteral(", ")));
     sql << QStringLiteral("CREATE TABLE %1.%2(%3)").arg(edtSchema, quoteIdentifier(kRecords), edtCols.join(QStringLiteral(", ")));
-    // The tree and the date searches look records up by these fields.
+    // Filing, the tree and the date searches look records up by these fields.
     const QList<std::pair<QString, QString>> indexed = {
+        {ExamField::ItemNumber, QStringLiteral("idx_item_number")},
         {ExamField::ItemIndex, QStringLiteral("idx_item_index")},
         {ExamField::ParentIndex, QStringLiteral("idx_parent_index")},
         {ExamField::Time, QStringLiteral("idx_time")},
