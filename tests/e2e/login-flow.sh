@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The real program in each layout: a screenshot of the login page, a new
+# database made through 新建 (typed into the file dialog), the password
+# question answered with its default, and the login by the 登录 button.
+# The small layout is forced through zxsxjm on a screen tall enough for the
+# large one. Positions are relative to the main window.
+set -u
+program=$1
+shots=$2
+work=$(mktemp -d)
+fail() { echo "FAIL: $*"; exit 1; }
+cleanup() {
+  for p in ${pid:-} ${xvfb:-}; do kill -9 "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$shots"
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -1 "$work/display") QT_QPA_PLATFORM=xcb QT_MEDIA_BACKEND=gstreamer
+
+run_layout() {
+  local layout=$1 new_x=$2 new_y=$3 login_x=$4 login_y=$5
+  local root="$work/$layout"
+  mkdir -p "$root/prog/工作站附属文件" "$root/home/run"
+  chmod 700 "$root/home/run"
+  cp "$program" "$root/prog/qcws"
+  export HOME="$root/home" TMPDIR="$root/home" XDG_RUNTIME_DIR="$root/home/run"
+  if [ "$layout" = small ]; then
+    printf '[set]\r\nzxsxjm=%s\r\n' "$(printf '只显示小界面' | iconv -f UTF-8 -t GBK)" > "$root/prog/工作站附属文件/set.dll"
+  fi
+  "$root/prog/qcws" >"$root/log" 2>&1 &
+  pid=$!
+  local win
+  win=$(xdotool search --sync --onlyvisible --name '晴川超声工作站 V4.3' | head -1)
+  [ -n "$win" ] || fail "$layout: no main window"
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  if [ "$layout" = small ]; then [ "$WIDTH" = 996 ] || fail "small layout is $WIDTH wide"; fi
+  if [ "$layout" = large ]; then [ "$WIDTH" = 1266 ] || fail "large layout is $WIDTH wide"; fi
+  sleep 1
+  import -window root "$shots/real-$layout-login.png" 2>/dev/null
+
+  xdotool mousemove $((X + new_x)) $((Y + new_y)) click 1
+  sleep 1.5
+  xdotool type --delay 20 "$root/NewExams"
+  xdotool key Return
+  sleep 1
+  xdotool key Return            # "是否设置软件登录密码": 确定 with 不设登录密码
+  sleep 0.7
+  local db="$root/newexams.edb"
+  [ "$layout" = small ] && db="$root/NewExams.edb"
+  [ -f "$db" ] || fail "$layout: 新建 made no $db"
+  sqlite3 "$db" 'SELECT count(*) FROM 记录' >/dev/null 2>&1 || fail "$layout: database held before the login"
+  xdotool mousemove $((X + login_x)) $((Y + login_y)) click 1
+  sleep 1
+  # Logged in: the program holds the database exclusively.
+  ! sqlite3 "$db" 'SELECT count(*) FROM 记录' >/dev/null 2>&1 || fail "$layout: the login did not open the database"
+  import -window root "$shots/real-$layout-loggedin.png" 2>/dev/null
+  kill -TERM $pid
+  wait $pid || fail "$layout: exit code $?"
+  pid=
+  grep -q "sjkdz=$db" "$root/prog/工作站附属文件/set.dll" || fail "$layout: database not remembered"
+  [ -z "$(sed -n 's/^dlmm=\(.*\)\r$/\1/p' "$root/prog/工作站附属文件/set.dll")" ] || fail "$layout: a password was stored"
+}
+
+# 新建 and 登录 buttons: home picture origin (2, 24) in the tab control at (4, 4).
+run_layout large $((4 + 2 + 1098 + 22)) $((4 + 24 + 620 + 12)) $((4 + 2 + 1098 + 46)) $((4 + 24 + 660 + 12))
+run_layout small $((4 + 2 + 838 + 22)) $((4 + 24 + 488 + 12)) $((4 + 2 + 838 + 46)) $((4 + 24 + 528 + 12))
+echo "1 passed, 0 failed"
