@@ -3,9 +3,16 @@
 #include "RecordTreeModel.h"
 #include "TreeInvariants.h"
 
+#include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -160,6 +167,100 @@ private slots:
         auto s = freshStore();
         QVERIFY(RecordFiler::file(*s, form(QString(), QDate(2024, 12, 31))).ok);
         QCOMPARE(tree(*s).last(), QStringLiteral("2:1:0:31—"));
+    }
+
+    // The view follows filings and deletes without a rebuild and shows
+    // exactly the records, in order.
+    void viewMatchesTheDatabaseAfterRandomWork()
+    {
+        auto s = freshStore();
+        RecordTreeModel model;
+        QRandomGenerator rng(4242);
+        QDate date(2022, 11, 20);
+        for (int step = 0; step < 150; ++step) {
+            if (s->recordCount() < 3 || rng.bounded(4) != 0) {
+                date = date.addDays(int(rng.bounded(12)) - 2);
+                const FilingOutcome o = RecordFiler::file(*s, form(QStringLiteral("病人%1").arg(step), date,
+                                                                   rng.bounded(2) ? QStringLiteral("男") : QStringLiteral("女")));
+                QVERIFY(o.ok);
+                if (o.newYearIndex >= 0)
+                    model.append(-1, o.yearName, 4);
+                if (o.newMonthIndex >= 0)
+                    model.append(o.yearIndex, o.monthName, 4);
+                model.append(o.parentIndex, o.examName, o.examIcon);
+            } else {
+                const int victim = rng.bounded(s->recordCount());
+                const int e = s->deleteSubtree(victim);
+                QVERIFY(e >= victim);
+                model.removeSubtree(victim, e);
+            }
+            const QList<TreeRow> rows = s->treeRows();
+            QCOMPARE(model.count(), rows.size());
+            for (int i = 0; i < rows.size(); ++i) {
+                QCOMPARE(model.textOf(i), rows[i].itemName);
+                QCOMPARE(model.parentOf(i), rows[i].parentIndex);
+                // Folder icons may differ (a delete collapses the parent's record only).
+                QCOMPARE(model.iconOf(i) < 4 ? model.iconOf(i) : 4, rows[i].imageIndex < 4 ? rows[i].imageIndex : 4);
+                const QModelIndex mi = model.indexOfItem(i);
+                QCOMPARE(model.parent(mi), model.indexOfItem(rows[i].parentIndex));
+            }
+            QCOMPARE(treeInvariantViolation(*s), QString());
+        }
+    }
+
+    // A process killed while it files leaves whole filings only: no year
+    // without its month, no month without an examination.
+    void killedFilingLeavesWholeExaminations()
+    {
+        const QString p = m_dir.filePath(QStringLiteral("killed.edb"));
+        QVERIFY(RecordStore::create(p));
+        for (int round = 0; round < 5; ++round) {
+            const pid_t child = fork();
+            if (child == 0) {
+                RecordStore s;
+                if (!s.open(p))
+                    _exit(3);
+                for (int i = 0;; ++i) {
+                    // Every filing starts a new year and month.
+                    RecordFiler::file(s, form(QStringLiteral("病人"), QDate(1900 + round * 1000 + i, 1 + i % 12, 1)));
+                }
+            }
+            QTest::qWait(200 + 90 * round);
+            kill(child, SIGKILL);
+            int status = 0;
+            waitpid(child, &status, 0);
+            QVERIFY(WIFSIGNALED(status));
+            RecordStore s;
+            QVERIFY(s.open(p));
+            const QList<TreeRow> rows = s.treeRows();
+            QVERIFY(rows.size() > 3);
+            for (int i = 0; i < rows.size(); ++i) {
+                if (rows[i].imageIndex < 4)
+                    continue;
+                QVERIFY2(i + 1 < rows.size() && rows[i + 1].parentIndex == i,
+                         qPrintable(QStringLiteral("node %1 (%2) has no child").arg(i).arg(rows[i].itemName)));
+            }
+            QCOMPARE(rows.size() % 3, 0);
+            QCOMPARE(treeInvariantViolation(s), QString());
+        }
+    }
+
+    void filedPictureHasQuality75()
+    {
+        auto s = freshStore();
+        ExamForm f = form(QStringLiteral("丁"), QDate(2024, 3, 7));
+        f.picture = QImage(1476, 576, QImage::Format_RGB32);
+        f.picture.fill(QColor(90, 120, 150));
+        QVERIFY(RecordFiler::file(*s, f).ok);
+        const QString jpeg = m_dir.filePath(QStringLiteral("filed.jpg"));
+        QFile out(jpeg);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(s->record(3)->picture);
+        out.close();
+        QProcess identify;
+        identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %w %h %Q"), jpeg});
+        QVERIFY(identify.waitForFinished());
+        QCOMPARE(QString::fromLatin1(identify.readAllStandardOutput()).trimmed(), QStringLiteral("JPEG 1476 576 75"));
     }
 
     void modelFollowsSubtreeDeletes()
