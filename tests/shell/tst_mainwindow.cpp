@@ -198,6 +198,36 @@ private slots:
         QCOMPARE(Profile(f.paths.settingsFile).read(QStringLiteral("sjk"), QStringLiteral("sjkdz")), bad);
     }
 
+    void oldDatabaseIsUpgradedOnlyAfterYes()
+    {
+        WorkstationFixture f;
+        QList<FieldDef> old;
+        for (const FieldDef &d : examFields()) {
+            if (d.name == ExamField::AddressKind)
+                continue;
+            FieldDef g = d;
+            if (d.name == ExamField::Department)
+                g.name = QStringLiteral("科别");
+            old << g;
+        }
+        const QString path = f.db(QStringLiteral("old.edb"));
+        QVERIFY(RecordStore::create(path, old));
+        f.prompt.fileNames.enqueue(path);
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("浏览数据库按钮")), Qt::LeftButton);
+        const QString question = QStringLiteral("提示：|当前数据库需要升级以适应新版软件，升级过程可能要几分钟至十几分钟，请问是否升级？");
+        f.prompt.answers.enqueue(false);
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
+        QCOMPARE(f.prompt.last(), question);
+        QVERIFY(!f.ws->loggedIn());
+        QVERIFY(f.ws->examDatabase().isOpen());
+        QVERIFY(f.ws->examDatabase().fieldExists(QStringLiteral("科别")));
+        f.prompt.answers.enqueue(true);
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
+        QVERIFY(f.ws->loggedIn());
+        QCOMPARE(f.ws->examDatabase().fields(), examFields());
+        QVERIFY(f.get<QWidget>(QStringLiteral("升级数据库标签"))->isHidden());
+    }
+
     void companionNearItsLimitAsks()
     {
         WorkstationFixture f;
