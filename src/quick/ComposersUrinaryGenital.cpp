@@ -10,6 +10,7 @@
 using OrganPhrasing::clause;
 using OrganPhrasing::finished;
 using OrganPhrasing::joined;
+using OrganPhrasing::termsOf;
 using OrganPhrasing::ticked;
 
 namespace {
@@ -262,14 +263,10 @@ ComposerOutput concludeBladder(const ComposerInput &in)
         out.text = "膀胱无尿显示不清。";
         return out;
     }
-    const struct { int entry; const char *term; } order[] = {
+    const QStringList terms = termsOf(in.codes, {
         {1, "膀胱高度充盈"}, {3, "输尿管末端囊肿"}, {2, "膀胱结石"}, {4, "膀胱憩室"},
         {5, "膀胱血凝块"}, {7, "膀胱颈肥厚"}, {8, "腺性膀胱炎"}, {9, "膀胱Ca"}, {6, "膀胱小梁形成"},
-    };
-    QStringList terms;
-    for (const auto &t : order)
-        if (ticked(in.codes, t.entry))
-            terms << QString::fromUtf8(t.term);
+    });
     out.text = joined(terms, "伴");
     out.flag = !terms.isEmpty();
     return out;
@@ -336,14 +333,10 @@ ComposerOutput concludeProstate(const ComposerInput &in)
         out.text = "因膀胱无尿，前列腺显示不清。";
         return out;
     }
-    const struct { int entry; const char *term; } order[] = {
+    const QStringList terms = termsOf(in.codes, {
         {1, "急性前列腺炎"}, {2, "慢性前列腺炎可能"}, {3, "前列腺度良性增生"}, {7, "前列腺囊肿"},
         {8, "前列腺Ca"}, {4, "前列腺钙化灶"}, {5, "前列腺内外腺间结石"}, {6, "尿道前列腺部结石"},
-    };
-    QStringList terms;
-    for (const auto &t : order)
-        if (ticked(in.codes, t.entry))
-            terms << QString::fromUtf8(t.term);
+    });
     out.text = joined(terms, "伴");
     out.flag = !terms.isEmpty();
     return out;
@@ -496,13 +489,9 @@ ComposerOutput describeTestis(const ComposerInput &in)
 
 ComposerOutput concludeTestis(const ComposerInput &in)
 {
-    const struct { int entry; const char *term; } order[] = {
+    const QStringList terms = termsOf(in.codes, {
         {1, "睾丸炎"}, {3, "睾丸扭转"}, {4, "附睾炎"}, {2, "睾丸鞘膜积液"}, {5, "精索静脉曲张"},
-    };
-    QStringList terms;
-    for (const auto &t : order)
-        if (ticked(in.codes, t.entry))
-            terms << QString::fromUtf8(t.term);
+    });
     ComposerOutput out;
     out.flag = !terms.isEmpty();
     if (out.flag)

@@ -29,6 +29,12 @@ int clampRegion(Profile &profile, const QString &key, int defaultValue, int low,
 
 } // namespace
 
+QString paperHint(bool a4)
+{
+    return a4 ? QStringLiteral("当前用A4纸打印报告，若需16开纸打印请右击<打印报告>按钮或到设置标签页进行设置。")
+              : QStringLiteral("当前用16开纸打印报告，若需A4纸打印请右击<打印报告>按钮或到设置标签页进行设置。");
+}
+
 QString addressCaptionFor(int kind)
 {
     static const QStringList captions = {QStringLiteral("地址"), QStringLiteral("住院号"), QStringLiteral("门诊号"),

@@ -43,6 +43,9 @@ struct WorkstationSettings
     static WorkstationSettings load(Profile &profile);
 };
 
+// The hint line's words about the paper reports are printed on.
+QString paperHint(bool a4);
+
 // The caption of the address field for a 地址标识 value; empty when unknown.
 QString addressCaptionFor(int kind);
 // Splits a "name§name§" list, dropping empty names.

@@ -121,9 +121,7 @@ void ExamFormPage::fillReferringDoctors(const QString &department)
 
 void ExamFormPage::showPaperHint()
 {
-    m_hooks.showHint(m_ws.settings().a4Paper
-                         ? QStringLiteral("当前用A4纸打印报告，若需16开纸打印请右击<打印报告>按钮或到设置标签页进行设置。")
-                         : QStringLiteral("当前用16开纸打印报告，若需A4纸打印请右击<打印报告>按钮或到设置标签页进行设置。"));
+    m_hooks.showHint(paperHint(m_ws.settings().a4Paper));
 }
 
 void ExamFormPage::markEdited()

@@ -295,8 +295,7 @@ void ReportActions::setPaper(bool a4)
     m_ws.settings().a4Paper = a4;
     m_ws.profile().write(QStringLiteral("set"), QStringLiteral("bgdzz"), a4 ? QStringLiteral("1") : QString());
     m_c.get<QComboBox>(QStringLiteral("报告纸张组合框"))->setCurrentIndex(a4 ? 1 : 0);
-    m_hooks.showHint(a4 ? QStringLiteral("当前用A4纸打印报告，若需16开纸打印请右击<打印报告>按钮或到设置标签页进行设置。")
-                        : QStringLiteral("当前用16开纸打印报告，若需A4纸打印请右击<打印报告>按钮或到设置标签页进行设置。"));
+    m_hooks.showHint(paperHint(a4));
 }
 
 void ReportActions::logoCheckClicked(bool checked)
