@@ -208,3 +208,108 @@ QStringList Profile::keyNames(const QString &section) const
     }
     return keys;
 }
+
+QList<Profile::Section> Profile::outline() const
+{
+    const QStringList lines = loadLines();
+    QList<Section> sections;
+    for (const QString &l : lines) {
+        if (const auto name = sectionOf(l)) {
+            sections.append(Section{*name, {}});
+            continue;
+        }
+        if (sections.isEmpty())
+            continue;
+        if (const auto kv = keyOf(l))
+            sections.last().keys.append(kv->key);
+    }
+    return sections;
+}
+
+bool Profile::renameSection(const QString &section, const QString &newName)
+{
+    QStringList lines = loadLines();
+    const SectionRange r = findSection(lines, section);
+    if (r.begin < 0)
+        return false;
+    lines[r.begin] = QLatin1Char('[') + singleLine(newName) + QLatin1Char(']');
+    return saveLines(lines);
+}
+
+namespace {
+// Line index of a key inside a section's range, -1 when absent.
+qsizetype findKey(const QStringList &lines, const SectionRange &r, const QString &key)
+{
+    if (r.begin < 0)
+        return -1;
+    for (qsizetype i = r.begin + 1; i < r.end; ++i) {
+        const auto kv = keyOf(lines[i]);
+        if (kv && same(kv->key, key))
+            return i;
+    }
+    return -1;
+}
+} // namespace
+
+bool Profile::renameKey(const QString &section, const QString &key, const QString &newKey)
+{
+    QStringList lines = loadLines();
+    const qsizetype i = findKey(lines, findSection(lines, section), key);
+    if (i < 0)
+        return false;
+    // The stored value stays exactly as it was, only the name changes.
+    lines[i] = singleLine(newKey) + QLatin1Char('=') + lines[i].mid(lines[i].indexOf(QLatin1Char('=')) + 1);
+    return saveLines(lines);
+}
+
+QString Profile::sectionText(const QString &section) const
+{
+    const QStringList lines = loadLines();
+    const SectionRange r = findSection(lines, section);
+    QString text;
+    for (qsizetype i = r.begin; r.begin >= 0 && i < r.end; ++i)
+        text += lines[i] + QStringLiteral("\r\n");
+    return text;
+}
+
+QString Profile::keyLine(const QString &section, const QString &key) const
+{
+    const QStringList lines = loadLines();
+    const qsizetype i = findKey(lines, findSection(lines, section), key);
+    return i < 0 ? QString() : lines[i];
+}
+
+bool Profile::moveSection(const QString &section, const QString &beforeSection)
+{
+    QStringList lines = loadLines();
+    const SectionRange r = findSection(lines, section);
+    if (r.begin < 0)
+        return false;
+    const QStringList moved = lines.mid(r.begin, r.end - r.begin);
+    lines.remove(r.begin, r.end - r.begin);
+    qsizetype at = lines.size();
+    if (!beforeSection.isEmpty()) {
+        const SectionRange anchor = findSection(lines, beforeSection);
+        if (anchor.begin < 0)
+            return false;
+        at = anchor.begin;
+    }
+    for (qsizetype i = 0; i < moved.size(); ++i)
+        lines.insert(at + i, moved[i]);
+    return saveLines(lines);
+}
+
+bool Profile::moveKey(const QString &fromSection, const QString &key, const QString &toSection,
+                      const QString &anchorKey, bool after)
+{
+    QStringList lines = loadLines();
+    const qsizetype from = findKey(lines, findSection(lines, fromSection), key);
+    if (from < 0)
+        return false;
+    const QString line = lines.takeAt(from);
+    const qsizetype anchor = findKey(lines, findSection(lines, toSection), anchorKey);
+    if (anchor < 0)
+        return false;
+    lines.insert(after ? anchor + 1 : anchor, line);
+    return saveLines(lines);
+}
