@@ -1,0 +1,59 @@
+#include "DicomSettings.h"
+
+#include "Profile.h"
+
+namespace {
+
+const QString kSection = QStringLiteral("dicom");
+
+DicomPeer loadPeer(const Profile &profile, const QString &prefix, int defaultPort)
+{
+    DicomPeer peer;
+    peer.enabled = profile.read(kSection, prefix + QStringLiteral("on")) == QLatin1String("1");
+    peer.aeTitle = profile.read(kSection, prefix + QStringLiteral("aet")).trimmed();
+    peer.host = profile.read(kSection, prefix + QStringLiteral("host")).trimmed();
+    bool ok = false;
+    const int port = profile.read(kSection, prefix + QStringLiteral("port")).toInt(&ok);
+    peer.port = ok && port > 0 && port < 65536 ? port : defaultPort;
+    return peer;
+}
+
+bool savePeer(Profile &profile, const QString &prefix, const DicomPeer &peer)
+{
+    return profile.write(kSection, prefix + QStringLiteral("on"), peer.enabled ? QStringLiteral("1") : QString())
+        && profile.write(kSection, prefix + QStringLiteral("aet"), peer.aeTitle)
+        && profile.write(kSection, prefix + QStringLiteral("host"), peer.host)
+        && profile.write(kSection, prefix + QStringLiteral("port"), QString::number(peer.port));
+}
+
+} // namespace
+
+DicomSettings DicomSettings::load(const Profile &profile)
+{
+    DicomSettings settings;
+    const QString station = profile.read(kSection, QStringLiteral("aet")).trimmed();
+    if (isValidAeTitle(station))
+        settings.stationAeTitle = station;
+    settings.worklist = loadPeer(profile, QStringLiteral("wl"), 104);
+    settings.pacs = loadPeer(profile, QStringLiteral("pacs"), 104);
+    return settings;
+}
+
+bool DicomSettings::save(Profile &profile) const
+{
+    return profile.write(kSection, QStringLiteral("aet"), stationAeTitle)
+        && savePeer(profile, QStringLiteral("wl"), worklist)
+        && savePeer(profile, QStringLiteral("pacs"), pacs);
+}
+
+bool isValidAeTitle(const QString &title)
+{
+    const QString t = title.trimmed();
+    if (t.isEmpty() || t.size() > 16)
+        return false;
+    for (QChar c : t) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E || c == QLatin1Char('\\'))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class Profile;
+
+// One DICOM peer of the station: a worklist server or a picture archive.
+struct DicomPeer
+{
+    bool enabled = false;
+    QString aeTitle;
+    QString host;
+    int port = 104;
+
+    bool usable() const { return enabled && !aeTitle.isEmpty() && !host.isEmpty() && port > 0; }
+};
+
+// The station's DICOM settings, kept in the [dicom] section of the settings
+// profile.
+struct DicomSettings
+{
+    QString stationAeTitle = QStringLiteral("QCWS");
+    DicomPeer worklist;
+    DicomPeer pacs;
+
+    static DicomSettings load(const Profile &profile);
+    // Writes every key at once; false when the profile could not be written.
+    bool save(Profile &profile) const;
+};
+
+// An AE title is 1 to 16 characters of the default repertoire without
+// backslash or control characters; leading and trailing spaces do not count.
+bool isValidAeTitle(const QString &title);

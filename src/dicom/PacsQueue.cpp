@@ -1,0 +1,213 @@
+#include "PacsQueue.h"
+
+#include "AtomicFile.h"
+#include "PacsObjectWriter.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kStateFile = QStringLiteral("job.json");
+const QString kBuildPrefix = QStringLiteral(".new-");
+
+QString stateName(PacsQueue::State state)
+{
+    switch (state) {
+    case PacsQueue::State::Sent: return QStringLiteral("sent");
+    case PacsQueue::State::Failed: return QStringLiteral("failed");
+    case PacsQueue::State::Pending: break;
+    }
+    return QStringLiteral("pending");
+}
+
+PacsQueue::State stateFromName(const QString &name)
+{
+    if (name == QLatin1String("sent"))
+        return PacsQueue::State::Sent;
+    if (name == QLatin1String("failed"))
+        return PacsQueue::State::Failed;
+    return PacsQueue::State::Pending;
+}
+
+QByteArray toJson(const PacsQueue::Job &job)
+{
+    QJsonArray objects;
+    for (const PacsQueue::Object &o : job.objects) {
+        objects.append(QJsonObject{{QStringLiteral("file"), o.file},
+                                   {QStringLiteral("class"), o.sopClassUid},
+                                   {QStringLiteral("uid"), o.instanceUid},
+                                   {QStringLiteral("sent"), o.sent}});
+    }
+    QJsonObject root{{QStringLiteral("exam"), job.examKey},
+                     {QStringLiteral("name"), job.patientName},
+                     {QStringLiteral("state"), stateName(job.state)},
+                     {QStringLiteral("objects"), objects},
+                     {QStringLiteral("attempts"), job.attempts},
+                     {QStringLiteral("next"), job.nextAttempt.toUTC().toString(Qt::ISODate)},
+                     {QStringLiteral("error"), job.lastError},
+                     {QStringLiteral("status"), job.lastStatus}};
+    return QJsonDocument(root).toJson();
+}
+
+void syncDirectory(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool writeJson(const QString &path, const PacsQueue::Job &job)
+{
+    return AtomicFile::write(path, toJson(job));
+}
+
+} // namespace
+
+PacsQueue::PacsQueue(QString folder)
+    : m_folder(std::move(folder))
+{
+}
+
+QString PacsQueue::examKey(const QDateTime &examTime, const QString &name)
+{
+    return examTime.toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('|') + name;
+}
+
+QString PacsQueue::stateText(State state)
+{
+    switch (state) {
+    case State::Sent: return QStringLiteral("已发送");
+    case State::Failed: return QStringLiteral("发送失败");
+    case State::Pending: break;
+    }
+    return QStringLiteral("待发送");
+}
+
+bool PacsQueue::enqueue(const PacsExamination &exam, const QString &stationAeTitle, QString *error)
+{
+    if (!QDir().mkpath(m_folder)) {
+        *error = QStringLiteral("无法建立发送队列文件夹 %1").arg(m_folder);
+        return false;
+    }
+    const QString id = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz")) + QLatin1Char('-')
+        + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QString building = QDir(m_folder).filePath(kBuildPrefix + id);
+    if (!QDir().mkpath(building)) {
+        *error = QStringLiteral("无法建立发送队列文件夹 %1").arg(building);
+        return false;
+    }
+    const PacsIdentities ids = newPacsIdentities(exam.studyInstanceUid);
+    Job job;
+    job.id = id;
+    job.examKey = examKey(exam.examTime, exam.name);
+    job.patientName = exam.name;
+    job.nextAttempt = QDateTime::currentDateTimeUtc();
+    job.objects = {
+        {QStringLiteral("report.dcm"), QStringLiteral("1.2.840.10008.5.1.4.1.1.104.1"), ids.documentInstanceUid, false},
+        {QStringLiteral("picture.dcm"), QStringLiteral("1.2.840.10008.5.1.4.1.1.7"), ids.imageInstanceUid, false},
+    };
+    QDir dir(building);
+    const bool written = PacsObjectWriter::writeReportDocument(dir.filePath(job.objects[0].file), exam, ids, stationAeTitle, error)
+        && PacsObjectWriter::writePictureImage(dir.filePath(job.objects[1].file), exam, ids, stationAeTitle, error)
+        && writeJson(dir.filePath(kStateFile), job);
+    if (!written || !QDir(m_folder).rename(kBuildPrefix + id, id)) {
+        if (written)
+            *error = QStringLiteral("无法加入发送队列 %1").arg(m_folder);
+        dir.removeRecursively();
+        return false;
+    }
+    syncDirectory(m_folder);
+    return true;
+}
+
+QList<PacsQueue::Job> PacsQueue::jobs() const
+{
+    QList<Job> out;
+    const QStringList names = QDir(m_folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : names) {
+        if (name.startsWith(QLatin1Char('.')))
+            continue;
+        Job job;
+        if (load(name, &job))
+            out << job;
+    }
+    return out;
+}
+
+bool PacsQueue::load(const QString &id, Job *job) const
+{
+    QFile file(QDir(m_folder).filePath(id + QLatin1Char('/') + kStateFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    if (root.isEmpty())
+        return false;
+    job->id = id;
+    job->examKey = root.value(QStringLiteral("exam")).toString();
+    job->patientName = root.value(QStringLiteral("name")).toString();
+    job->state = stateFromName(root.value(QStringLiteral("state")).toString());
+    job->attempts = root.value(QStringLiteral("attempts")).toInt();
+    job->nextAttempt = QDateTime::fromString(root.value(QStringLiteral("next")).toString(), Qt::ISODate);
+    job->lastError = root.value(QStringLiteral("error")).toString();
+    job->lastStatus = root.value(QStringLiteral("status")).toInt(-1);
+    job->objects.clear();
+    for (const QJsonValue &v : root.value(QStringLiteral("objects")).toArray()) {
+        const QJsonObject o = v.toObject();
+        job->objects << Object{o.value(QStringLiteral("file")).toString(), o.value(QStringLiteral("class")).toString(),
+                               o.value(QStringLiteral("uid")).toString(), o.value(QStringLiteral("sent")).toBool()};
+    }
+    return true;
+}
+
+bool PacsQueue::save(const Job &job) const
+{
+    return writeJson(QDir(m_folder).filePath(job.id + QLatin1Char('/') + kStateFile), job);
+}
+
+QString PacsQueue::pathOf(const Job &job, const Object &object) const
+{
+    return QDir(m_folder).filePath(job.id + QLatin1Char('/') + object.file);
+}
+
+bool PacsQueue::resend(const QString &key)
+{
+    QList<Job> all = jobs();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (it->examKey != key)
+            continue;
+        for (Object &o : it->objects)
+            o.sent = false;
+        it->state = State::Pending;
+        it->attempts = 0;
+        it->lastError.clear();
+        it->lastStatus = -1;
+        it->nextAttempt = QDateTime::currentDateTimeUtc();
+        return save(*it);
+    }
+    return false;
+}
+
+QHash<QString, PacsQueue::State> PacsQueue::statesByExamKey() const
+{
+    QHash<QString, State> states;
+    for (const Job &job : jobs())
+        states.insert(job.examKey, job.state); // jobs come oldest first
+    return states;
+}
+
+void PacsQueue::removeLeftovers() const
+{
+    const QStringList names = QDir(m_folder).entryList({kBuildPrefix + QLatin1Char('*')},
+                                                       QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : names)
+        QDir(QDir(m_folder).filePath(name)).removeRecursively();
+}

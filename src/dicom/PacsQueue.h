@@ -1,0 +1,69 @@
+#pragma once
+
+#include "PacsExamination.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The examinations waiting for the archive, kept on disk so that they
+// survive a restart or a kill: one folder per examination with its DICOM
+// files and a small state file. A folder appears complete or not at all;
+// every change of state replaces the state file atomically.
+class PacsQueue
+{
+public:
+    enum class State { Pending, Sent, Failed };
+
+    struct Object
+    {
+        QString file;        // inside the job's folder
+        QString sopClassUid;
+        QString instanceUid;
+        bool sent = false;
+    };
+
+    struct Job
+    {
+        QString id;          // the folder's name
+        QString examKey;
+        QString patientName;
+        State state = State::Pending;
+        QList<Object> objects;
+        int attempts = 0;
+        QDateTime nextAttempt; // UTC
+        QString lastError;
+        int lastStatus = -1;
+    };
+
+    explicit PacsQueue(QString folder);
+
+    const QString &folder() const { return m_folder; }
+
+    // Builds both objects and queues them; false (with the reason) when
+    // nothing was queued.
+    bool enqueue(const PacsExamination &exam, const QString &stationAeTitle, QString *error);
+
+    QList<Job> jobs() const;
+    bool load(const QString &id, Job *job) const;
+    bool save(const Job &job) const;
+    QString pathOf(const Job &job, const Object &object) const;
+
+    // Sends a job again from the start: its objects keep their instance
+    // UIDs, so the archive sees the same instances.
+    bool resend(const QString &examKey);
+
+    // The newest job's state per examination key.
+    QHash<QString, State> statesByExamKey() const;
+
+    // Folders left half-built by a kill.
+    void removeLeftovers() const;
+
+    static QString examKey(const QDateTime &examTime, const QString &name);
+    static QString stateText(State state);
+
+private:
+    QString m_folder;
+};

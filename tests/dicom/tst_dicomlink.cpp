@@ -1,0 +1,533 @@
+// The DICOM link against real DCMTK peers started here on 127.0.0.1: the
+// worklist server wlmscpfs with worklist files made by dump2dcm, and the
+// storage receiver storescp; what arrived is read back with dcmdump and
+// dcm2pdf.
+#include "DicomEcho.h"
+#include "PacsQueue.h"
+#include "PacsSender.h"
+#include "WorklistClient.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+int freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+bool waitForPort(int port)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+        if (socket.waitForConnected(200))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+QString run(const QString &program, const QStringList &args, int *exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+// A worklist file from a dump written in the given encoding.
+void writeWorklistFile(const QString &folder, const QString &name, const QString &dump, const char *encoding)
+{
+    QStringEncoder encoder(encoding);
+    QVERIFY(encoder.isValid());
+    const QString dumpPath = QDir(folder).filePath(name + QStringLiteral(".dump"));
+    QFile f(dumpPath);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(encoder.encode(dump));
+    f.close();
+    int code = -1;
+    const QString out = run(QStringLiteral("dump2dcm"), {dumpPath, QDir(folder).filePath(name + QStringLiteral(".wl"))}, &code);
+    QVERIFY2(code == 0, qPrintable(out));
+    QFile::remove(dumpPath);
+}
+
+QString worklistDump(const QString &charset, const QString &name, const QString &birth, const QString &date,
+                     const QString &time, const QString &id)
+{
+    QString d;
+    if (!charset.isEmpty())
+        d += QStringLiteral("(0008,0005) CS [%1]\n").arg(charset);
+    d += QStringLiteral("(0008,0050) SH [ACC%1]\n").arg(id);
+    d += QStringLiteral("(0008,0090) PN [李医生]\n");
+    d += QStringLiteral("(0010,0010) PN [%1]\n").arg(name);
+    d += QStringLiteral("(0010,0020) LO [P%1]\n").arg(id);
+    if (!birth.isNull())
+        d += QStringLiteral("(0010,0030) DA [%1]\n").arg(birth);
+    d += QStringLiteral("(0010,0040) CS [F]\n");
+    d += QStringLiteral("(0020,000d) UI [1.2.826.0.1.3680043.2.1545.%1]\n").arg(id);
+    d += QStringLiteral("(0032,1033) LO [外科]\n");
+    d += QStringLiteral("(0032,1060) LO [腹部超声]\n");
+    d += QStringLiteral("(0038,0010) LO [ZY%1]\n").arg(id);
+    d += QStringLiteral("(0040,0100) SQ (Sequence with undefined length)\n"
+                        "(fffe,e000) na (Item with undefined length)\n"
+                        "(0008,0060) CS [US]\n"
+                        "(0040,0001) AE [QCWS]\n");
+    d += QStringLiteral("(0040,0002) DA [%1]\n(0040,0003) TM [%2]\n").arg(date, time);
+    d += QStringLiteral("(0040,0007) LO [腹部]\n"
+                        "(fffe,e00d) na (ItemDelimitationItem)\n"
+                        "(fffe,e0dd) na (SequenceDelimitationItem)\n");
+    return d;
+}
+
+PacsExamination sampleExam()
+{
+    PacsExamination exam;
+    exam.name = QStringLiteral("张三");
+    exam.sex = QStringLiteral("男");
+    exam.age = QStringLiteral("45");
+    exam.ageUnit = QStringLiteral("岁");
+    exam.patientId = QStringLiteral("ZY001");
+    exam.referringPhysician = QStringLiteral("李医生");
+    exam.department = QStringLiteral("外科");
+    exam.examTime = QDateTime(QDate(2026, 12, 13), QTime(9, 30, 15));
+    exam.reportPdf = QByteArray("%PDF-1.4\n% a report\n%%EOF\n");
+    QImage picture(57, 41, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    picture.setPixelColor(0, 0, QColor(255, 0, 0));
+    exam.picture = picture;
+    return exam;
+}
+
+} // namespace
+
+class TestDicomLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void ages_data();
+    void ages();
+    void personNames_data();
+    void personNames();
+
+    void worklistAnswersInEveryCharacterSet();
+    void worklistFillsTheFormAndSaysWhatIsMissing();
+    void silentOrAbsentServersGiveAMessage();
+    void echo();
+
+    void sentObjectsArriveWhole();
+    void unreachableArchiveIsRetriedLater();
+    void refusalMarksFailedUntilResent();
+    void restartSendsOnlyWhatIsLeft();
+
+private:
+    QProcess *startPeer(const QString &program, const QStringList &args, int port);
+    DicomSettings settingsFor(int worklistPort, int pacsPort) const;
+    QStringList received(const QString &folder) const;
+
+    QTemporaryDir m_dir;
+    QList<QProcess *> m_peers;
+    int m_worklistPort = 0;
+    int m_pacsPort = 0;
+    QString m_pacsFolder;
+    QString m_today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+};
+
+QProcess *TestDicomLink::startPeer(const QString &program, const QStringList &args, int port)
+{
+    auto *p = new QProcess(this);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(program, args);
+    if (!p->waitForStarted(5000) || !waitForPort(port))
+        return nullptr;
+    m_peers << p;
+    return p;
+}
+
+DicomSettings TestDicomLink::settingsFor(int worklistPort, int pacsPort) const
+{
+    DicomSettings s;
+    s.stationAeTitle = QStringLiteral("QCWS");
+    s.worklist = {true, QStringLiteral("WLSERVER"), QStringLiteral("127.0.0.1"), worklistPort};
+    s.pacs = {true, QStringLiteral("ARCHIVE"), QStringLiteral("127.0.0.1"), pacsPort};
+    return s;
+}
+
+QStringList TestDicomLink::received(const QString &folder) const
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+void TestDicomLink::initTestCase()
+{
+    for (const char *tool : {"wlmscpfs", "storescp", "dump2dcm", "dcmdump", "dcm2pdf"})
+        QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
+    QVERIFY(m_dir.isValid());
+
+    // The worklist: four procedures today for this station, one tomorrow.
+    const QString lists = m_dir.filePath(QStringLiteral("worklists/WLSERVER"));
+    QVERIFY(QDir().mkpath(lists));
+    QFile lock(QDir(lists).filePath(QStringLiteral("lockfile")));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    const QString tomorrow = QDate::currentDate().addDays(1).toString(QStringLiteral("yyyyMMdd"));
+    writeWorklistFile(lists, QStringLiteral("gb"), worklistDump(QStringLiteral("GB18030"), QStringLiteral("张三"),
+                                                                 QStringLiteral("19800115"), m_today, QStringLiteral("100000"), QStringLiteral("1")),
+                      "GB18030");
+    writeWorklistFile(lists, QStringLiteral("utf8"), worklistDump(QStringLiteral("ISO_IR 192"), QStringLiteral("王小明"),
+                                                                   QDate::currentDate().addMonths(-3).toString(QStringLiteral("yyyyMMdd")),
+                                                                   m_today, QStringLiteral("083000"), QStringLiteral("2")),
+                      "UTF-8");
+    writeWorklistFile(lists, QStringLiteral("nobirth"), worklistDump(QStringLiteral("ISO_IR 192"), QStringLiteral("赵六"),
+                                                                      QString(), m_today, QStringLiteral("110000"), QStringLiteral("3")),
+                      "UTF-8");
+    writeWorklistFile(lists, QStringLiteral("unknown"), worklistDump(QStringLiteral("ISO_IR 999"), QStringLiteral("钱七"),
+                                                                      QStringLiteral("1970"), m_today, QStringLiteral("120000"), QStringLiteral("4")),
+                      "GB18030");
+    writeWorklistFile(lists, QStringLiteral("tomorrow"), worklistDump(QStringLiteral("ISO_IR 192"), QStringLiteral("孙八"),
+                                                                       QStringLiteral("19900101"), tomorrow, QStringLiteral("080000"), QStringLiteral("5")),
+                      "UTF-8");
+    m_worklistPort = freePort();
+    QVERIFY(startPeer(QStringLiteral("wlmscpfs"), {QStringLiteral("-dfp"), m_dir.filePath(QStringLiteral("worklists")),
+                                                   QStringLiteral("-dfr"), QStringLiteral("-csk"),
+                                                   QString::number(m_worklistPort)}, m_worklistPort));
+
+    m_pacsFolder = m_dir.filePath(QStringLiteral("archive"));
+    QVERIFY(QDir().mkpath(m_pacsFolder));
+    m_pacsPort = freePort();
+    QVERIFY(startPeer(QStringLiteral("storescp"), {QStringLiteral("-aet"), QStringLiteral("ARCHIVE"), QStringLiteral("+uf"),
+                                                   QStringLiteral("-od"), m_pacsFolder, QString::number(m_pacsPort)},
+                      m_pacsPort));
+}
+
+void TestDicomLink::cleanupTestCase()
+{
+    for (QProcess *p : m_peers) {
+        p->kill();
+        p->waitForFinished(5000);
+    }
+}
+
+void TestDicomLink::ages_data()
+{
+    QTest::addColumn<QDate>("birth");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("age");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("years, birthday passed") << QDate(1980, 1, 15) << QDate(2026, 12, 13) << "46" << "岁";
+    QTest::newRow("years, birthday to come") << QDate(1980, 12, 14) << QDate(2026, 12, 13) << "45" << "岁";
+    QTest::newRow("one year on the day") << QDate(2025, 12, 13) << QDate(2026, 12, 13) << "1" << "岁";
+    QTest::newRow("months") << QDate(2026, 3, 20) << QDate(2026, 12, 13) << "8" << "月";
+    QTest::newRow("days") << QDate(2026, 12, 1) << QDate(2026, 12, 13) << "12" << "天";
+    QTest::newRow("born today") << QDate(2026, 12, 13) << QDate(2026, 12, 13) << "0" << "天";
+    QTest::newRow("born later") << QDate(2026, 12, 14) << QDate(2026, 12, 13) << "" << "";
+    QTest::newRow("no birth date") << QDate() << QDate(2026, 12, 13) << "" << "";
+}
+
+void TestDicomLink::ages()
+{
+    QFETCH(QDate, birth);
+    QFETCH(QDate, day);
+    QFETCH(QString, age);
+    QFETCH(QString, unit);
+    int value = -1;
+    QString u;
+    const bool ok = ageOnDay(birth, day, &value, &u);
+    QCOMPARE(ok, !age.isEmpty());
+    if (ok) {
+        QCOMPARE(QString::number(value), age);
+        QCOMPARE(u, unit);
+    }
+}
+
+void TestDicomLink::personNames_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("chinese") << "张三" << "张三";
+    QTest::newRow("components") << "张^三" << "张三";
+    QTest::newRow("latin") << "Zhang^San" << "Zhang San";
+    QTest::newRow("ideographic group wins") << "Zhang^San=张^三=zhang^san" << "张三";
+    QTest::newRow("empty ideographic") << "Zhang^San=" << "Zhang San";
+}
+
+void TestDicomLink::personNames()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, text);
+    QCOMPARE(personNameText(value), text);
+}
+
+void TestDicomLink::worklistAnswersInEveryCharacterSet()
+{
+    WorklistQuery query;
+    query.date = QDate::currentDate();
+    const WorklistAnswer answer = queryWorklist(settingsFor(m_worklistPort, m_pacsPort), query);
+    QVERIFY2(answer.ok, qPrintable(answer.message));
+    QStringList names;
+    for (const WorklistItem &item : answer.items)
+        names << item.name;
+    // Ordered by the scheduled time; tomorrow's procedure is not today's.
+    QCOMPARE(names, QStringList({"王小明", "张三", "赵六", "（姓名无法识别）"}));
+    const WorklistItem &gb = answer.items.at(1);
+    QCOMPARE(gb.sex, QStringLiteral("女"));
+    QCOMPARE(gb.birthDate, QDate(1980, 1, 15));
+    QCOMPARE(gb.department, QStringLiteral("外科"));
+    QCOMPARE(gb.referringPhysician, QStringLiteral("李医生"));
+    QCOMPARE(gb.procedure, QStringLiteral("腹部超声"));
+    QCOMPARE(gb.admissionId, QStringLiteral("ZY1"));
+    QCOMPARE(gb.accessionNumber, QStringLiteral("ACC1"));
+    QCOMPARE(gb.studyInstanceUid, QStringLiteral("1.2.826.0.1.3680043.2.1545.1"));
+    QCOMPARE(gb.scheduled.time(), QTime(10, 0));
+    QVERIFY(gb.problems.isEmpty());
+    // A character set nobody knows: no wrong characters, a clear note.
+    const WorklistItem &unknown = answer.items.at(3);
+    QVERIFY(unknown.problems.join(QString()).contains(QStringLiteral("ISO_IR 999")));
+    QVERIFY(unknown.problems.join(QString()).contains(QStringLiteral("出生日期格式不正确")));
+
+    query.namePrefix = QStringLiteral("王");
+    const WorklistAnswer filtered = queryWorklist(settingsFor(m_worklistPort, m_pacsPort), query);
+    QVERIFY(filtered.ok);
+    QCOMPARE(filtered.items.size(), 1);
+    QCOMPARE(filtered.items.at(0).name, QStringLiteral("王小明"));
+}
+
+void TestDicomLink::worklistFillsTheFormAndSaysWhatIsMissing()
+{
+    WorklistItem item;
+    item.name = QStringLiteral("张三");
+    item.sex = QStringLiteral("男");
+    item.birthDate = QDate(1980, 1, 15);
+    item.admissionId = QStringLiteral("ZY123");
+    item.patientId = QStringLiteral("P9");
+    item.department = QStringLiteral("外科");
+    item.referringPhysician = QStringLiteral("李医生");
+    WorklistFormValues v = formValuesFor(item, QDate(2026, 12, 13));
+    QCOMPARE(v.name, QStringLiteral("张三"));
+    QCOMPARE(v.sexText, QStringLiteral("男"));
+    QCOMPARE(v.age, QStringLiteral("46"));
+    QCOMPARE(v.ageUnit, QStringLiteral("岁"));
+    QCOMPARE(v.addressCaption, QStringLiteral("住院号"));
+    QCOMPARE(v.address, QStringLiteral("ZY123"));
+    QCOMPARE(v.department, QStringLiteral("外科"));
+    QCOMPARE(v.referringDoctor, QStringLiteral("李医生"));
+    QVERIFY(v.notes.isEmpty());
+
+    // An outpatient: the patient ID under 门诊号; an overlong name is cut to
+    // what the database keeps (30 bytes) and said so; no birth date, no age.
+    item.admissionId.clear();
+    item.birthDate = QDate();
+    item.name = QString(20, QChar(u'长'));
+    v = formValuesFor(item, QDate(2026, 12, 13));
+    QCOMPARE(v.addressCaption, QStringLiteral("门诊号"));
+    QCOMPARE(v.address, QStringLiteral("P9"));
+    QCOMPARE(v.name, QString(15, QChar(u'长')));
+    QVERIFY(v.age.isEmpty());
+    QCOMPARE(v.notes.size(), 2);
+}
+
+void TestDicomLink::silentOrAbsentServersGiveAMessage()
+{
+    // Nobody listening.
+    DicomSettings settings = settingsFor(freePort(), m_pacsPort);
+    QElapsedTimer clock;
+    clock.start();
+    WorklistAnswer answer = queryWorklist(settings, {QDate::currentDate(), {}}, 2);
+    QVERIFY(!answer.ok);
+    QVERIFY(!answer.message.isEmpty());
+
+    // A server that takes the connection and never answers: the query gives
+    // up after its timeout instead of hanging the caller.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    settings.worklist.port = silent.serverPort();
+    clock.restart();
+    auto future = QtConcurrent::run([settings] { return queryWorklist(settings, {QDate::currentDate(), {}}, 2); });
+    while (!future.isFinished() && clock.elapsed() < 20000)
+        QTest::qWait(50);
+    QVERIFY(future.isFinished());
+    answer = future.result();
+    QVERIFY(!answer.ok);
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+
+    // Disabled or incomplete settings never touch the network.
+    settings.worklist.enabled = false;
+    answer = queryWorklist(settings, {QDate::currentDate(), {}}, 2);
+    QVERIFY(!answer.ok);
+    QVERIFY(answer.message.contains(QStringLiteral("设置")));
+}
+
+void TestDicomLink::echo()
+{
+    DicomResult r = echoDicomPeer(QStringLiteral("QCWS"), settingsFor(m_worklistPort, m_pacsPort).pacs);
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QVERIFY(r.message.startsWith(QStringLiteral("连接成功")));
+    r = echoDicomPeer(QStringLiteral("QCWS"), settingsFor(m_worklistPort, freePort()).pacs, 2);
+    QVERIFY(!r.ok);
+    QVERIFY(r.message.contains(QStringLiteral("无法连接")));
+    r = echoDicomPeer(QStringLiteral("太长的标题ABCDEFGHIJKLMNOP"), settingsFor(m_worklistPort, m_pacsPort).pacs);
+    QVERIFY(!r.ok);
+}
+
+void TestDicomLink::sentObjectsArriveWhole()
+{
+    const QString queueFolder = m_dir.filePath(QStringLiteral("queue-whole"));
+    PacsQueue queue(queueFolder);
+    PacsExamination exam = sampleExam();
+    exam.studyInstanceUid = QStringLiteral("1.2.826.0.1.3680043.2.1545.1");
+    exam.accessionNumber = QStringLiteral("ACC1");
+    QString error;
+    QVERIFY2(queue.enqueue(exam, QStringLiteral("QCWS"), &error), qPrintable(error));
+    const QString key = PacsQueue::examKey(exam.examTime, exam.name);
+    QCOMPARE(queue.statesByExamKey().value(key), PacsQueue::State::Pending);
+
+    const QStringList before = received(m_pacsFolder);
+    PacsSender sender(queueFolder, settingsFor(m_worklistPort, m_pacsPort));
+    sender.drainOnce();
+    QCOMPARE(queue.statesByExamKey().value(key), PacsQueue::State::Sent);
+    QStringList arrived = received(m_pacsFolder);
+    for (const QString &f : before)
+        arrived.removeAll(f);
+    QCOMPARE(arrived.size(), 2);
+
+    const PacsQueue::Job job = queue.jobs().first();
+    for (const QString &file : arrived) {
+        const QString path = QDir(m_pacsFolder).filePath(file);
+        const QString dump = run(QStringLiteral("dcmdump"), {QStringLiteral("+U8"), path});
+        QVERIFY2(dump.contains(QStringLiteral("(0008,0005) CS [ISO_IR 192]")), qPrintable(dump));
+        QVERIFY(dump.contains(QStringLiteral("(0010,0010) PN [张三]")));
+        QVERIFY(dump.contains(QStringLiteral("(0010,0040) CS [M]")));
+        QVERIFY(dump.contains(QStringLiteral("(0010,1010) AS [045Y]")));
+        QVERIFY(dump.contains(QStringLiteral("(0020,000d) UI [1.2.826.0.1.3680043.2.1545.1]")));
+        QVERIFY(dump.contains(QStringLiteral("(0008,0050) SH [ACC1]")));
+        if (dump.contains(QStringLiteral("=EncapsulatedPDFStorage"))) {
+            QVERIFY(dump.contains(job.objects.at(0).instanceUid));
+            const QString pdf = m_dir.filePath(QStringLiteral("back.pdf"));
+            int code = -1;
+            run(QStringLiteral("dcm2pdf"), {path, pdf}, &code);
+            QCOMPARE(code, 0);
+            QFile f(pdf);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.readAll().startsWith(exam.reportPdf));
+        } else {
+            QVERIFY(dump.contains(QStringLiteral("=SecondaryCaptureImageStorage")));
+            QVERIFY(dump.contains(job.objects.at(1).instanceUid));
+            QVERIFY(dump.contains(QStringLiteral("(0028,0010) US 41")));
+            QVERIFY(dump.contains(QStringLiteral("(0028,0011) US 57")));
+            QVERIFY(dump.contains(QStringLiteral("(0028,0004) CS [RGB]")));
+        }
+    }
+}
+
+void TestDicomLink::unreachableArchiveIsRetriedLater()
+{
+    const QString queueFolder = m_dir.filePath(QStringLiteral("queue-down"));
+    PacsQueue queue(queueFolder);
+    QString error;
+    QVERIFY(queue.enqueue(sampleExam(), QStringLiteral("QCWS"), &error));
+    PacsSender sender(queueFolder, settingsFor(m_worklistPort, freePort()));
+    sender.drainOnce();
+    PacsQueue::Job job = queue.jobs().first();
+    QCOMPARE(job.state, PacsQueue::State::Pending);
+    QCOMPARE(job.attempts, 1);
+    QVERIFY(job.nextAttempt > QDateTime::currentDateTimeUtc());
+    QVERIFY(!job.lastError.isEmpty());
+    // Not due yet: a second drain does not try again.
+    sender.drainOnce();
+    QCOMPARE(queue.jobs().first().attempts, 1);
+    QCOMPARE(PacsSender::retryDelaySeconds(1), 5);
+    QCOMPARE(PacsSender::retryDelaySeconds(3), 20);
+    QCOMPARE(PacsSender::retryDelaySeconds(30), 600);
+    // The archive is back: once due, it goes.
+    job.nextAttempt = QDateTime::currentDateTimeUtc().addSecs(-1);
+    QVERIFY(queue.save(job));
+    sender.setSettings(settingsFor(m_worklistPort, m_pacsPort));
+    sender.drainOnce();
+    QCOMPARE(queue.jobs().first().state, PacsQueue::State::Sent);
+}
+
+void TestDicomLink::refusalMarksFailedUntilResent()
+{
+    // A receiver that cannot store what it is sent answers with a failure
+    // status: its output folder is gone.
+    const QString gone = m_dir.filePath(QStringLiteral("gone"));
+    QVERIFY(QDir().mkpath(gone));
+    const int port = freePort();
+    QVERIFY(startPeer(QStringLiteral("storescp"), {QStringLiteral("-aet"), QStringLiteral("ARCHIVE"),
+                                                   QStringLiteral("-od"), gone, QString::number(port)}, port));
+    QVERIFY(QDir(gone).removeRecursively());
+
+    const QString queueFolder = m_dir.filePath(QStringLiteral("queue-refused"));
+    PacsQueue queue(queueFolder);
+    QString error;
+    const PacsExamination exam = sampleExam();
+    QVERIFY(queue.enqueue(exam, QStringLiteral("QCWS"), &error));
+    PacsSender sender(queueFolder, settingsFor(m_worklistPort, port));
+    QSignalSpy spy(&sender, &PacsSender::jobChanged);
+    sender.drainOnce();
+    PacsQueue::Job job = queue.jobs().first();
+    QCOMPARE(job.state, PacsQueue::State::Failed);
+    QVERIFY(job.lastStatus > 0);
+    QVERIFY(job.lastError.contains(QStringLiteral("状态")));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(PacsQueue::stateText(job.state), QStringLiteral("发送失败"));
+    // Failed is final until the user asks again.
+    sender.drainOnce();
+    QCOMPARE(queue.jobs().first().state, PacsQueue::State::Failed);
+    QVERIFY(queue.resend(PacsQueue::examKey(exam.examTime, exam.name)));
+    sender.setSettings(settingsFor(m_worklistPort, m_pacsPort));
+    sender.drainOnce();
+    QCOMPARE(queue.jobs().first().state, PacsQueue::State::Sent);
+}
+
+void TestDicomLink::restartSendsOnlyWhatIsLeft()
+{
+    // A job whose report went before the program stopped: after the restart
+    // only the picture is sent, with the instance UID it was given.
+    const QString queueFolder = m_dir.filePath(QStringLiteral("queue-restart"));
+    PacsQueue queue(queueFolder);
+    QString error;
+    QVERIFY(queue.enqueue(sampleExam(), QStringLiteral("QCWS"), &error));
+    PacsQueue::Job job = queue.jobs().first();
+    job.objects[0].sent = true;
+    QVERIFY(queue.save(job));
+    // A folder half-built when the program was killed is cleared away.
+    QVERIFY(QDir().mkpath(QDir(queueFolder).filePath(QStringLiteral(".new-half"))));
+
+    const QStringList before = received(m_pacsFolder);
+    PacsSender sender(queueFolder, settingsFor(m_worklistPort, m_pacsPort));
+    sender.start();
+    QTRY_COMPARE(queue.jobs().first().state, PacsQueue::State::Sent);
+    QVERIFY(!QDir(queueFolder).exists(QStringLiteral(".new-half")));
+    QStringList arrived = received(m_pacsFolder);
+    for (const QString &f : before)
+        arrived.removeAll(f);
+    QCOMPARE(arrived.size(), 1);
+    const QString dump = run(QStringLiteral("dcmdump"), {QDir(m_pacsFolder).filePath(arrived.first())});
+    QVERIFY(dump.contains(job.objects.at(1).instanceUid));
+}
+
+QTEST_GUILESS_MAIN(TestDicomLink)
+#include "tst_dicomlink.moc"
