@@ -1,5 +1,6 @@
 #include "PersonalText.h"
 
+#include "Profile.h"
 #include "TextCodec.h"
 
 namespace PersonalText {
@@ -99,13 +100,7 @@ QString limitToReadBuffer(const QString &value)
 
 QString storedName(const QString &typed)
 {
-    QString name = TextCodec::removeAllSpaces(typed);
-    name.replace(QLatin1Char('['), QChar(0xFF3B));
-    name.replace(QLatin1Char(']'), QChar(0xFF3D));
-    name.replace(QLatin1Char('='), QChar(0xFF1D));
-    if (name.startsWith(QLatin1Char(';')))
-        name[0] = QChar(0xFF1B);
-    return name;
+    return Profile::safeName(TextCodec::removeAllSpaces(typed));
 }
 
 } // namespace PersonalText

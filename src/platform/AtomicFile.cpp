@@ -33,7 +33,11 @@ bool writeAll(int fd, const QByteArray &content)
 
 bool write(const QString &path, const QByteArray &content)
 {
-    const QFileInfo info(path);
+    // A symbolic link stays a link: the file it points to is replaced.
+    QString resolved = path;
+    for (int depth = 0; depth < 40 && QFileInfo(resolved).isSymLink(); ++depth)
+        resolved = QFileInfo(resolved).symLinkTarget();
+    const QFileInfo info(resolved);
     const QString dir = info.absolutePath();
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     QByteArray tmpl = QFile::encodeName(dir + QLatin1Char('/') + QLatin1Char('.')

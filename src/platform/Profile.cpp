@@ -9,6 +9,10 @@
 
 namespace {
 
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+const QByteArray kGb18030Bom("\x84\x31\x95\x33");
+const QByteArray kCrLf("\r\n");
+
 // The name of a section header line, or nothing for other lines.
 std::optional<QString> sectionOf(const QString &line)
 {
@@ -43,31 +47,10 @@ bool same(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Line range [begin, end) of the first section with that name, the header
-// line included; begin == -1 when the section is absent.
-struct SectionRange
+// A name asked for matches the name in the file in its safe form.
+bool sameName(const QString &inFile, const QString &asked)
 {
-    qsizetype begin = -1;
-    qsizetype end = -1;
-};
-
-SectionRange findSection(const QStringList &lines, const QString &section)
-{
-    SectionRange r;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const auto name = sectionOf(lines[i]);
-        if (!name)
-            continue;
-        if (r.begin >= 0) {
-            r.end = i;
-            return r;
-        }
-        if (same(*name, section))
-            r.begin = i;
-    }
-    if (r.begin >= 0)
-        r.end = lines.size();
-    return r;
+    return same(inFile, Profile::safeName(asked));
 }
 
 // A value or key holding a line break would split into lines of its own and
@@ -87,41 +70,122 @@ Profile::Profile(QString path)
 {
 }
 
-QStringList Profile::loadLines() const
+QString Profile::safeName(const QString &name)
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QString text = TextCodec::decode(file.readAll());
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString &l : lines) {
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    }
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    QString n = singleLine(name);
+    n.replace(QLatin1Char('['), QChar(0xFF3B));
+    n.replace(QLatin1Char(']'), QChar(0xFF3D));
+    n.replace(QLatin1Char('='), QChar(0xFF1D));
+    // The parser trims a line before it looks for a comment.
+    qsizetype i = 0;
+    while (i < n.size() && n[i].isSpace())
+        ++i;
+    if (i < n.size() && n[i] == QLatin1Char(';'))
+        n[i] = QChar(0xFF1B);
+    return n;
 }
 
-bool Profile::saveLines(const QStringList &lines) const
+Profile::Content Profile::load() const
 {
-    QString text;
-    for (const QString &l : lines) {
-        text += l;
-        text += QStringLiteral("\r\n");
+    Content c;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return c;
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith(kUtf8Bom)) {
+        c.bom = kUtf8Bom;
+        c.utf8 = true;
+    } else if (bytes.startsWith(kGb18030Bom)) {
+        c.bom = kGb18030Bom;
     }
-    return AtomicFile::write(m_path, TextCodec::encode(text));
+    bytes.remove(0, c.bom.size());
+    // Lines end at CR LF, a lone LF or a lone CR; each keeps its own end.
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    while (start < n) {
+        qsizetype i = start;
+        while (i < n && bytes[i] != '\r' && bytes[i] != '\n')
+            ++i;
+        Line line;
+        line.bytes = bytes.mid(start, i - start);
+        if (i < n) {
+            const qsizetype endLength = bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n' ? 2 : 1;
+            line.end = bytes.mid(i, endLength);
+            i += endLength;
+        }
+        line.text = c.utf8 ? QString::fromUtf8(line.bytes) : TextCodec::decode(line.bytes);
+        c.lines.append(line);
+        start = i;
+    }
+    return c;
 }
+
+QByteArray Profile::Content::encode(const QString &text) const
+{
+    return utf8 ? text.toUtf8() : TextCodec::encode(text);
+}
+
+bool Profile::save(const Content &c) const
+{
+    // New lines end like the file's first line (CR LF in a new file).
+    QByteArray end = kCrLf;
+    for (const Line &l : c.lines) {
+        if (!l.end.isEmpty()) {
+            end = l.end;
+            break;
+        }
+    }
+    QByteArray out = c.bom;
+    for (qsizetype i = 0; i < c.lines.size(); ++i) {
+        const Line &l = c.lines[i];
+        out += l.bytes;
+        // Only a last line read without an end stays without one.
+        out += l.end.isEmpty() && (i + 1 < c.lines.size() || l.added) ? end : l.end;
+    }
+    return AtomicFile::write(m_path, out);
+}
+
+namespace {
+
+// Line range [begin, end) of the first section with that name, the header
+// line included; begin == -1 when the section is absent.
+struct SectionRange
+{
+    qsizetype begin = -1;
+    qsizetype end = -1;
+};
+
+template<typename Lines>
+SectionRange findSection(const Lines &lines, const QString &section)
+{
+    SectionRange r;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto name = sectionOf(lines[i].text);
+        if (!name)
+            continue;
+        if (r.begin >= 0) {
+            r.end = i;
+            return r;
+        }
+        if (sameName(*name, section))
+            r.begin = i;
+    }
+    if (r.begin >= 0)
+        r.end = lines.size();
+    return r;
+}
+
+} // namespace
 
 QString Profile::read(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    const QStringList lines = loadLines();
-    const SectionRange r = findSection(lines, section);
+    const Content c = load();
+    const SectionRange r = findSection(c.lines, section);
     if (r.begin < 0)
         return defaultValue;
     for (qsizetype i = r.begin + 1; i < r.end; ++i) {
-        const auto kv = keyOf(lines[i]);
-        if (kv && same(kv->key, key))
+        const auto kv = keyOf(c.lines[i].text);
+        if (kv && sameName(kv->key, key))
             return kv->value;
     }
     return defaultValue;
@@ -135,41 +199,45 @@ bool Profile::contains(const QString &section, const QString &key) const
 
 bool Profile::write(const QString &section, const QString &key, const QString &value)
 {
-    const QString s = singleLine(section);
-    const QString k = singleLine(key);
+    const QString s = safeName(section);
+    const QString k = safeName(key);
     const QString v = singleLine(value);
-    QStringList lines = loadLines();
-    const SectionRange r = findSection(lines, s);
+    Content c = load();
+    auto newLine = [&](const QString &text) { return Line{c.encode(text), QByteArray(), text, true}; };
+    const SectionRange r = findSection(c.lines, s);
     if (r.begin < 0) {
-        lines.append(QLatin1Char('[') + s + QLatin1Char(']'));
-        lines.append(k + QLatin1Char('=') + v);
-        return saveLines(lines);
+        c.lines.append(newLine(QLatin1Char('[') + s + QLatin1Char(']')));
+        c.lines.append(newLine(k + QLatin1Char('=') + v));
+        return save(c);
     }
     qsizetype lastContent = r.begin;
     for (qsizetype i = r.begin + 1; i < r.end; ++i) {
-        const auto kv = keyOf(lines[i]);
-        if (kv && same(kv->key, k)) {
-            lines[i] = kv->key + QLatin1Char('=') + v;
-            return saveLines(lines);
+        Line &line = c.lines[i];
+        const auto kv = keyOf(line.text);
+        if (kv && sameName(kv->key, k)) {
+            // The key's own bytes stay as they are; only the value is new.
+            line.bytes = line.bytes.left(line.bytes.indexOf('=') + 1) + c.encode(v);
+            line.text = kv->key + QLatin1Char('=') + v;
+            return save(c);
         }
-        if (!lines[i].trimmed().isEmpty())
+        if (!line.text.trimmed().isEmpty())
             lastContent = i;
     }
-    lines.insert(lastContent + 1, k + QLatin1Char('=') + v);
-    return saveLines(lines);
+    c.lines.insert(lastContent + 1, newLine(k + QLatin1Char('=') + v));
+    return save(c);
 }
 
 bool Profile::deleteKey(const QString &section, const QString &key)
 {
-    QStringList lines = loadLines();
-    const SectionRange r = findSection(lines, section);
+    Content c = load();
+    const SectionRange r = findSection(c.lines, section);
     if (r.begin < 0)
         return true;
     for (qsizetype i = r.begin + 1; i < r.end; ++i) {
-        const auto kv = keyOf(lines[i]);
-        if (kv && same(kv->key, key)) {
-            lines.removeAt(i);
-            return saveLines(lines);
+        const auto kv = keyOf(c.lines[i].text);
+        if (kv && sameName(kv->key, key)) {
+            c.lines.removeAt(i);
+            return save(c);
         }
     }
     return true;
@@ -177,19 +245,19 @@ bool Profile::deleteKey(const QString &section, const QString &key)
 
 bool Profile::deleteSection(const QString &section)
 {
-    QStringList lines = loadLines();
-    const SectionRange r = findSection(lines, section);
+    Content c = load();
+    const SectionRange r = findSection(c.lines, section);
     if (r.begin < 0)
         return true;
-    lines.remove(r.begin, r.end - r.begin);
-    return saveLines(lines);
+    c.lines.remove(r.begin, r.end - r.begin);
+    return save(c);
 }
 
 QStringList Profile::sectionNames() const
 {
     QStringList names;
-    for (const QString &l : loadLines()) {
-        if (const auto name = sectionOf(l); name && !name->isEmpty())
+    for (const Line &l : load().lines) {
+        if (const auto name = sectionOf(l.text); name && !name->isEmpty())
             names.append(*name);
     }
     return names;
@@ -197,13 +265,13 @@ QStringList Profile::sectionNames() const
 
 QStringList Profile::keyNames(const QString &section) const
 {
-    const QStringList lines = loadLines();
-    const SectionRange r = findSection(lines, section);
+    const Content c = load();
+    const SectionRange r = findSection(c.lines, section);
     QStringList keys;
     if (r.begin < 0)
         return keys;
     for (qsizetype i = r.begin + 1; i < r.end; ++i) {
-        if (const auto kv = keyOf(lines[i]))
+        if (const auto kv = keyOf(c.lines[i].text))
             keys.append(kv->key);
     }
     return keys;
@@ -211,16 +279,15 @@ QStringList Profile::keyNames(const QString &section) const
 
 QList<Profile::Section> Profile::outline() const
 {
-    const QStringList lines = loadLines();
     QList<Section> sections;
-    for (const QString &l : lines) {
-        if (const auto name = sectionOf(l)) {
+    for (const Line &l : load().lines) {
+        if (const auto name = sectionOf(l.text)) {
             sections.append(Section{*name, {}});
             continue;
         }
         if (sections.isEmpty())
             continue;
-        if (const auto kv = keyOf(l))
+        if (const auto kv = keyOf(l.text))
             sections.last().keys.append(kv->key);
     }
     return sections;
@@ -228,23 +295,26 @@ QList<Profile::Section> Profile::outline() const
 
 bool Profile::renameSection(const QString &section, const QString &newName)
 {
-    QStringList lines = loadLines();
-    const SectionRange r = findSection(lines, section);
+    Content c = load();
+    const SectionRange r = findSection(c.lines, section);
     if (r.begin < 0)
         return false;
-    lines[r.begin] = QLatin1Char('[') + singleLine(newName) + QLatin1Char(']');
-    return saveLines(lines);
+    Line &header = c.lines[r.begin];
+    header.text = QLatin1Char('[') + safeName(newName) + QLatin1Char(']');
+    header.bytes = c.encode(header.text);
+    return save(c);
 }
 
 namespace {
 // Line index of a key inside a section's range, -1 when absent.
-qsizetype findKey(const QStringList &lines, const SectionRange &r, const QString &key)
+template<typename Lines>
+qsizetype findKey(const Lines &lines, const SectionRange &r, const QString &key)
 {
     if (r.begin < 0)
         return -1;
     for (qsizetype i = r.begin + 1; i < r.end; ++i) {
-        const auto kv = keyOf(lines[i]);
-        if (kv && same(kv->key, key))
+        const auto kv = keyOf(lines[i].text);
+        if (kv && sameName(kv->key, key))
             return i;
     }
     return -1;
@@ -253,63 +323,66 @@ qsizetype findKey(const QStringList &lines, const SectionRange &r, const QString
 
 bool Profile::renameKey(const QString &section, const QString &key, const QString &newKey)
 {
-    QStringList lines = loadLines();
-    const qsizetype i = findKey(lines, findSection(lines, section), key);
+    Content c = load();
+    const qsizetype i = findKey(c.lines, findSection(c.lines, section), key);
     if (i < 0)
         return false;
-    // The stored value stays exactly as it was, only the name changes.
-    lines[i] = singleLine(newKey) + QLatin1Char('=') + lines[i].mid(lines[i].indexOf(QLatin1Char('=')) + 1);
-    return saveLines(lines);
+    // The stored value stays exactly as it was, byte for byte; only the name changes.
+    Line &line = c.lines[i];
+    const QString name = safeName(newKey);
+    line.bytes = c.encode(name) + line.bytes.mid(line.bytes.indexOf('='));
+    line.text = name + line.text.mid(line.text.indexOf(QLatin1Char('=')));
+    return save(c);
 }
 
 QString Profile::sectionText(const QString &section) const
 {
-    const QStringList lines = loadLines();
-    const SectionRange r = findSection(lines, section);
+    const Content c = load();
+    const SectionRange r = findSection(c.lines, section);
     QString text;
     for (qsizetype i = r.begin; r.begin >= 0 && i < r.end; ++i)
-        text += lines[i] + QStringLiteral("\r\n");
+        text += c.lines[i].text + QStringLiteral("\r\n");
     return text;
 }
 
 QString Profile::keyLine(const QString &section, const QString &key) const
 {
-    const QStringList lines = loadLines();
-    const qsizetype i = findKey(lines, findSection(lines, section), key);
-    return i < 0 ? QString() : lines[i];
+    const Content c = load();
+    const qsizetype i = findKey(c.lines, findSection(c.lines, section), key);
+    return i < 0 ? QString() : c.lines[i].text;
 }
 
 bool Profile::moveSection(const QString &section, const QString &beforeSection)
 {
-    QStringList lines = loadLines();
-    const SectionRange r = findSection(lines, section);
+    Content c = load();
+    const SectionRange r = findSection(c.lines, section);
     if (r.begin < 0)
         return false;
-    const QStringList moved = lines.mid(r.begin, r.end - r.begin);
-    lines.remove(r.begin, r.end - r.begin);
-    qsizetype at = lines.size();
+    const QList<Line> moved = c.lines.mid(r.begin, r.end - r.begin);
+    c.lines.remove(r.begin, r.end - r.begin);
+    qsizetype at = c.lines.size();
     if (!beforeSection.isEmpty()) {
-        const SectionRange anchor = findSection(lines, beforeSection);
+        const SectionRange anchor = findSection(c.lines, beforeSection);
         if (anchor.begin < 0)
             return false;
         at = anchor.begin;
     }
     for (qsizetype i = 0; i < moved.size(); ++i)
-        lines.insert(at + i, moved[i]);
-    return saveLines(lines);
+        c.lines.insert(at + i, moved[i]);
+    return save(c);
 }
 
 bool Profile::moveKey(const QString &fromSection, const QString &key, const QString &toSection,
                       const QString &anchorKey, bool after)
 {
-    QStringList lines = loadLines();
-    const qsizetype from = findKey(lines, findSection(lines, fromSection), key);
+    Content c = load();
+    const qsizetype from = findKey(c.lines, findSection(c.lines, fromSection), key);
     if (from < 0)
         return false;
-    const QString line = lines.takeAt(from);
-    const qsizetype anchor = findKey(lines, findSection(lines, toSection), anchorKey);
+    const Line line = c.lines.takeAt(from);
+    const qsizetype anchor = findKey(c.lines, findSection(c.lines, toSection), anchorKey);
     if (anchor < 0)
         return false;
-    lines.insert(after ? anchor + 1 : anchor, line);
-    return saveLines(lines);
+    c.lines.insert(after ? anchor + 1 : anchor, line);
+    return save(c);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -7,14 +8,28 @@
 // An INI file with the private-profile behaviour the workstation relies on:
 // case-insensitive lookups, values replaced in place, a new key appended at
 // the end of its section, a new section at the end of the file. The file is
-// GB18030 text with CR LF lines. Reading a missing file gives defaults and
-// does not create it; every write replaces the file atomically at once.
+// GB18030 text with CR LF lines (a UTF-8 file is recognised by its byte-order
+// mark; lone CR or LF line ends are read as well). Reading a missing file
+// gives defaults and does not create it; every write replaces the file
+// atomically at once (through a symbolic link, its target) and keeps every
+// line it does not change byte for byte, line end included.
+//
+// Section names and keys often come from what the user typed (departments,
+// doctors, template names). The characters a line would read as structure
+// are stored in their full-width forms: see safeName. Every call below
+// applies it to the names it is given, so a name can never break the file;
+// names come back as stored.
 class Profile
 {
 public:
     explicit Profile(QString path);
 
     const QString &path() const { return m_path; }
+
+    // The form a section name or key takes in the file: "[" "]" "=" and a
+    // leading ";" as "［" "］" "＝" "；", line breaks removed. Callers that keep
+    // such names in lists keep this form, which is what a later read gives.
+    static QString safeName(const QString &name);
 
     QString read(const QString &section, const QString &key,
                  const QString &defaultValue = QString()) const;
@@ -57,8 +72,23 @@ public:
                  const QString &anchorKey, bool after);
 
 private:
-    QStringList loadLines() const;
-    bool saveLines(const QStringList &lines) const;
+    // One line of the file: its bytes as read, its line end and its text.
+    struct Line
+    {
+        QByteArray bytes;
+        QByteArray end;
+        QString text;
+        bool added = false;
+    };
+    struct Content
+    {
+        QByteArray bom;
+        bool utf8 = false;
+        QList<Line> lines;
+        QByteArray encode(const QString &text) const;
+    };
+    Content load() const;
+    bool save(const Content &content) const;
 
     QString m_path;
 };

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,8 +64,16 @@ private slots:
         QTest::newRow("line breaks never reach the file")
             << QByteArray("[a]\r\n") << "a" << "k" << "x\r\n[evil]\r\nk=y"
             << QByteArray("[a]\r\nk=x[evil]k=y\r\n");
-        QTest::newRow("lf-only file comes back as cr lf")
-            << QByteArray("[a]\nk=1\n") << "a" << "k" << "2" << QByteArray("[a]\r\nk=2\r\n");
+        QTest::newRow("lf-only file keeps its line ends")
+            << QByteArray("[a]\nk=1\n") << "a" << "n" << "2" << QByteArray("[a]\nk=1\nn=2\n");
+        QTest::newRow("cr-only file is read and keeps its line ends")
+            << QByteArray("[a]\rk=1\r") << "a" << "k" << "2" << QByteArray("[a]\rk=2\r");
+        QTest::newRow("last line without a line end")
+            << QByteArray("[a]\r\nk=1") << "a" << "n" << "2" << QByteArray("[a]\r\nk=1\r\nn=2\r\n");
+        QTest::newRow("utf-8 byte-order mark is read and kept")
+            << QByteArray("\xEF\xBB\xBF[a]\r\nk=1\r\n") << "a" << "k" << "2" << QByteArray("\xEF\xBB\xBF[a]\r\nk=2\r\n");
+        QTest::newRow("a key replaced keeps its own spelling")
+            << QByteArray("[a]\r\n K =1\r\n") << "a" << "k" << "2" << QByteArray("[a]\r\n K =2\r\n");
     }
     void writeLaysOutLikeAPrivateProfile()
     {
@@ -108,6 +117,101 @@ private slots:
         QVERIFY(p.write(QStringLiteral("set"), QStringLiteral("hrbs"), QStringLiteral("互认")));
         QVERIFY(bytes().contains("junk\r\n"));
         QCOMPARE(p.read(QStringLiteral("set"), QStringLiteral("hrbs")), QStringLiteral("互认"));
+    }
+
+    // Bytes the codec cannot read (or could not write back) survive every
+    // write that does not touch their line.
+    void untouchedLinesKeepTheirBytes()
+    {
+        const QByteArray before = QByteArray("[set]\r\nbgdbt=\x81\x30\xFF\xFE\r\n;\xA1\r\n\x80junk\n[jcys]\r\njcysxm=")
+            + gbk("王五§") + QByteArray("\xFE\r\n[sjks]\r\n");
+        setBytes(before);
+        Profile p(m_path);
+        QVERIFY(p.write(QStringLiteral("set"), QStringLiteral("ztdx"), QStringLiteral("12")));
+        QVERIFY(p.write(QStringLiteral("sjks"), QStringLiteral("内科"), QStringLiteral("李四§")));
+        QVERIFY(p.deleteKey(QStringLiteral("set"), QStringLiteral("ztdx")));
+        QCOMPARE(bytes(), before + gbk("内科=李四§\r\n"));
+    }
+
+    void utf8FileWithByteOrderMarkReadsAndGrows()
+    {
+        setBytes(QByteArray("\xEF\xBB\xBF") + QStringLiteral("[sjks]\r\n内科=王五§\r\n").toUtf8());
+        Profile p(m_path);
+        QCOMPARE(p.keyNames(QStringLiteral("sjks")), QStringList({"内科"}));
+        QCOMPARE(p.read(QStringLiteral("sjks"), QStringLiteral("内科")), QStringLiteral("王五§"));
+        QVERIFY(p.write(QStringLiteral("sjks"), QStringLiteral("外科"), QStringLiteral("赵六§")));
+        QCOMPARE(bytes(), QByteArray("\xEF\xBB\xBF") + QStringLiteral("[sjks]\r\n内科=王五§\r\n外科=赵六§\r\n").toUtf8());
+    }
+
+    // Names typed by the user become keys and section names: whatever they
+    // hold, each stays one name, in its safe form, and leaves the rest alone.
+    void userTextRoundTrips_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("brackets, equals, semicolon")
+            << QStringList{"[急诊]", "外科=二病区", ";儿科", "内科"}
+            << QStringList{"［急诊］", "外科＝二病区", "；儿科", "内科"};
+        QTest::newRow("a bracket inside, the characters alone")
+            << QStringList{"眼[耳]科", "a=b=c", "[", "=", ";", "儿;科"}
+            << QStringList{"眼［耳］科", "a＝b＝c", "［", "＝", "；", "儿;科"};
+    }
+    void userTextRoundTrips()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, stored);
+        setBytes(gbk("[jcys]\r\njcysxm=王五§\r\n"));
+        Profile p(m_path);
+        for (int i = 0; i < typed.size(); ++i)
+            QVERIFY(p.write(QStringLiteral("sjks"), typed[i], QStringLiteral("医生%1§").arg(i)));
+        QCOMPARE(p.keyNames(QStringLiteral("sjks")), stored);
+        for (int i = 0; i < typed.size(); ++i) {
+            QCOMPARE(Profile::safeName(typed[i]), stored[i]);
+            QCOMPARE(p.read(QStringLiteral("sjks"), typed[i]), QStringLiteral("医生%1§").arg(i));
+            QCOMPARE(p.read(QStringLiteral("sjks"), stored[i]), QStringLiteral("医生%1§").arg(i));
+        }
+        QCOMPARE(p.sectionNames(), QStringList({"jcys", "sjks"}));
+        QCOMPARE(p.read(QStringLiteral("jcys"), QStringLiteral("jcysxm")), QStringLiteral("王五§"));
+        // Deleting one of them removes that one only.
+        QVERIFY(p.deleteKey(QStringLiteral("sjks"), typed.first()));
+        QCOMPARE(p.keyNames(QStringLiteral("sjks")), stored.mid(1));
+    }
+
+    void sectionNamesFromUserText()
+    {
+        Profile p(m_path);
+        const QStringList typed = {"胆囊]结石", "[肝脏]", "普通"};
+        const QStringList stored = {"胆囊］结石", "［肝脏］", "普通"};
+        for (const QString &name : typed)
+            QVERIFY(p.write(name, QStringLiteral("正常=甲"), QStringLiteral("值=") + name));
+        QCOMPARE(p.sectionNames(), stored);
+        for (const QString &name : typed) {
+            QCOMPARE(p.keyNames(name), QStringList({"正常＝甲"}));
+            QCOMPARE(p.read(name, QStringLiteral("正常=甲")), QStringLiteral("值=") + name);
+        }
+        QVERIFY(p.renameSection(typed[2], QStringLiteral("[新]")));
+        QVERIFY(p.deleteSection(typed.first()));
+        QCOMPARE(p.sectionNames(), QStringList({"［肝脏］", "［新］"}));
+    }
+
+    void writeThroughSymbolicLinkKeepsTheLink()
+    {
+        const QString target = m_dir.filePath(QStringLiteral("real.ini"));
+        QFile::remove(target);
+        {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[set]\r\nztdx=10\r\n");
+        }
+        QVERIFY(QFile::link(target, m_path));
+        Profile p(m_path);
+        QVERIFY(p.write(QStringLiteral("set"), QStringLiteral("ztdx"), QStringLiteral("14")));
+        QVERIFY(QFileInfo(m_path).isSymLink());
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("[set]\r\nztdx=14\r\n"));
+        QFile::remove(m_path);
+        QFile::remove(target);
     }
 
     void writeLeavesNoTemporaryFiles()

@@ -262,7 +262,9 @@ void ExamFormPage::learnNames(const ExamForm &form)
 {
     WorkstationSettings &s = m_ws.settings();
     Profile &profile = m_ws.profile();
-    const QString department = TextCodec::removeAllSpaces(form.department);
+    // The department is a key of the profile: kept in the form the profile
+    // stores, so that the list matches what the next start reads.
+    const QString department = Profile::safeName(TextCodec::removeAllSpaces(form.department));
     const QString doctor = TextCodec::removeAllSpaces(form.referringDoctor);
     const QString examiner = TextCodec::removeAllSpaces(form.examiningDoctor);
     auto *referring = must<QComboBox>(m_c, "送检医师组合框");
