@@ -7,6 +7,7 @@
 #include "ReportActions.h"
 #include "FolderReminder.h"
 #include "GlobalHotKey.h"
+#include "HelpPages.h"
 #include "LargeQuickPage.h"
 #include "QuickPanel.h"
 #include "SmallQuickGroup.h"
@@ -97,6 +98,7 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     reportHooks.clearQuickSelection = [this] { m_clearQuickSelection(); };
     reportHooks.videoRunning = [this] { return videoRunning(); };
     m_report->setHooks(reportHooks);
+    m_helpPages = new HelpPages(*m_controls, workstation.paths().helpFile, m_controls->small(), this);
     setUpLoginPage();
     setUpFormLists();
     setUpSettingsValues();
@@ -487,6 +489,10 @@ void MainWindow::onTabChanged(int index)
         m_controls->widget(QStringLiteral("搜索结果超级列表框"))->setFocus();
     } else if (index == 3) {
         m_controls->get<QComboBox>(QStringLiteral("报告纸张组合框"))->setCurrentIndex(m_ws.settings().a4Paper ? 1 : 0);
+    } else if (index == 4) {
+        m_helpPages->pageShown(HelpPages::Page::Knowledge);
+    } else if (index == 5) {
+        m_helpPages->pageShown(HelpPages::Page::Help);
     }
     showHint(QString());
 }

@@ -11,6 +11,7 @@
 class CapturePage;
 class ExamFormPage;
 class GlobalHotKey;
+class HelpPages;
 class QuickPanel;
 class RecordPage;
 class ReportActions;
@@ -34,6 +35,7 @@ public:
     RecordPage &recordPage() { return *m_records; }
     ReportActions &reportActions() { return *m_report; }
     CapturePage &capturePage() { return *m_capture; }
+    HelpPages &helpPages() { return *m_helpPages; }
 
     // The hint line: written only when the text differs.
     void showHint(const QString &text);
@@ -87,6 +89,7 @@ private:
     RecordPage *m_records = nullptr;
     ReportActions *m_report = nullptr;
     CapturePage *m_capture = nullptr;
+    HelpPages *m_helpPages = nullptr;
     QLabel *m_hint = nullptr;
     QMenu *m_reportMenu = nullptr;
     QMenu *m_templateMenu = nullptr;

@@ -22,10 +22,16 @@ WorkstationPaths WorkstationPaths::resolve(const QString &programFile, const QSt
     p.programFile = QFileInfo(programFile).absoluteFilePath();
     p.programDir = QFileInfo(p.programFile).absolutePath();
     p.accessoryDir = p.programDir + QLatin1Char('/') + accessoryName;
+    // The help file is restored from the program's own copy on every visit
+    // to its pages, so it lives where the program may write: beside the
+    // program in a portable install, in the user's data folder otherwise.
+    p.helpFile = p.programDir;
     if (!writableFolder(p.accessoryDir)) {
         p.accessoryDir = userDataDir + QLatin1Char('/') + accessoryName;
+        p.helpFile = userDataDir;
         QDir().mkpath(p.accessoryDir);
     }
+    p.helpFile += QStringLiteral("/晴川超声工作站使用帮助.chm");
     const QString a = p.accessoryDir + QLatin1Char('/');
     p.settingsFile = a + QStringLiteral("set.dll");
     p.personalTemplateFile = a + QStringLiteral("个人模板.txt");
@@ -34,7 +40,6 @@ WorkstationPaths WorkstationPaths::resolve(const QString &programFile, const QSt
     p.tempPicture = a + QStringLiteral("临时图片.jpg");
     p.sortDatabase = a + QStringLiteral("排序库.edb");
     p.scratchDatabase = a + QStringLiteral("临时库.edb");
-    p.helpFile = p.programDir + QStringLiteral("/晴川超声工作站使用帮助.chm");
     p.desktopDir = desktopDir;
     return p;
 }

@@ -77,6 +77,35 @@ private slots:
         QTRY_COMPARE(spy.count(), 2);
         QCOMPARE(frames, 1);
     }
+
+    // The 知识 and 帮助 pages read from the restored .chm, shot in both layouts.
+    void knowledgeAndHelpPages_data()
+    {
+        QTest::addColumn<bool>("small");
+        QTest::newRow("small") << true;
+        QTest::newRow("large") << false;
+    }
+    void knowledgeAndHelpPages()
+    {
+        QFETCH(bool, small);
+        WorkstationFixture f(small);
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        f.prompt.fileNames.enqueue(f.db(QStringLiteral("exams")));
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建数据库按钮")), Qt::LeftButton);
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
+        QVERIFY(f.ws->loggedIn());
+        const QString shots = QStringLiteral(QCWS_SCREENSHOT_DIR);
+        QDir().mkpath(shots);
+        const QString prefix = shots + (small ? QStringLiteral("/small-") : QStringLiteral("/large-"));
+        auto *tabs = f.get<QTabWidget>(QStringLiteral("主高级选择夹"));
+        for (const auto &[tab, name] : {std::pair{4, "knowledge"}, std::pair{5, "help"}}) {
+            tabs->setCurrentIndex(tab);
+            QTest::qWait(150);
+            QVERIFY(QFile::exists(f.paths.helpFile));
+            QVERIFY(f.window->grab().save(prefix + QString::fromLatin1(name) + QStringLiteral(".png")));
+        }
+    }
 };
 
 QTEST_MAIN(TestDesktop)

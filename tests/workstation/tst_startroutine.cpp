@@ -45,6 +45,23 @@ class TestStartRoutine : public QObject
     }
 
 private slots:
+    // Where the program folder cannot hold the accessory folder, the help
+    // file follows the working files into the user's data folder, so that it
+    // can still be restored there.
+    void helpFileLivesWhereThePagesCanWriteIt()
+    {
+        const WorkstationPaths portable = freshPaths();
+        QCOMPARE(portable.helpFile, portable.programDir + QStringLiteral("/晴川超声工作站使用帮助.chm"));
+
+        const QString root = m_dir.filePath(QStringLiteral("blocked"));
+        QDir().mkpath(root + QStringLiteral("/prog"));
+        writeAll(root + QStringLiteral("/prog/工作站附属文件"), "not a folder");
+        const WorkstationPaths p = WorkstationPaths::resolve(root + QStringLiteral("/prog/qcws"), root + QStringLiteral("/data"),
+                                                             root + QStringLiteral("/Desktop"));
+        QCOMPARE(p.accessoryDir, root + QStringLiteral("/data/工作站附属文件"));
+        QCOMPARE(p.helpFile, root + QStringLiteral("/data/晴川超声工作站使用帮助.chm"));
+    }
+
     void firstRunLaysDownWorkingFiles()
     {
         const WorkstationPaths p = freshPaths();
