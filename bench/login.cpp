@@ -1,75 +1,92 @@
-// The login pass: open an examination database, read every record's tree
-// fields in order and build the record tree model from them. Compared, in
-// the same run, with the sqlite3 shell reading the same columns of the file.
+// The first login as a user meets it: a fresh process opens an examination
+// database (with the integrity check the store runs), reads every record's
+// tree fields in order and builds the record tree model. Each run is a new
+// process; the baseline, run alternately with it, is the sqlite3 shell in a
+// fresh process doing the same work: the same check, then the same columns
+// in the same order.
 //
-//   bench_login <path.edb> [runs]
+//   bench_login <path.edb> [runs]         (at least 7 runs; 9 by default)
 
+#include "BenchRun.h"
+#include "BenchShell.h"
 #include "RecordStore.h"
 #include "RecordTreeModel.h"
+#include "Sqlite.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
+#include <QFileInfo>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-double median(QList<double> v)
+// What the child does: the login pass, timed from inside so that the
+// loading of the process itself is reported apart.
+int child(const QString &path)
 {
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
+    const double startCpu = Bench::processCpuMs();
+    const double startWall = Bench::nowMs();
+    qsizetype rows = 0;
+    {
+        RecordStore store;
+        if (!store.open(path))
+            return 1;
+        RecordTreeModel model;
+        model.build(store.treeRows());
+        rows = model.count();
+    }
+    std::printf("start_cpu=%.3f\nlogin_cpu=%.3f\nlogin_wall=%.3f\nrows=%lld\n", startCpu,
+                Bench::processCpuMs() - startCpu, Bench::nowMs() - startWall, static_cast<long long>(rows));
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    if (argc >= 3 && QByteArray(argv[1]) == "--child") {
+        QCoreApplication app(argc, argv);
+        return child(QString::fromLocal8Bit(argv[2]));
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <path.edb> [runs]\n", argv[0]);
         return 2;
     }
-    const QString path = QString::fromLocal8Bit(argv[1]);
-    const int runs = argc > 2 ? QByteArray(argv[2]).toInt() : 5;
-    const QString query = QStringLiteral("SELECT 项目索引, 父项索引, 图片索引, 项目名称 FROM 记录 ORDER BY rec;");
+    const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const int runs = std::max(7, argc > 2 ? QByteArray(argv[2]).toInt() : 9);
+    const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
+    const QString sql = Bench::shellLoginSql(path);
+    if (sql.isEmpty()) {
+        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+        return 1;
+    }
 
-    QList<double> ours, shell;
-    qsizetype rows = 0;
+    QList<double> loginCpu, loginWall, processCpu, shellCpu, shellWall;
+    double rows = 0;
     for (int i = 0; i <= runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        {
-            RecordStore store;
-            if (!store.open(path)) {
-                std::fprintf(stderr, "cannot open %s\n", argv[1]);
-                return 1;
-            }
-            RecordTreeModel model;
-            model.build(store.treeRows());
-            rows = model.count();
-        }
-        const double a = t.nsecsElapsed() / 1e6;
-
-        t.restart();
-        QProcess sqlite;
-        sqlite.setStandardOutputFile(QProcess::nullDevice());
-        sqlite.start(QStringLiteral("sqlite3"), {path, query});
-        sqlite.waitForFinished(-1);
-        const double b = t.nsecsElapsed() / 1e6;
-        if (sqlite.exitCode() != 0) {
-            std::fprintf(stderr, "sqlite3 failed\n");
+        const Bench::Run ours = Bench::spawn({self, QStringLiteral("--child"), path}, true);
+        const Bench::Run shell = Bench::spawn({QStringLiteral("sqlite3"), path, sql}, false);
+        if (!ours.ok || !shell.ok) {
+            std::fprintf(stderr, "run %d failed (ours %d, shell %d)\n", i, ours.ok, shell.ok);
             return 1;
         }
+        rows = Bench::figure(ours.output, "rows");
         if (i == 0)
-            continue; // warm-up: both read the file into the page cache
-        ours << a;
-        shell << b;
+            continue; // warm-up: both find the files in the page cache
+        loginCpu << Bench::figure(ours.output, "login_cpu");
+        loginWall << Bench::figure(ours.output, "login_wall");
+        processCpu << ours.cpuMs;
+        shellCpu << shell.cpuMs;
+        shellWall << shell.wallMs;
     }
-    std::printf("records: %lld\n", static_cast<long long>(rows));
-    std::printf("login pass (open + tree fields + tree model), median of %d: %.1f ms\n", runs, median(ours));
-    std::printf("sqlite3 shell, same columns, median of %d:     %.1f ms\n", runs, median(shell));
-    std::printf("ratio login / sqlite3: %.2f\n", median(ours) / median(shell));
+    std::printf("%s: %.0f records\n", qPrintable(path), rows);
+    Bench::printHeader("first login in a fresh process", runs);
+    Bench::printRow("login CPU (open + check + tree rows + tree model)", loginCpu);
+    Bench::printRow("login wall", loginWall);
+    Bench::printRow("whole process CPU (program loading included)", processCpu);
+    Bench::printRow("sqlite3 shell CPU (same check, same columns)", shellCpu);
+    Bench::printRow("sqlite3 shell wall", shellWall);
+    Bench::printRatio("ratio login CPU / shell CPU", loginCpu, shellCpu);
+    Bench::printRatio("ratio whole process CPU / shell CPU", processCpu, shellCpu);
     return 0;
 }

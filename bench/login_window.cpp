@@ -1,118 +1,241 @@
-// The login as the user sees it: from pressing "登录" on the real main window
-// to the record tree shown on "记录", and one filing through "记录备案", on
-// a large examination database. Compared, in the same run, with the sqlite3
-// shell reading the tree columns of the same file.
+// The workstation as a user meets it, each run a fresh process of the real
+// main window: start to the window shown (and, with QCWS_VIDEO set, to the
+// first video frame painted), 登录 to the record tree shown on "记录", one
+// filing through "记录备案", deleting the tenth examination through the
+// tree's menu command (the window is frozen for that long), the idle cost of
+// the running video, and the peak memory. Baselines, run alternately: a bare
+// Qt window with six tabs in a fresh process for the start, and the sqlite3
+// shell doing the store's check and reading the tree columns for the login.
 //
 //   bench_login_window <path.edb> [runs]
 //
-// The database is used in place; every run files one more examination.
+// Run it as the user runs the program (under X, e.g. xvfb-run). The
+// database is used in place: every run files one examination and deletes one.
 
+#include "BenchRun.h"
+#include "BenchShell.h"
 #include "MainWindow.h"
 #include "QtUserPrompt.h"
 #include "RecordPage.h"
 #include "RecordTreeModel.h"
+#include "VideoView.h"
 #include "Workstation.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-// A database of this size is past the companion-size warning: go on with it.
+// A database of this size may be past the companion-size question: go on.
 class YesPrompt : public QtUserPrompt
 {
 public:
     bool question(const QString &, const QString &, Icon, bool) override { return true; }
 };
 
-double median(QList<double> v)
+double sinceSpawn()
 {
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
+    return Bench::nowMs() - qEnvironmentVariable("BENCH_T0").toDouble();
 }
 
-double shellRead(const QString &path)
+void waitUntil(const std::function<bool()> &done, int ms = 10000)
 {
     QElapsedTimer t;
     t.start();
-    QProcess sqlite;
-    sqlite.setStandardOutputFile(QProcess::nullDevice());
-    sqlite.start(QStringLiteral("sqlite3"), {path, QStringLiteral("SELECT 项目索引, 父项索引, 图片索引, 项目名称 FROM 记录 ORDER BY rec;")});
-    sqlite.waitForFinished(-1);
-    return t.nsecsElapsed() / 1e6;
+    while (!done() && t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Counts paint events of one widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+int bareChild(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    auto *tabs = new QTabWidget(&window);
+    for (const char *name : {"登录", "诊断", "记录", "设置", "知识", "帮助"})
+        tabs->addTab(new QWidget, QString::fromUtf8(name));
+    window.setCentralWidget(tabs);
+    window.resize(1024, 822);
+    PaintCounter painted;
+    tabs->installEventFilter(&painted);
+    window.show();
+    waitUntil([&] { return painted.paints > 0; });
+    std::printf("shown_cpu=%.3f\nshown_wall=%.3f\n", Bench::processCpuMs(), sinceSpawn());
+    return 0;
+}
+
+int windowChild(int argc, char *argv[], const QString &path)
+{
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const WorkstationPaths paths = WorkstationPaths::resolve(dir.filePath(QStringLiteral("prog/qcws")), dir.filePath(QStringLiteral("data")),
+                                                             dir.filePath(QStringLiteral("Desktop")));
+    QDir().mkpath(paths.programDir);
+    Workstation ws(paths);
+    ws.prepare();
+    ws.setLayout(Workstation::Layout::Large);
+    YesPrompt prompt;
+    MainWindow window(ws, prompt);
+    window.currentHour = [] { return 12; };
+    Controls &c = window.controls();
+    auto *tabs = c.get<QTabWidget>(QStringLiteral("主高级选择夹"));
+    PaintCounter painted;
+    tabs->installEventFilter(&painted);
+    window.show();
+    waitUntil([&] { return painted.paints > 0; });
+    std::printf("shown_cpu=%.3f\nshown_wall=%.3f\n", Bench::processCpuMs(), sinceSpawn());
+    if (!qEnvironmentVariableIsEmpty("QCWS_VIDEO")) {
+        auto *view = window.findChild<VideoView *>();
+        PaintCounter videoPainted;
+        waitUntil([&] { return view != nullptr || (view = window.findChild<VideoView *>()) != nullptr; });
+        if (view) {
+            view->installEventFilter(&videoPainted);
+            waitUntil([&] { return !view->frame().isNull() && videoPainted.paints > 0; });
+        }
+        std::printf("video_cpu=%.3f\nvideo_wall=%.3f\n", Bench::processCpuMs(), sinceSpawn());
+    }
+
+    c.get<QLineEdit>(QStringLiteral("数据库编辑框"))->setText(path);
+    double cpu = Bench::processCpuMs();
+    double wall = Bench::nowMs();
+    c.get<QPushButton>(QStringLiteral("确定登录按钮"))->click();
+    tabs->setCurrentIndex(2);
+    QTreeView *tree = c.get<QTreeView>(QStringLiteral("记录树型框"));
+    tree->repaint();
+    QApplication::processEvents();
+    std::printf("login_cpu=%.3f\nlogin_wall=%.3f\n", Bench::processCpuMs() - cpu, Bench::nowMs() - wall);
+    RecordPage &page = window.recordPage();
+    if (!ws.loggedIn() || page.model().count() == 0)
+        return 1;
+
+    tabs->setCurrentIndex(1);
+    c.get<QLineEdit>(QStringLiteral("姓名编辑框"))->setText(QStringLiteral("测试"));
+    cpu = Bench::processCpuMs();
+    wall = Bench::nowMs();
+    c.get<QPushButton>(QStringLiteral("记录备案按钮"))->click();
+    std::printf("filing_wall=%.3f\n", Bench::nowMs() - wall);
+
+    tabs->setCurrentIndex(2);
+    int victim = -1;
+    for (int i = 0, exams = 0; i < page.model().count() && victim < 0; ++i) {
+        if (page.model().iconOf(i) < 4 && ++exams == 10)
+            victim = i;
+    }
+    const QModelIndex mi = page.model().indexOfItem(victim);
+    tree->selectionModel()->setCurrentIndex(mi, QItemSelectionModel::ClearAndSelect);
+    QApplication::processEvents();
+    const int before = page.model().count();
+    cpu = Bench::processCpuMs();
+    wall = Bench::nowMs();
+    page.deleteSelected();
+    std::printf("delete_cpu=%.3f\ndelete_wall=%.3f\n", Bench::processCpuMs() - cpu, Bench::nowMs() - wall);
+    if (page.model().count() != before - 1)
+        return 1;
+
+    // The idle program: the video running, nothing else happening.
+    QApplication::processEvents();
+    cpu = Bench::processCpuMs();
+    QElapsedTimer idle;
+    idle.start();
+    waitUntil([] { return false; }, 3000);
+    std::printf("idle_cpu_percent=%.3f\n", 100.0 * (Bench::processCpuMs() - cpu) / idle.elapsed());
+    std::printf("peak_rss_mb=%.3f\n", Bench::selfPeakRssKb() / 1024.0);
+    window.close();
+    ws.shutDown();
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    if (argc >= 2 && QByteArray(argv[1]) == "--bare")
+        return bareChild(argc, argv);
+    if (argc >= 3 && QByteArray(argv[1]) == "--window")
+        return windowChild(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <path.edb> [runs]\n", argv[0]);
         return 2;
     }
-    const QString path = QString::fromLocal8Bit(argv[1]);
-    const int runs = argc > 2 ? QByteArray(argv[2]).toInt() : 5;
-    QTemporaryDir dir;
-    QList<double> logins, filings, shell;
-    for (int i = 0; i <= runs; ++i) {
-        const WorkstationPaths paths = WorkstationPaths::resolve(dir.filePath(QStringLiteral("prog/qcws")),
-                                                                 dir.filePath(QStringLiteral("data")),
-                                                                 dir.filePath(QStringLiteral("Desktop")));
-        QDir().mkpath(paths.programDir);
-        Workstation ws(paths);
-        ws.prepare();
-        ws.setLayout(Workstation::Layout::Large);
-        YesPrompt prompt;
-        MainWindow window(ws, prompt);
-        window.currentHour = [] { return 12; };
-        window.show();
-        QApplication::processEvents();
-        Controls &c = window.controls();
-        c.get<QLineEdit>(QStringLiteral("数据库编辑框"))->setText(path);
+    const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const int runs = std::max(7, argc > 2 ? QByteArray(argv[2]).toInt() : 7);
+    const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
+    const QString sql = Bench::shellLoginSql(path);
+    const bool video = !qEnvironmentVariableIsEmpty("QCWS_VIDEO");
 
-        QElapsedTimer t;
-        t.start();
-        c.get<QPushButton>(QStringLiteral("确定登录按钮"))->click();
-        auto *tabs = c.get<QTabWidget>(QStringLiteral("主高级选择夹"));
-        tabs->setCurrentIndex(2);
-        QTreeView *tree = c.get<QTreeView>(QStringLiteral("记录树型框"));
-        tree->repaint();
-        QApplication::processEvents();
-        const double login = t.nsecsElapsed() / 1e6;
-        if (!ws.loggedIn() || window.recordPage().model().count() == 0) {
-            std::fprintf(stderr, "login failed\n");
+    QList<double> shownCpu, shownWall, videoCpu, videoWall, bareCpu, bareWall, loginCpu, loginWall, shellCpu, filing,
+        deleteWall, idle, rss, processRss;
+    for (int i = 0; i <= runs; ++i) {
+        const Bench::Run ours = Bench::spawn({self, QStringLiteral("--window"), path}, true,
+                                             {QStringLiteral("BENCH_T0=%1").arg(Bench::nowMs(), 0, 'f', 3)});
+        const Bench::Run bare = Bench::spawn({self, QStringLiteral("--bare")}, true,
+                                             {QStringLiteral("BENCH_T0=%1").arg(Bench::nowMs(), 0, 'f', 3)});
+        const Bench::Run shell = Bench::spawn({QStringLiteral("sqlite3"), path, sql}, false);
+        if (!ours.ok || !bare.ok || !shell.ok) {
+            std::fprintf(stderr, "run %d failed (window %d, bare %d, shell %d)\n", i, ours.ok, bare.ok, shell.ok);
             return 1;
         }
-
-        tabs->setCurrentIndex(1);
-        c.get<QLineEdit>(QStringLiteral("姓名编辑框"))->setText(QStringLiteral("测试"));
-        t.restart();
-        c.get<QPushButton>(QStringLiteral("记录备案按钮"))->click();
-        const double filing = t.nsecsElapsed() / 1e6;
-        window.close();
-        ws.shutDown();
-
-        const double baseline = shellRead(path);
         if (i == 0)
-            continue; // warm-up
-        logins << login;
-        filings << filing;
-        shell << baseline;
+            continue;
+        using Bench::figure;
+        shownCpu << figure(ours.output, "shown_cpu");
+        shownWall << figure(ours.output, "shown_wall");
+        videoCpu << figure(ours.output, "video_cpu");
+        videoWall << figure(ours.output, "video_wall");
+        bareCpu << figure(bare.output, "shown_cpu");
+        bareWall << figure(bare.output, "shown_wall");
+        loginCpu << figure(ours.output, "login_cpu");
+        loginWall << figure(ours.output, "login_wall");
+        shellCpu << shell.cpuMs;
+        filing << figure(ours.output, "filing_wall");
+        deleteWall << figure(ours.output, "delete_wall");
+        idle << figure(ours.output, "idle_cpu_percent");
+        rss << figure(ours.output, "peak_rss_mb");
     }
-    std::printf("login to the tree shown on 记录, median of %d: %.1f ms\n", runs, median(logins));
-    std::printf("one filing through 记录备案, median of %d:    %.1f ms\n", runs, median(filings));
-    std::printf("sqlite3 shell, tree columns, median of %d:  %.1f ms\n", runs, median(shell));
-    std::printf("ratios: login / sqlite3 %.2f, filing / sqlite3 %.2f\n", median(logins) / median(shell),
-                median(filings) / median(shell));
+    std::printf("%s, video %s\n", qPrintable(path), video ? qPrintable(qEnvironmentVariable("QCWS_VIDEO")) : "off");
+    Bench::printHeader("the real main window", runs);
+    Bench::printRow("start to window shown, CPU (loading included)", shownCpu);
+    Bench::printRow("start to window shown, wall", shownWall);
+    if (video) {
+        Bench::printRow("start to first video frame painted, CPU", videoCpu);
+        Bench::printRow("start to first video frame painted, wall", videoWall);
+    }
+    Bench::printRow("bare Qt window with six tabs, CPU", bareCpu);
+    Bench::printRow("bare Qt window with six tabs, wall", bareWall);
+    Bench::printRatio("ratio window shown / bare window, wall", shownWall, bareWall);
+    Bench::printRow("登录 to the tree shown, CPU", loginCpu);
+    Bench::printRow("登录 to the tree shown, wall", loginWall);
+    Bench::printRow("sqlite3 shell, same check and tree columns, CPU", shellCpu);
+    Bench::printRatio("ratio login CPU / shell CPU", loginCpu, shellCpu);
+    Bench::printRow("one filing through 记录备案, wall", filing);
+    Bench::printRow("deleting the tenth examination (window frozen), wall", deleteWall);
+    if (video)
+        Bench::printRow("idle with the video running, CPU of one core", idle, "%");
+    Bench::printRow("peak memory after login (and video)", rss, "MB");
     return 0;
 }

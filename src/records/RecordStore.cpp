@@ -18,6 +18,16 @@ const QString kRecords = QStringLiteral("记录");
 const QString kFields = QStringLiteral("字段");
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
+// 项目索引 and 父项索引 are positions, derived from these two columns: the
+// record's order key and its parent's order key (0 for a year node).
+const QString kKey = QStringLiteral("rec");
+const QString kParentKey = QStringLiteral("parent");
+
+bool isPositionField(const QString &name)
+{
+    return name == ExamField::ItemIndex || name == ExamField::ParentIndex;
+}
+
 QString typeName(FieldType t)
 {
     switch (t) {
@@ -74,32 +84,50 @@ QVariant blankValue(FieldType t)
     return {};
 }
 
-// DDL of both tables for a field list, for the schema names given.
-QStringList schemaStatements(const QList<FieldDef> &fields, const QString &mainSchema, const QString &edtSchema)
+// The indexes of the records table: filing, the tree and the date searches
+// look records up by these. The tree index holds every column the login reads,
+// so the login reads the index alone, not the whole table.
+QStringList indexStatements(const QList<FieldDef> &fields, const QString &schema)
 {
-    QStringList mainCols{QStringLiteral("id INTEGER PRIMARY KEY"), QStringLiteral("rec INTEGER NOT NULL UNIQUE")};
-    QStringList edtCols{QStringLiteral("id INTEGER PRIMARY KEY")};
-    for (const FieldDef &f : fields)
-        (f.inCompanion() ? edtCols : mainCols).append(columnDecl(f));
+    const QString t = quoteIdentifier(kRecords);
     QStringList sql;
-    sql << QStringLiteral("CREATE TABLE %1.%2(pos INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, type TEXT NOT NULL, length INTEGER NOT NULL)")
-               .arg(mainSchema, quoteIdentifier(kFields));
-    sql << QStringLiteral("CREATE TABLE %1.%2(%3)").arg(mainSchema, quoteIdentifier(kRecords), mainCols.join(QStringLiteral(", ")));
-    sql << QStringLiteral("CREATE TABLE %1.%2(%3)").arg(edtSchema, quoteIdentifier(kRecords), edtCols.join(QStringLiteral(", ")));
-    // Filing, the tree and the date searches look records up by these fields.
+    sql << QStringLiteral("CREATE INDEX IF NOT EXISTS %1.idx_parent ON %2(parent, rec)").arg(schema, t);
+    bool treeFields = true;
+    for (const QString &name : {ExamField::ImageIndex, ExamField::ItemName}) {
+        treeFields = treeFields && std::any_of(fields.begin(), fields.end(), [&](const FieldDef &f) { return f.name == name; });
+    }
+    if (treeFields)
+        sql << QStringLiteral("CREATE INDEX IF NOT EXISTS %1.idx_tree ON %2(rec, parent, %3, %4)")
+                   .arg(schema, t, quoteIdentifier(ExamField::ImageIndex), quoteIdentifier(ExamField::ItemName));
     const QList<std::pair<QString, QString>> indexed = {
         {ExamField::ItemNumber, QStringLiteral("idx_item_number")},
-        {ExamField::ItemIndex, QStringLiteral("idx_item_index")},
-        {ExamField::ParentIndex, QStringLiteral("idx_parent_index")},
         {ExamField::Time, QStringLiteral("idx_time")},
     };
     for (const auto &[field, index] : indexed) {
         for (const FieldDef &f : fields) {
             if (f.name == field && !f.inCompanion())
-                sql << QStringLiteral("CREATE INDEX %1.%2 ON %3(%4)").arg(mainSchema, index, quoteIdentifier(kRecords), quoteIdentifier(field));
+                sql << QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3(%4)").arg(schema, index, t, quoteIdentifier(field));
         }
     }
     return sql;
+}
+
+// DDL of both tables for a field list, for the schema names given.
+QStringList schemaStatements(const QList<FieldDef> &fields, const QString &mainSchema, const QString &edtSchema)
+{
+    QStringList mainCols{QStringLiteral("id INTEGER PRIMARY KEY"), QStringLiteral("rec INTEGER NOT NULL UNIQUE"),
+                         QStringLiteral("parent INTEGER NOT NULL DEFAULT 0")};
+    QStringList edtCols{QStringLiteral("id INTEGER PRIMARY KEY")};
+    for (const FieldDef &f : fields) {
+        if (!isPositionField(f.name))
+            (f.inCompanion() ? edtCols : mainCols).append(columnDecl(f));
+    }
+    QStringList sql;
+    sql << QStringLiteral("CREATE TABLE %1.%2(pos INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, type TEXT NOT NULL, length INTEGER NOT NULL)")
+               .arg(mainSchema, quoteIdentifier(kFields));
+    sql << QStringLiteral("CREATE TABLE %1.%2(%3)").arg(mainSchema, quoteIdentifier(kRecords), mainCols.join(QStringLiteral(", ")));
+    sql << QStringLiteral("CREATE TABLE %1.%2(%3)").arg(edtSchema, quoteIdentifier(kRecords), edtCols.join(QStringLiteral(", ")));
+    return sql + indexStatements(fields, mainSchema);
 }
 
 bool insertFieldRows(Sqlite::Connection &db, const QList<FieldDef> &fields, const QString &schema)
@@ -228,8 +256,7 @@ bool RecordStore::open(const QString &path)
     if (!m_db.open(uriFor(absPath), false))
         return false;
     bool ok = attach(m_db, edt, QStringLiteral("edt"))
-        && m_db.exec(QStringLiteral("PRAGMA main.locking_mode=EXCLUSIVE; PRAGMA edt.locking_mode=EXCLUSIVE;"
-                                    "PRAGMA main.cache_size=-32768"))
+        && m_db.exec(QStringLiteral("PRAGMA main.locking_mode=EXCLUSIVE; PRAGMA edt.locking_mode=EXCLUSIVE"))
         // An empty write transaction takes the exclusive locks, which the
         // exclusive locking mode then keeps until the database is closed.
         && m_db.exec(QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
@@ -237,7 +264,7 @@ bool RecordStore::open(const QString &path)
         Statement check(m_db, QStringLiteral("PRAGMA main.quick_check(1)"));
         ok = check.step() && check.columnText(0) == QStringLiteral("ok");
     }
-    ok = ok && loadSchema();
+    ok = ok && loadSchema() && moveToKeyedLayout();
     if (!ok) {
         close();
         return false;
@@ -251,6 +278,8 @@ void RecordStore::close()
     m_db.close();
     m_fields.clear();
     m_path.clear();
+    m_keys.clear();
+    m_keysRead = false;
 }
 
 bool RecordStore::loadSchema()
@@ -275,9 +304,13 @@ bool RecordStore::loadSchema()
         if (names.isEmpty())
             return false;
         for (const FieldDef &f : std::as_const(m_fields)) {
-            if ((f.inCompanion() == (schema == QStringLiteral("edt"))) && !names.contains(f.name))
+            // Positions are columns only in the layout of before the order keys.
+            const bool column = !isPositionField(f.name) || !names.contains(kParentKey);
+            if (column && (f.inCompanion() == (schema == QStringLiteral("edt"))) && !names.contains(f.name))
                 return false;
         }
+        if (schema == QStringLiteral("main") && !names.contains(kKey))
+            return false;
     }
     return !m_fields.isEmpty();
 }
@@ -301,10 +334,104 @@ bool RecordStore::fieldExists(const QString &name) const
     return fieldDef(name) != nullptr;
 }
 
+bool RecordStore::moveToKeyedLayout()
+{
+    // Files written before the order keys store positions and renumber every
+    // later record on a delete. Their positions become keys as they are (the
+    // record numbers), the parents' positions their parents' keys; one
+    // transaction, so a file is either wholly before or wholly after.
+    Statement cols(m_db, QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"));
+    cols.bindText(1, kRecords);
+    QStringList names;
+    while (cols.step())
+        names << cols.columnText(0);
+    if (names.contains(kParentKey))
+        return true;
+    if (!names.contains(ExamField::ItemIndex) || !names.contains(ExamField::ParentIndex))
+        return false;
+    const QString t = quoteIdentifier(kRecords);
+    const QString idx = quoteIdentifier(ExamField::ItemIndex);
+    const QString par = quoteIdentifier(ExamField::ParentIndex);
+    Transaction tx(m_db);
+    bool ok = m_db.exec(QStringLiteral("ALTER TABLE main.%1 ADD COLUMN parent INTEGER NOT NULL DEFAULT 0").arg(t))
+        && m_db.exec(QStringLiteral("UPDATE main.%1 SET parent = ifnull((SELECT p.rec FROM main.%1 p WHERE p.%2 = main.%1.%3), 0) "
+                                    "WHERE %3 >= 0")
+                         .arg(t, idx, par))
+        && m_db.exec(QStringLiteral("DROP INDEX IF EXISTS main.idx_item_index; DROP INDEX IF EXISTS main.idx_parent_index"))
+        && m_db.exec(QStringLiteral("ALTER TABLE main.%1 DROP COLUMN %2; ALTER TABLE main.%1 DROP COLUMN %3").arg(t, idx, par));
+    for (const QString &sql : indexStatements(m_fields, QStringLiteral("main")))
+        ok = ok && m_db.exec(sql);
+    return ok && tx.commit() && loadSchema();
+}
+
+const std::vector<qint64> &RecordStore::keys() const
+{
+    if (!m_keysRead || m_keysRollbacks != m_db.rollbacks()) {
+        m_keys.clear();
+        Statement st(m_db, QStringLiteral("SELECT rec FROM main.%1 ORDER BY rec").arg(quoteIdentifier(kRecords)));
+        while (st.step())
+            m_keys.push_back(st.columnInt(0));
+        m_keysRead = true;
+        m_keysRollbacks = m_db.rollbacks();
+    }
+    return m_keys;
+}
+
+qint64 RecordStore::keyOf(int number) const
+{
+    const std::vector<qint64> &k = keys();
+    return number >= 1 && size_t(number) <= k.size() ? k[size_t(number - 1)] : -1;
+}
+
+int RecordStore::positionOfKey(qint64 key) const
+{
+    const std::vector<qint64> &k = keys();
+    const auto it = std::lower_bound(k.begin(), k.end(), key);
+    return it != k.end() && *it == key ? int(it - k.begin()) : -1;
+}
+
+int RecordStore::parentPosition(qint64 parentKey) const
+{
+    return parentKey <= 0 ? -1 : positionOfKey(parentKey);
+}
+
+qint64 RecordStore::parentKeyOf(qint64 key) const
+{
+    Statement st(m_db, QStringLiteral("SELECT parent FROM main.%1 WHERE rec = ?").arg(quoteIdentifier(kRecords)));
+    st.bindInt(1, key);
+    return st.step() ? st.columnInt(0) : -1;
+}
+
+qint64 RecordStore::onKeyScale(qint64 position, bool parent) const
+{
+    // Keys grow with the position, so comparisons keep their meaning.
+    // Positions past the last record lie above every key, positions before
+    // the first below every key; a parent index of -1 (a year node) is key 0.
+    const std::vector<qint64> &k = keys();
+    if (parent && position == -1)
+        return 0;
+    if (position < 0)
+        return parent ? -1 : 0;
+    if (size_t(position) >= k.size())
+        return k.empty() ? 1 : k.back() + 1;
+    return k[size_t(position)];
+}
+
+qint64 RecordStore::parentKeyFor(const QVariant &parentIndex, qint64 ownKey) const
+{
+    // A parent outside the records (only a broken caller asks for one)
+    // makes the record a root rather than pointing into nowhere.
+    const qint64 p = parentIndex.toLongLong();
+    const qint64 count = qint64(keys().size());
+    if (p == count)
+        return ownKey;
+    return p >= 0 && p < count ? keys()[size_t(p)] : 0;
+}
+
 bool RecordStore::renameField(const QString &oldName, const QString &newName)
 {
     const FieldDef *def = fieldDef(oldName);
-    if (!def || fieldExists(newName) || newName.isEmpty())
+    if (!def || fieldExists(newName) || newName.isEmpty() || isPositionField(oldName) || isPositionField(newName))
         return false;
     Transaction tx(m_db);
     bool ok = m_db.exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
@@ -319,10 +446,7 @@ bool RecordStore::renameField(const QString &oldName, const QString &newName)
 
 int RecordStore::recordCount() const
 {
-    // Positions are kept contiguous from 1, so the largest is the count
-    // (read from the index instead of counting every row).
-    Statement st(m_db, QStringLiteral("SELECT ifnull(max(rec), 0) FROM main.%1").arg(quoteIdentifier(kRecords)));
-    return st.step() ? int(st.columnInt(0)) : 0;
+    return int(keys().size());
 }
 
 QVariant RecordStore::readColumn(const Statement &st, int col, FieldType type) const
@@ -375,28 +499,48 @@ void RecordStore::bindValue(Statement &st, int index, const FieldDef &def, const
 
 std::optional<ExamRecord> RecordStore::record(int number) const
 {
+    const qint64 key = keyOf(number);
+    if (key < 0)
+        return std::nullopt;
     QStringList cols;
-    for (const FieldDef &f : m_fields)
-        cols << (f.inCompanion() ? QStringLiteral("e.") : QStringLiteral("m.")) + quoteIdentifier(f.name);
+    for (const FieldDef &f : m_fields) {
+        if (f.name == ExamField::ItemIndex)
+            cols << QStringLiteral("m.rec");
+        else if (f.name == ExamField::ParentIndex)
+            cols << QStringLiteral("m.parent");
+        else
+            cols << (f.inCompanion() ? QStringLiteral("e.") : QStringLiteral("m.")) + quoteIdentifier(f.name);
+    }
     Statement st(m_db, QStringLiteral("SELECT %1 FROM main.%2 m LEFT JOIN edt.%2 e ON e.id = m.id WHERE m.rec = ?")
                            .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(kRecords)));
-    st.bindInt(1, number);
+    st.bindInt(1, key);
     if (!st.step())
         return std::nullopt;
     ExamRecord r;
-    for (int i = 0; i < m_fields.size(); ++i)
-        r.setValue(m_fields[i].name, readColumn(st, i, m_fields[i].type));
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].name == ExamField::ItemIndex)
+            r.itemIndex = number - 1;
+        else if (m_fields[i].name == ExamField::ParentIndex)
+            r.parentIndex = parentPosition(st.columnInt(i));
+        else
+            r.setValue(m_fields[i].name, readColumn(st, i, m_fields[i].type));
+    }
     return r;
 }
 
 QVariant RecordStore::field(int number, const QString &name) const
 {
     const FieldDef *def = fieldDef(name);
-    if (!def)
+    const qint64 key = keyOf(number);
+    if (!def || key < 0)
         return {};
+    if (name == ExamField::ItemIndex)
+        return number - 1;
+    if (name == ExamField::ParentIndex)
+        return parentPosition(parentKeyOf(key));
     Statement st(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE id = (SELECT id FROM main.%3 WHERE rec = ?)")
                            .arg(quoteIdentifier(name), tableOf(*def), quoteIdentifier(kRecords)));
-    st.bindInt(1, number);
+    st.bindInt(1, key);
     if (!st.step())
         return {};
     return readColumn(st, 0, def->type);
@@ -405,29 +549,47 @@ QVariant RecordStore::field(int number, const QString &name) const
 bool RecordStore::setField(int number, const QString &name, const QVariant &value)
 {
     const FieldDef *def = fieldDef(name);
-    if (!def)
+    const qint64 key = keyOf(number);
+    if (!def || key < 0)
         return false;
+    // A record's position is where it stands; it cannot be written.
+    if (name == ExamField::ItemIndex)
+        return value.toInt() == number - 1;
+    if (name == ExamField::ParentIndex) {
+        Statement st(m_db, QStringLiteral("UPDATE main.%1 SET parent = ? WHERE rec = ?").arg(quoteIdentifier(kRecords)));
+        st.bindInt(1, parentKeyFor(value, -1)).bindInt(2, key);
+        return st.run() && m_db.changes() == 1;
+    }
     Statement st(m_db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = (SELECT id FROM main.%3 WHERE rec = ?)")
                            .arg(tableOf(*def), quoteIdentifier(name), quoteIdentifier(kRecords)));
     bindValue(st, 1, *def, value);
-    st.bindInt(2, number);
+    st.bindInt(2, key);
     return st.run() && m_db.changes() == 1;
 }
 
 bool RecordStore::insertRecord(const std::function<QVariant(const FieldDef &)> &valueOf)
 {
-    QStringList mainCols{QStringLiteral("rec")}, edtCols{QStringLiteral("id")};
+    QStringList mainCols{QStringLiteral("rec"), QStringLiteral("parent")}, edtCols{QStringLiteral("id")};
     QList<const FieldDef *> mainDefs, edtDefs;
+    const FieldDef *parentDef = nullptr;
     for (const FieldDef &f : m_fields) {
+        if (isPositionField(f.name)) {
+            if (f.name == ExamField::ParentIndex)
+                parentDef = &f;
+            continue;
+        }
         (f.inCompanion() ? edtCols : mainCols).append(quoteIdentifier(f.name));
         (f.inCompanion() ? edtDefs : mainDefs).append(&f);
     }
     auto marks = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")); };
     Statement m(m_db, QStringLiteral("INSERT INTO main.%1(%2) VALUES(%3)")
                           .arg(quoteIdentifier(kRecords), mainCols.join(QStringLiteral(", ")), marks(mainCols.size())));
-    m.bindInt(1, recordCount() + 1);
+    // Appended at the end: a key above every key there is.
+    const qint64 key = keys().empty() ? 1 : keys().back() + 1;
+    m.bindInt(1, key);
+    m.bindInt(2, parentDef ? parentKeyFor(valueOf(*parentDef), key) : 0);
     for (int i = 0; i < mainDefs.size(); ++i)
-        bindValue(m, i + 2, *mainDefs[i], valueOf(*mainDefs[i]));
+        bindValue(m, i + 3, *mainDefs[i], valueOf(*mainDefs[i]));
     if (!m.run())
         return false;
     Statement e(m_db, QStringLiteral("INSERT INTO edt.%1(%2) VALUES(%3)")
@@ -435,7 +597,10 @@ bool RecordStore::insertRecord(const std::function<QVariant(const FieldDef &)> &
     e.bindInt(1, m_db.lastInsertRowId());
     for (int i = 0; i < edtDefs.size(); ++i)
         bindValue(e, i + 2, *edtDefs[i], valueOf(*edtDefs[i]));
-    return e.run();
+    if (!e.run())
+        return false;
+    m_keys.push_back(key);
+    return true;
 }
 
 int RecordStore::appendBlank()
@@ -454,16 +619,6 @@ int RecordStore::append(const ExamRecord &record)
     return recordCount();
 }
 
-bool RecordStore::closeGapAfter(int last, int removed)
-{
-    // Two steps through negative numbers keep the UNIQUE position column
-    // free of collisions whatever order SQLite updates the rows in.
-    const QString t = quoteIdentifier(kRecords);
-    Statement a(m_db, QStringLiteral("UPDATE main.%1 SET rec = -(rec - ?) WHERE rec > ?").arg(t));
-    a.bindInt(1, removed).bindInt(2, last);
-    return a.run() && m_db.exec(QStringLiteral("UPDATE main.%1 SET rec = -rec WHERE rec < 0").arg(t));
-}
-
 bool RecordStore::removeRange(int first, int last)
 {
     if (first < 1 || last < first)
@@ -471,13 +626,18 @@ bool RecordStore::removeRange(int first, int last)
     last = std::min(last, recordCount());
     if (last < first)
         return false;
+    // The later records keep their keys: the gap closes by itself.
     const QString t = quoteIdentifier(kRecords);
+    const qint64 from = keyOf(first), to = keyOf(last);
     Transaction tx(m_db);
     Statement e(m_db, QStringLiteral("DELETE FROM edt.%1 WHERE id IN (SELECT id FROM main.%1 WHERE rec BETWEEN ? AND ?)").arg(t));
-    e.bindInt(1, first).bindInt(2, last);
+    e.bindInt(1, from).bindInt(2, to);
     Statement m(m_db, QStringLiteral("DELETE FROM main.%1 WHERE rec BETWEEN ? AND ?").arg(t));
-    m.bindInt(1, first).bindInt(2, last);
-    return e.run() && m.run() && closeGapAfter(last, last - first + 1) && tx.commit();
+    m.bindInt(1, from).bindInt(2, to);
+    if (!e.run() || !m.run() || !tx.commit())
+        return false;
+    m_keys.erase(m_keys.begin() + (first - 1), m_keys.begin() + last);
+    return true;
 }
 
 QString RecordStore::whereClause(const Condition &condition, QList<QVariant> *binds) const
@@ -487,10 +647,18 @@ QString RecordStore::whereClause(const Condition &condition, QList<QVariant> *bi
         const FieldDef *def = fieldDef(term.field);
         if (!def)
             return QStringLiteral("0"); // an unknown field matches nothing
-        const QString col = (def->inCompanion() ? QStringLiteral("e.") : QStringLiteral("m.")) + quoteIdentifier(term.field);
+        QString col = (def->inCompanion() ? QStringLiteral("e.") : QStringLiteral("m.")) + quoteIdentifier(term.field);
         QVariant v = term.value;
         if (def->type == FieldType::DateTime)
             v = v.toDateTime().toString(kDateFormat);
+        if (isPositionField(term.field)) {
+            // Conditions on positions are conditions on the keys.
+            if (term.op == FieldTerm::Op::StartsWith)
+                return QStringLiteral("0");
+            const bool parent = term.field == ExamField::ParentIndex;
+            col = parent ? QStringLiteral("m.parent") : QStringLiteral("m.rec");
+            v = onKeyScale(v.toLongLong(), parent);
+        }
         switch (term.op) {
         case FieldTerm::Op::Eq: parts << col + QStringLiteral(" = ?"); break;
         case FieldTerm::Op::Ne: parts << col + QStringLiteral(" <> ?"); break;
@@ -533,7 +701,7 @@ int RecordStore::findFirst(const Condition &condition) const
     Statement st(m_db, QStringLiteral("SELECT m.rec FROM main.%1 m%2 WHERE %3 ORDER BY m.rec LIMIT 1").arg(quoteIdentifier(kRecords), join, where));
     for (int i = 0; i < binds.size(); ++i)
         st.bind(i + 1, binds[i]);
-    return st.step() ? int(st.columnInt(0)) : 0;
+    return st.step() ? positionOfKey(st.columnInt(0)) + 1 : 0;
 }
 
 int RecordStore::count(const Condition &condition) const
@@ -555,11 +723,20 @@ int RecordStore::extremeValue(const char *function, const QString &field, const 
     QList<QVariant> binds;
     const QString where = whereClause(condition, &binds);
     const QString join = needsCompanion(condition, m_fields) ? QStringLiteral(" JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(kRecords)) : QString();
+    const QString column = field == ExamField::ItemIndex ? QStringLiteral("rec")
+        : field == ExamField::ParentIndex                ? QStringLiteral("parent")
+                                                         : quoteIdentifier(field);
     Statement st(m_db, QStringLiteral("SELECT %1(m.%2) FROM main.%3 m%4 WHERE %5")
-                           .arg(QLatin1String(function), quoteIdentifier(field), quoteIdentifier(kRecords), join, where));
+                           .arg(QLatin1String(function), column, quoteIdentifier(kRecords), join, where));
     for (int i = 0; i < binds.size(); ++i)
         st.bind(i + 1, binds[i]);
-    return st.step() ? int(st.columnInt(0)) : 0;
+    if (!st.step() || st.isNull(0))
+        return 0;
+    if (field == ExamField::ItemIndex)
+        return positionOfKey(st.columnInt(0));
+    if (field == ExamField::ParentIndex)
+        return parentPosition(st.columnInt(0));
+    return int(st.columnInt(0));
 }
 
 int RecordStore::maxValue(const QString &field, const Condition &condition) const
@@ -579,20 +756,33 @@ bool RecordStore::appendFrom(const RecordStore &other)
     QStringList cols;
     QList<FieldDef> sourceDefs;
     for (const FieldDef &f : other.m_fields) {
-        cols << (f.inCompanion() ? QStringLiteral("e.") : QStringLiteral("m.")) + quoteIdentifier(f.name);
+        if (f.name == ExamField::ItemIndex)
+            cols << QStringLiteral("m.rec");
+        else if (f.name == ExamField::ParentIndex)
+            cols << QStringLiteral("m.parent");
+        else
+            cols << (f.inCompanion() ? QStringLiteral("e.") : QStringLiteral("m.")) + quoteIdentifier(f.name);
         sourceDefs << f;
     }
     Statement src(other.m_db, QStringLiteral("SELECT %1 FROM main.%2 m LEFT JOIN edt.%2 e ON e.id = m.id ORDER BY m.rec")
                                   .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(kRecords)));
     Transaction tx(m_db);
+    int position = 0;
     while (src.step()) {
+        // Positions are copied as the source has them, as every other field.
         const bool ok = insertRecord([&](const FieldDef &f) -> QVariant {
             for (int i = 0; i < sourceDefs.size(); ++i) {
-                if (sourceDefs[i].name == f.name)
-                    return readColumn(src, i, sourceDefs[i].type);
+                if (sourceDefs[i].name != f.name)
+                    continue;
+                if (f.name == ExamField::ItemIndex)
+                    return position;
+                if (f.name == ExamField::ParentIndex)
+                    return other.parentPosition(src.columnInt(i));
+                return readColumn(src, i, sourceDefs[i].type);
             }
             return {};
         });
+        ++position;
         if (!ok)
             return false;
     }
@@ -626,24 +816,33 @@ bool RecordStore::copyTo(const QString &path) const
 
 int RecordStore::recordNumberOfIndex(int itemIndex) const
 {
-    return findFirst({{ExamField::ItemIndex, FieldTerm::Op::Eq, itemIndex}});
+    return itemIndex >= 0 && itemIndex < recordCount() ? itemIndex + 1 : 0;
 }
 
 int RecordStore::subtreeEnd(int a) const
 {
-    const int n = recordNumberOfIndex(a);
-    if (n == 0)
+    const qint64 ka = keyOf(a + 1);
+    if (ka < 0)
         return -1;
-    const int p = field(n, ExamField::ParentIndex).toInt();
-    const int m = maxValue(ExamField::ItemIndex);
-    // The first later record that is not a descendant: its parent is at or
-    // above a's parent. The index on 项目索引 makes this a short forward scan.
-    Statement st(m_db, QStringLiteral("SELECT %1 FROM main.%2 WHERE %1 > ? AND %1 <= ? AND %3 <= ? ORDER BY %1 LIMIT 1")
-                           .arg(quoteIdentifier(ExamField::ItemIndex), quoteIdentifier(kRecords), quoteIdentifier(ExamField::ParentIndex)));
-    st.bindInt(1, a).bindInt(2, m).bindInt(3, p);
-    if (!st.step())
-        return m;
-    return int(st.columnInt(0)) - 1;
+    // The subtree ends before the first later record whose parent is a's
+    // parent or one of its ancestors: a's next sibling, else its parent's
+    // next sibling, and so on up. One index lookup per level, however far
+    // the subtree reaches.
+    Statement next(m_db, QStringLiteral("SELECT min(rec) FROM main.%1 WHERE parent = ? AND rec > ?").arg(quoteIdentifier(kRecords)));
+    qint64 ancestor = parentKeyOf(ka);
+    while (ancestor >= 0) {
+        next.reset();
+        next.bindInt(1, ancestor).bindInt(2, ka);
+        if (next.step() && !next.isNull(0))
+            return positionOfKey(next.columnInt(0)) - 1;
+        if (ancestor == 0)
+            break;
+        const qint64 up = parentKeyOf(ancestor);
+        if (up >= ancestor) // parents come first; anything else is no tree
+            break;
+        ancestor = up;
+    }
+    return recordCount() - 1;
 }
 
 int RecordStore::newItemNumber() const
@@ -671,40 +870,31 @@ int RecordStore::appendNode(const QString &name, int parentIndex, int icon)
 
 int RecordStore::deleteSubtree(int a)
 {
-    const int n = recordNumberOfIndex(a);
-    if (n == 0)
+    const qint64 ka = keyOf(a + 1);
+    if (ka < 0)
         return -1;
     Transaction tx(m_db);
-    const int p = field(n, ExamField::ParentIndex).toInt();
+    const qint64 parentKey = parentKeyOf(ka);
     const int e = subtreeEnd(a);
-    const int k = e - a + 1;
-    const int m = maxValue(ExamField::ItemIndex);
+    const qint64 ke = keyOf(e + 1);
     const QString t = quoteIdentifier(kRecords);
-    const QString idx = quoteIdentifier(ExamField::ItemIndex);
-    const QString par = quoteIdentifier(ExamField::ParentIndex);
-
-    Statement delEdt(m_db, QStringLiteral("DELETE FROM edt.%1 WHERE id IN (SELECT id FROM main.%1 WHERE %2 BETWEEN ? AND ?)").arg(t, idx));
-    delEdt.bindInt(1, a).bindInt(2, e);
-    Statement delMain(m_db, QStringLiteral("DELETE FROM main.%1 WHERE %2 BETWEEN ? AND ?").arg(t, idx));
-    delMain.bindInt(1, a).bindInt(2, e);
-    // The removed records were positions a+1 .. e+1.
-    bool ok = delEdt.run() && delMain.run() && closeGapAfter(e + 1, k);
-    if (ok && e < m) {
-        Statement renumber(m_db, QStringLiteral("UPDATE main.%1 SET %3 = CASE WHEN %3 > ? THEN %3 - ? ELSE %3 END, %2 = %2 - ? "
-                                                "WHERE %2 BETWEEN ? AND ?")
-                                     .arg(t, idx, par));
-        renumber.bindInt(1, p).bindInt(2, k).bindInt(3, k).bindInt(4, e + 1).bindInt(5, m);
-        ok = renumber.run();
-    }
-    if (ok && p >= 0) {
-        Statement collapse(m_db, QStringLiteral("UPDATE main.%1 SET %3 = 4, %4 = 5, %5 = 0 WHERE %2 = ? AND %3 = 6")
-                                     .arg(t, idx, quoteIdentifier(ExamField::ImageIndex), quoteIdentifier(ExamField::SelectedImageIndex),
+    // Every later record keeps its keys, so nothing after the subtree is
+    // written: its positions and parent indexes move up by themselves.
+    Statement delEdt(m_db, QStringLiteral("DELETE FROM edt.%1 WHERE id IN (SELECT id FROM main.%1 WHERE rec BETWEEN ? AND ?)").arg(t));
+    delEdt.bindInt(1, ka).bindInt(2, ke);
+    Statement delMain(m_db, QStringLiteral("DELETE FROM main.%1 WHERE rec BETWEEN ? AND ?").arg(t));
+    delMain.bindInt(1, ka).bindInt(2, ke);
+    bool ok = e >= a && ke >= ka && delEdt.run() && delMain.run();
+    if (ok && parentKey > 0) {
+        Statement collapse(m_db, QStringLiteral("UPDATE main.%1 SET %2 = 4, %3 = 5, %4 = 0 WHERE rec = ? AND %2 = 6")
+                                     .arg(t, quoteIdentifier(ExamField::ImageIndex), quoteIdentifier(ExamField::SelectedImageIndex),
                                           quoteIdentifier(ExamField::Expanded)));
-        collapse.bindInt(1, p);
+        collapse.bindInt(1, parentKey);
         ok = collapse.run();
     }
     if (!ok || !tx.commit())
         return -1;
+    m_keys.erase(m_keys.begin() + a, m_keys.begin() + e + 1);
     return e;
 }
 
@@ -726,12 +916,41 @@ bool RecordStore::setExpanded(int itemIndex, bool expanded)
 QList<TreeRow> RecordStore::treeRows() const
 {
     QList<TreeRow> rows;
-    Statement st(m_db, QStringLiteral("SELECT %1, %2, %3, %4 FROM main.%5 ORDER BY rec")
-                           .arg(quoteIdentifier(ExamField::ItemIndex), quoteIdentifier(ExamField::ParentIndex),
-                                quoteIdentifier(ExamField::ImageIndex), quoteIdentifier(ExamField::ItemName), quoteIdentifier(kRecords)));
-    rows.reserve(recordCount());
-    while (st.step())
-        rows.append(TreeRow{int(st.columnInt(0)), int(st.columnInt(1)), int(st.columnInt(2)), st.columnText(3)});
+    // Read from the tree index alone; the keys come along and are kept.
+    Statement st(m_db, QStringLiteral("SELECT rec, parent, %1, %2 FROM main.%3 ORDER BY rec")
+                           .arg(quoteIdentifier(ExamField::ImageIndex), quoteIdentifier(ExamField::ItemName), quoteIdentifier(kRecords)));
+    std::vector<qint64> keys;
+    if (m_keysRead) {
+        keys.reserve(m_keys.size());
+        rows.reserve(qsizetype(m_keys.size()));
+    }
+    // The parent of a record in pre-order is on the path from the root to
+    // the record before it.
+    std::vector<std::pair<qint64, int>> path;
+    while (st.step()) {
+        const qint64 key = st.columnInt(0);
+        const qint64 parentKey = st.columnInt(1);
+        int parent = -1;
+        if (parentKey <= 0) {
+            path.clear();
+        } else {
+            while (!path.empty() && path.back().first > parentKey)
+                path.pop_back();
+            if (!path.empty() && path.back().first == parentKey) {
+                parent = path.back().second;
+            } else {
+                const auto it = std::lower_bound(keys.begin(), keys.end(), parentKey);
+                parent = it != keys.end() && *it == parentKey ? int(it - keys.begin()) : -1;
+            }
+        }
+        const int position = int(keys.size());
+        rows.append(TreeRow{position, parent, int(st.columnInt(2)), st.columnText(3)});
+        path.emplace_back(key, position);
+        keys.push_back(key);
+    }
+    m_keys = std::move(keys);
+    m_keysRead = true;
+    m_keysRollbacks = m_db.rollbacks();
     return rows;
 }
 
@@ -760,11 +979,12 @@ bool RecordStore::upgrade(const QString &sortPath)
             const QString t = quoteIdentifier(kRecords);
             // Every record into the sort database under the full schema,
             // fields matched by name (missing ones keep their blank value) ...
-            QStringList smCols{QStringLiteral("id"), QStringLiteral("rec")}, smSrc{QStringLiteral("m.id"), QStringLiteral("m.rec")};
+            QStringList smCols{QStringLiteral("id"), QStringLiteral("rec"), QStringLiteral("parent")};
+            QStringList smSrc{QStringLiteral("m.id"), QStringLiteral("m.rec"), QStringLiteral("m.parent")};
             QStringList seCols{QStringLiteral("id")}, seSrc{QStringLiteral("m.id")};
             for (const FieldDef &f : examFields()) {
                 const FieldDef *src = fieldDef(f.name);
-                if (!src)
+                if (!src || isPositionField(f.name))
                     continue;
                 const QString from = (src->inCompanion() ? QStringLiteral("e.") : QStringLiteral("m.")) + quoteIdentifier(f.name);
                 (f.inCompanion() ? seCols : smCols) << quoteIdentifier(f.name);

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // One condition on a record's fields; several terms are joined with AND.
 struct FieldTerm
@@ -34,6 +35,13 @@ struct TreeRow
 // fields, the companion .edt file the memo and picture fields; both are one
 // SQLite database (the companion attached), so a write spanning both files is
 // still one transaction. The files are held with an exclusive lock while open.
+//
+// Record numbers, 项目索引 and 父项索引 are positions, and deleting a record
+// moves every later one up. So that a delete costs the same whatever the size
+// of the database, the file does not store positions: each record keeps a
+// stable order key (never renumbered, gaps allowed) and its parent's key, and
+// the positions are derived from the keys when read. Callers only ever see
+// positions.
 class RecordStore
 {
 public:
@@ -105,6 +113,16 @@ public:
 
 private:
     bool loadSchema();
+    bool moveToKeyedLayout();
+    // The order keys of all records in order; read again after a rollback.
+    const std::vector<qint64> &keys() const;
+    qint64 keyOf(int number) const;
+    int positionOfKey(qint64 key) const;
+    int parentPosition(qint64 parentKey) const;
+    qint64 parentKeyOf(qint64 key) const;
+    // A position or a parent index on the key scale, order kept.
+    qint64 onKeyScale(qint64 position, bool parent) const;
+    qint64 parentKeyFor(const QVariant &parentIndex, qint64 ownKey) const;
     const FieldDef *fieldDef(const QString &name) const;
     int extremeValue(const char *function, const QString &field, const Condition &condition) const;
     QString tableOf(const FieldDef &def) const;
@@ -112,9 +130,11 @@ private:
     QVariant readColumn(const Sqlite::Statement &st, int col, FieldType type) const;
     void bindValue(Sqlite::Statement &st, int index, const FieldDef &def, const QVariant &value) const;
     bool insertRecord(const std::function<QVariant(const FieldDef &)> &valueOf);
-    bool closeGapAfter(int last, int removed);
 
     mutable Sqlite::Connection m_db;
     QString m_path;
     QList<FieldDef> m_fields;
+    mutable std::vector<qint64> m_keys;
+    mutable bool m_keysRead = false;
+    mutable quint64 m_keysRollbacks = 0;
 };

@@ -203,8 +203,10 @@ Transaction::Transaction(Connection &db)
 
 Transaction::~Transaction()
 {
-    if (m_active)
+    if (m_active) {
         m_db.exec(QStringLiteral("ROLLBACK TO qcws; RELEASE qcws"));
+        m_db.noteRollback();
+    }
 }
 
 bool Transaction::commit()
@@ -215,6 +217,7 @@ bool Transaction::commit()
     if (m_db.exec(QStringLiteral("RELEASE qcws")))
         return true;
     m_db.exec(QStringLiteral("ROLLBACK TO qcws; RELEASE qcws"));
+    m_db.noteRollback();
     return false;
 }
 

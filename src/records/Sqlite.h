@@ -37,8 +37,14 @@ public:
 
     sqlite3 *handle() const { return m_db; }
 
+    // How many transactions were rolled back on this connection: a cache of
+    // what the database holds notices by it that a write it followed was undone.
+    quint64 rollbacks() const { return m_rollbacks; }
+    void noteRollback() { ++m_rollbacks; }
+
 private:
     sqlite3 *m_db = nullptr;
+    quint64 m_rollbacks = 0;
 };
 
 class Statement

@@ -245,6 +245,95 @@ private slots:
         }
     }
 
+    // A process killed while it deletes early examinations of a database of
+    // 100,000 leaves every delete whole or undone: a valid tree, the later
+    // examinations in order with all their fields, nothing half removed.
+    void killedDeleteAtScaleLeavesAWholeTree()
+    {
+        const QString p = m_dir.filePath(QStringLiteral("scale.edb"));
+        QVERIFY(RecordStore::create(p));
+        const QByteArray picture = RecordFiler::encodePicture(form(QString(), QDate(2024, 1, 1)).picture);
+        const int examinations = 100000;
+        {
+            RecordStore s;
+            QVERIFY(s.open(p));
+            // Only the making of the fixture goes without syncs and with a
+            // cache that holds it; the deletes below run as the program runs.
+            QVERIFY(s.connection().exec(QStringLiteral("PRAGMA main.synchronous=OFF; PRAGMA edt.synchronous=OFF;"
+                                                       "PRAGMA main.cache_size=-200000; PRAGMA edt.cache_size=-200000")));
+            Sqlite::Transaction tx(s.connection());
+            int year = -1, month = -1;
+            for (int i = 0; i < examinations; ++i) {
+                const QDate day = QDate(2015, 1, 1).addDays(i / 40);
+                if (i % 40 == 0 && (day.dayOfYear() == 1 || i == 0))
+                    year = s.appendNode(QStringLiteral("%1年").arg(day.year()), -1, 4);
+                if (i % 40 == 0 && (day.day() == 1 || i == 0))
+                    month = s.appendNode(QStringLiteral("%1月").arg(day.month()), year, 4);
+                ExamRecord r;
+                r.itemNumber = s.newItemNumber();
+                r.itemIndex = s.recordCount();
+                r.parentIndex = month;
+                r.imageIndex = 0;
+                r.selectedImageIndex = 1;
+                r.itemName = QStringLiteral("%1—病人%2").arg(day.day()).arg(i);
+                r.name = QStringLiteral("病人%1").arg(i);
+                r.findings = QStringLiteral("所见%1").arg(i);
+                r.time = QDateTime(day, QTime(9, 0));
+                r.picture = picture;
+                QVERIFY(s.append(r) > 0);
+            }
+            QVERIFY(tx.commit());
+        }
+        int removedSoFar = 0;
+        for (int round = 0; round < 3; ++round) {
+            int ready[2];
+            QVERIFY(pipe(ready) == 0);
+            const pid_t child = fork();
+            if (child == 0) {
+                close(ready[0]);
+                RecordStore s;
+                if (!s.open(p))
+                    _exit(3);
+                s.treeRows();
+                // The tenth examination of the first month, again and again.
+                for (int i = 0;; ++i) {
+                    if (s.deleteSubtree(11) != 11)
+                        _exit(4);
+                    if (i == 0 && write(ready[1], "x", 1) != 1)
+                        _exit(5);
+                }
+            }
+            close(ready[1]);
+            char byte = 0;
+            QCOMPARE(read(ready[0], &byte, 1), ssize_t(1));
+            close(ready[0]);
+            QTest::qWait(int(QRandomGenerator::global()->bounded(40, 400)));
+            kill(child, SIGKILL);
+            int status = 0;
+            waitpid(child, &status, 0);
+            QVERIFY(WIFSIGNALED(status));
+
+            RecordStore s;
+            QVERIFY(s.open(p));
+            QCOMPARE(treeInvariantViolation(s), QString());
+            const QList<TreeRow> rows = s.treeRows();
+            const int removed = examinations - s.count({{ExamField::ImageIndex, FieldTerm::Op::Lt, 4}});
+            QVERIFY(removed > removedSoFar);
+            removedSoFar = removed;
+            // Examinations 0..8 stay, 9.. removed-1+9 are gone, the rest follow in order.
+            QCOMPARE(rows[10].itemName, QStringLiteral("1—病人8"));
+            const int firstLeft = 9 + removed;
+            for (int k = 0; k < 5; ++k) {
+                const auto r = s.record(12 + k);
+                QVERIFY(r);
+                QCOMPARE(r->name, QStringLiteral("病人%1").arg(firstLeft + k));
+                QCOMPARE(r->findings, QStringLiteral("所见%1").arg(firstLeft + k));
+                QCOMPARE(r->picture, picture);
+                QCOMPARE(r->parentIndex, 1);
+            }
+        }
+    }
+
     void filedPictureHasQuality75()
     {
         auto s = freshStore();

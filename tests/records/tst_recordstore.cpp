@@ -2,6 +2,7 @@
 #include "TreeInvariants.h"
 
 #include <QFile>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -381,6 +382,206 @@ private slots:
         QCOMPARE(s.newItemNumber(), 4);
     }
 
+    // Positions after deletes: every way of asking for 项目索引 and 父项索引
+    // agrees with where the records stand now.
+    void positionsAfterDeletes_data()
+    {
+        QTest::addColumn<QString>("ask");
+        QTest::addColumn<int>("expected");
+        // After the deletes: 0 2023年, 1 11月, 2 甲, 3 2024年, 4 3月, 5 戊, 6 庚, 7 2025年, 8 1月, 9 己
+        QTest::newRow("record of index 6") << "number-of-6" << 7;
+        QTest::newRow("record of index 10") << "number-of-10" << 0;
+        QTest::newRow("field 项目索引 of record 7") << "index-of-7" << 6;
+        QTest::newRow("field 父项索引 of record 7") << "parent-of-7" << 4;
+        QTest::newRow("父项索引 of 2025年's month") << "parent-of-9" << 7;
+        QTest::newRow("whole record 10") << "record-10" << 9 * 100 + 8;
+        QTest::newRow("last year") << "max-year" << 7;
+        QTest::newRow("first month of 2024年") << "min-month-of-3" << 4;
+        QTest::newRow("children of 3月") << "count-children-of-4" << 2;
+        QTest::newRow("indexes below 3") << "count-below-3" << 3;
+        QTest::newRow("indexes from 8") << "count-from-8" << 2;
+        QTest::newRow("indexes up to 100") << "count-up-to-100" << 10;
+        QTest::newRow("first year from index 1") << "first-year-after-0" << 4;
+        QTest::newRow("largest parent") << "max-parent" << 8;
+        QTest::newRow("year nodes") << "count-roots" << 3;
+        QTest::newRow("subtree end of 3月") << "end-of-4" << 6;
+        QTest::newRow("subtree end of 2024年") << "end-of-3" << 6;
+        QTest::newRow("subtree end of 己") << "end-of-9" << 9;
+    }
+    void positionsAfterDeletes()
+    {
+        QFETCH(QString, ask);
+        QFETCH(int, expected);
+        const QString p = path(QStringLiteral("positions-%1.edb").arg(QString::number(qHash(ask))));
+        QVERIFY(RecordStore::create(p));
+        RecordStore s;
+        QVERIFY(s.open(p));
+        file(s, 2023, 11, QStringLiteral("甲"));
+        file(s, 2024, 2, QStringLiteral("乙"));
+        file(s, 2024, 2, QStringLiteral("丙"));
+        file(s, 2024, 3, QStringLiteral("戊"));
+        file(s, 2024, 3, QStringLiteral("庚"));
+        file(s, 2025, 1, QStringLiteral("己"));
+        QCOMPARE(s.deleteSubtree(4), 6); // 2月 with 乙 and 丙
+        QCOMPARE(names(s), QStringList({"0:-1:2023年", "1:0:11月", "2:1:7—甲", "3:-1:2024年", "4:3:3月", "5:4:7—戊",
+                                        "6:4:7—庚", "7:-1:2025年", "8:7:1月", "9:8:7—己"}));
+        using Op = FieldTerm::Op;
+        int got = -999;
+        if (ask == QStringLiteral("number-of-6"))
+            got = s.recordNumberOfIndex(6);
+        else if (ask == QStringLiteral("number-of-10"))
+            got = s.recordNumberOfIndex(10);
+        else if (ask == QStringLiteral("index-of-7"))
+            got = s.field(7, ExamField::ItemIndex).toInt();
+        else if (ask == QStringLiteral("parent-of-7"))
+            got = s.field(7, ExamField::ParentIndex).toInt();
+        else if (ask == QStringLiteral("parent-of-9"))
+            got = s.field(9, ExamField::ParentIndex).toInt();
+        else if (ask == QStringLiteral("record-10"))
+            got = s.record(10)->itemIndex * 100 + s.record(10)->parentIndex;
+        else if (ask == QStringLiteral("max-year"))
+            got = s.maxValue(ExamField::ItemIndex, {{ExamField::ParentIndex, Op::Eq, -1}});
+        else if (ask == QStringLiteral("min-month-of-3"))
+            got = s.minValue(ExamField::ItemIndex, {{ExamField::ParentIndex, Op::Eq, 3}});
+        else if (ask == QStringLiteral("count-children-of-4"))
+            got = s.count({{ExamField::ParentIndex, Op::Eq, 4}});
+        else if (ask == QStringLiteral("count-below-3"))
+            got = s.count({{ExamField::ItemIndex, Op::Lt, 3}});
+        else if (ask == QStringLiteral("count-from-8"))
+            got = s.count({{ExamField::ItemIndex, Op::Ge, 8}});
+        else if (ask == QStringLiteral("count-up-to-100"))
+            got = s.count({{ExamField::ItemIndex, Op::Le, 100}});
+        else if (ask == QStringLiteral("first-year-after-0"))
+            got = s.findFirst({{ExamField::ItemIndex, Op::Gt, 0}, {ExamField::ParentIndex, Op::Eq, -1}});
+        else if (ask == QStringLiteral("max-parent"))
+            got = s.maxValue(ExamField::ParentIndex);
+        else if (ask == QStringLiteral("count-roots"))
+            got = s.count({{ExamField::ParentIndex, Op::Le, -1}});
+        else if (ask.startsWith(QStringLiteral("end-of-")))
+            got = s.subtreeEnd(ask.mid(7).toInt());
+        QCOMPARE(got, expected);
+        QCOMPARE(treeInvariantViolation(s), QString());
+    }
+
+    // Deleting an early examination writes the few pages that held it, not
+    // every later record: the cost does not grow with the database.
+    void earlyDeleteLeavesLaterPagesAlone()
+    {
+        const QString p = path(QStringLiteral("pages.edb"));
+        QVERIFY(RecordStore::create(p));
+        {
+            RecordStore s;
+            QVERIFY(s.open(p));
+            Sqlite::Transaction tx(s.connection());
+            for (int i = 0; i < 3000; ++i)
+                file(s, 2020 + i / 600, 1 + (i / 50) % 12, QStringLiteral("病人%1").arg(i));
+            QVERIFY(tx.commit());
+        }
+        const QByteArray before = readAll(p);
+        {
+            RecordStore s;
+            QVERIFY(s.open(p));
+            const int rows = s.recordCount();
+            QCOMPARE(s.deleteSubtree(3), 3);
+            QCOMPARE(s.recordCount(), rows - 1);
+            QCOMPARE(treeInvariantViolation(s), QString());
+        }
+        const QByteArray after = readAll(p);
+        QVERIFY(before.size() > 100 * 4096);
+        int changed = 0;
+        for (qsizetype at = 0; at < std::min(before.size(), after.size()); at += 4096)
+            changed += before.mid(at, 4096) != after.mid(at, 4096);
+        QVERIFY2(changed < 24, qPrintable(QStringLiteral("%1 of %2 pages written").arg(changed).arg(before.size() / 4096)));
+    }
+
+    // Work undone by a rollback is undone for every later question too.
+    void rolledBackWorkLeavesNoTrace()
+    {
+        const QString p = path(QStringLiteral("rollback.edb"));
+        QVERIFY(RecordStore::create(p));
+        RecordStore s;
+        QVERIFY(s.open(p));
+        file(s, 2024, 2, QStringLiteral("甲"));
+        file(s, 2024, 3, QStringLiteral("乙"));
+        const QStringList before = names(s);
+        {
+            Sqlite::Transaction tx(s.connection());
+            QCOMPARE(s.deleteSubtree(1), 2);
+            QCOMPARE(s.appendNode(QStringLiteral("2025年"), -1, 4), 3);
+            QCOMPARE(s.recordCount(), 4);
+        }
+        QCOMPARE(s.recordCount(), 5);
+        QCOMPARE(names(s), before);
+        QCOMPARE(s.recordNumberOfIndex(4), 5);
+        QCOMPARE(s.field(5, ExamField::ParentIndex).toInt(), 3);
+        file(s, 2024, 3, QStringLiteral("丙"));
+        QCOMPARE(names(s).last(), QStringLiteral("5:3:7—丙"));
+        QCOMPARE(treeInvariantViolation(s), QString());
+    }
+
+    // A file written before the order keys (positions stored and renumbered)
+    // opens with every record, position and parent as it was, and is then
+    // worked on like any other.
+    void positionLayoutFileOpens()
+    {
+        const QString p = path(QStringLiteral("positional.edb"));
+        const QString edt = RecordStore::companionPath(p);
+        {
+            Sqlite::Connection c;
+            QVERIFY(c.open(p, true));
+            Sqlite::Statement at(c, QStringLiteral("ATTACH DATABASE ? AS edt"));
+            at.bindText(1, edt);
+            QVERIFY(at.run());
+            QStringList mainCols{QStringLiteral("id INTEGER PRIMARY KEY"), QStringLiteral("rec INTEGER NOT NULL UNIQUE")};
+            QStringList edtCols{QStringLiteral("id INTEGER PRIMARY KEY")};
+            const QMap<FieldType, QString> decl = {{FieldType::Integer, "INTEGER NOT NULL DEFAULT 0"}, {FieldType::Logical, "INTEGER NOT NULL DEFAULT 0"},
+                                                   {FieldType::Text, "TEXT NOT NULL DEFAULT ''"}, {FieldType::Memo, "TEXT NOT NULL DEFAULT ''"},
+                                                   {FieldType::DateTime, "TEXT"}, {FieldType::Bytes, "BLOB"}};
+            const QMap<FieldType, QString> typeNames = {{FieldType::Integer, "INTEGER"}, {FieldType::Logical, "LOGICAL"}, {FieldType::Text, "TEXT"},
+                                                        {FieldType::Memo, "MEMO"}, {FieldType::DateTime, "DATETIME"}, {FieldType::Bytes, "BYTES"}};
+            for (const FieldDef &f : examFields())
+                (f.inCompanion() ? edtCols : mainCols) << QStringLiteral("\"%1\" %2").arg(f.name, decl[f.type]);
+            QVERIFY(c.exec(QStringLiteral("CREATE TABLE 字段(pos INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, type TEXT NOT NULL, length INTEGER NOT NULL);"
+                                          "CREATE TABLE 记录(%1); CREATE TABLE edt.记录(%2);"
+                                          "CREATE INDEX idx_item_index ON 记录(项目索引); CREATE INDEX idx_parent_index ON 记录(父项索引)")
+                               .arg(mainCols.join(", "), edtCols.join(", "))));
+            for (int i = 0; i < examFields().size(); ++i) {
+                const FieldDef &f = examFields()[i];
+                QVERIFY(c.exec(QStringLiteral("INSERT INTO 字段 VALUES(%1, '%2', '%3', %4)").arg(i + 1).arg(f.name, typeNames[f.type]).arg(f.length)));
+            }
+            // 2023年 › 11月 › 甲; 2024年 › 2月 › 乙, 丙; 2024年 › 3月 › 丁
+            const QList<std::tuple<int, int, int, QString>> rows = {
+                {0, -1, 4, "2023年"}, {1, 0, 4, "11月"}, {2, 1, 0, "7—甲"}, {3, -1, 6, "2024年"}, {4, 3, 4, "2月"},
+                {5, 4, 2, "7—乙"}, {6, 4, 2, "8—丙"}, {7, 3, 4, "3月"}, {8, 7, 0, "9—丁"}};
+            for (const auto &[index, parent, icon, name] : rows) {
+                QVERIFY(c.exec(QStringLiteral("INSERT INTO 记录(id, rec, 项目编号, 项目索引, 父项索引, 图片索引, 选中图片索引, 项目名称, 姓名) "
+                                              "VALUES(%1, %1, %1, %2, %3, %4, %5, '%6', '%7')")
+                                   .arg(index + 1).arg(index).arg(parent).arg(icon).arg(icon + 1).arg(name, name.section("—", 1))));
+                QVERIFY(c.exec(QStringLiteral("INSERT INTO edt.记录(id, 描述) VALUES(%1, '所见%1')").arg(index + 1)));
+            }
+        }
+        const QStringList expected{"0:-1:2023年", "1:0:11月", "2:1:7—甲", "3:-1:2024年", "4:3:2月", "5:4:7—乙", "6:4:8—丙", "7:3:3月", "8:7:9—丁"};
+        RecordStore s;
+        QVERIFY(s.open(p));
+        QCOMPARE(s.fields(), examFields());
+        QCOMPARE(names(s), expected);
+        QCOMPARE(s.record(7)->findings, QStringLiteral("所见7"));
+        QCOMPARE(s.record(7)->name, QStringLiteral("丙"));
+        QCOMPARE(s.record(4)->imageIndex, 6);
+        QCOMPARE(s.newItemNumber(), 10);
+        QCOMPARE(s.subtreeEnd(3), 8);
+        QCOMPARE(s.deleteSubtree(4), 6);
+        QCOMPARE(s.record(4)->imageIndex, 4); // the year lost a month: collapsed
+        file(s, 2024, 3, QStringLiteral("戊"));
+        QCOMPARE(names(s), QStringList({"0:-1:2023年", "1:0:11月", "2:1:7—甲", "3:-1:2024年", "4:3:3月", "5:4:9—丁", "6:4:7—戊"}));
+        QCOMPARE(s.record(7)->itemNumber, 10);
+        QCOMPARE(s.record(6)->findings, QStringLiteral("所见9"));
+        s.close();
+        QVERIFY(s.open(p));
+        QCOMPARE(names(s).size(), 7);
+        QCOMPARE(treeInvariantViolation(s), QString());
+    }
+
     void randomFilingsAndDeletionsKeepTheTree()
     {
         const QString p = path(QStringLiteral("random.edb"));
@@ -418,8 +619,13 @@ private slots:
         const QString p = path(QStringLiteral("killed.edb"));
         QVERIFY(RecordStore::create(p));
         for (int round = 0; round < 6; ++round) {
+            // The child says when its first filing is in, so that a busy
+            // machine cannot make the kill come before any work.
+            int ready[2];
+            QVERIFY(pipe(ready) == 0);
             const pid_t child = fork();
             if (child == 0) {
+                close(ready[0]);
                 RecordStore s;
                 if (!s.open(p))
                     _exit(3);
@@ -429,8 +635,14 @@ private slots:
                         s.deleteSubtree(rng.bounded(s.recordCount()));
                     else
                         file(s, 2020 + i / 40, 1 + (i / 5) % 12, QStringLiteral("病人"));
+                    if (i == 0 && write(ready[1], "x", 1) != 1)
+                        _exit(5);
                 }
             }
+            close(ready[1]);
+            char byte = 0;
+            QCOMPARE(read(ready[0], &byte, 1), ssize_t(1));
+            close(ready[0]);
             QTest::qWait(150 + 70 * round);
             kill(child, SIGKILL);
             int status = 0;
