@@ -1,6 +1,6 @@
 // The workstation as a user meets it, each run a fresh process of the real
 // main window: start to the window shown (and, with QCWS_VIDEO set, to the
-// first video frame painted), 登录 to the record tree shown on "记录", one
+// first video frame in the preview), 登录 to the record tree shown on "记录", one
 // filing through "记录备案", deleting the tenth examination through the
 // tree's menu command (the window is frozen for that long), the idle cost of
 // the running video, and the peak memory. Baselines, run alternately: a bare
@@ -110,13 +110,10 @@ int windowChild(int argc, char *argv[], const QString &path)
     waitUntil([&] { return painted.paints > 0; });
     std::printf("shown_cpu=%.3f\nshown_wall=%.3f\n", Bench::processCpuMs(), sinceSpawn());
     if (!qEnvironmentVariableIsEmpty("QCWS_VIDEO")) {
-        auto *view = window.findChild<VideoView *>();
-        PaintCounter videoPainted;
-        waitUntil([&] { return view != nullptr || (view = window.findChild<VideoView *>()) != nullptr; });
-        if (view) {
-            view->installEventFilter(&videoPainted);
-            waitUntil([&] { return !view->frame().isNull() && videoPainted.paints > 0; });
-        }
+        // The preview sits on "诊断", hidden behind "登录" at the start: the
+        // first frame handed to it is the mark.
+        VideoView *view = nullptr;
+        waitUntil([&] { return (view = window.findChild<VideoView *>()) != nullptr && !view->frame().isNull(); });
         std::printf("video_cpu=%.3f\nvideo_wall=%.3f\n", Bench::processCpuMs(), sinceSpawn());
     }
 
@@ -222,8 +219,8 @@ int main(int argc, char *argv[])
     Bench::printRow("start to window shown, CPU (loading included)", shownCpu);
     Bench::printRow("start to window shown, wall", shownWall);
     if (video) {
-        Bench::printRow("start to first video frame painted, CPU", videoCpu);
-        Bench::printRow("start to first video frame painted, wall", videoWall);
+        Bench::printRow("start to the first video frame in the preview, CPU", videoCpu);
+        Bench::printRow("start to the first video frame in the preview, wall", videoWall);
     }
     Bench::printRow("bare Qt window with six tabs, CPU", bareCpu);
     Bench::printRow("bare Qt window with six tabs, wall", bareWall);

@@ -954,6 +954,35 @@ QList<TreeRow> RecordStore::treeRows() const
     return rows;
 }
 
+qint64 RecordStore::bytesForAYear(const QDateTime &now) const
+{
+    const int records = recordCount();
+    if (records == 0)
+        return 0;
+    const qint64 bytes = QFileInfo(m_path).size() + QFileInfo(companionPath(m_path)).size();
+    const int lastYear = count({{ExamField::Time, FieldTerm::Op::Gt, now.addDays(-365)}, {ExamField::Time, FieldTerm::Op::Le, now}});
+    return bytes / records * lastYear;
+}
+
+qint64 RecordStore::maximumFileSize() const
+{
+    qint64 smallest = -1;
+    for (const QString &schema : {QStringLiteral("main"), QStringLiteral("edt")}) {
+        Statement pages(m_db, QStringLiteral("PRAGMA %1.max_page_count").arg(schema));
+        Statement size(m_db, QStringLiteral("PRAGMA %1.page_size").arg(schema));
+        if (!pages.step() || !size.step())
+            return 0;
+        const qint64 most = pages.columnInt(0) * size.columnInt(0);
+        smallest = smallest < 0 ? most : std::min(smallest, most);
+    }
+    return std::max<qint64>(smallest, 0);
+}
+
+qint64 RecordStore::largestFileSize() const
+{
+    return std::max(QFileInfo(m_path).size(), QFileInfo(companionPath(m_path)).size());
+}
+
 bool RecordStore::needsUpgrade() const
 {
     return fieldExists(QStringLiteral("科别")) || fieldExists(QStringLiteral("住址")) || !fieldExists(ExamField::AddressKind);

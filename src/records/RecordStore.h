@@ -103,6 +103,13 @@ public:
     // The tree fields of every record in order, in one pass.
     QList<TreeRow> treeRows() const;
 
+    // What a year of filings takes at the current rate: the bytes per record
+    // of both files times the records dated in the last 365 days before now.
+    qint64 bytesForAYear(const QDateTime &now) const;
+    // The largest size either file may grow to; the size of the larger file.
+    qint64 maximumFileSize() const;
+    qint64 largestFileSize() const;
+
     // Old databases: 科别 / 住址 names, or no 地址标识 field.
     bool needsUpgrade() const;
     // Renames the old fields and rebuilds the records under the full schema

@@ -2,12 +2,14 @@
 
 #include "PasswordHash.h"
 #include "RecordStore.h"
+#include "StorageCheck.h"
 #include "TextCodec.h"
 #include "UserPrompt.h"
 #include "Workstation.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 const QString LoginController::NoPasswordText = QStringLiteral("未设密码可直接登录");
 const QString LoginController::NoDatabaseText = QStringLiteral("数据库未指定");
@@ -65,13 +67,6 @@ LoginController::Result LoginController::login(const QString &codeText, const QS
                          UserPrompt::Icon::Information);
         return Result::NoDatabase;
     }
-    const QFileInfo companion(RecordStore::companionPath(path));
-    if (companion.exists() && companion.size() > CompanionLimit) {
-        if (!m_prompt.question(kTitle,
-                               QStringLiteral("当前数据库数据量接近上限，请点击新建按钮另建一个数据库。\r\n是否仍登录当前数据库？"),
-                               UserPrompt::Icon::Information, true))
-            return Result::Stopped;
-    }
     const Result r = openAndUpgrade(path);
     if (r == Result::Failed)
         m_prompt.message(kTitle,
@@ -89,6 +84,18 @@ LoginController::Result LoginController::openAndUpgrade(const QString &path)
         m_hooks.databaseClosed();
     if (!db.open(path))
         return Result::Failed;
+    // Asked only when a real limit is near (the store has no 2 GB limit).
+    StorageCheck::Figures figures;
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    figures.freeBytes = disk.isValid() ? disk.bytesAvailable() : -1;
+    figures.bytesForAYear = db.bytesForAYear(QDateTime::currentDateTime());
+    figures.largestFile = db.largestFileSize();
+    figures.maximumFile = db.maximumFileSize();
+    const QString warning = StorageCheck::question(figures);
+    if (!warning.isEmpty() && !m_prompt.question(kTitle, warning, UserPrompt::Icon::Information, true)) {
+        db.close();
+        return Result::Stopped;
+    }
     if (db.needsUpgrade()) {
         if (!m_prompt.question(QStringLiteral("提示："),
                                QStringLiteral("当前数据库需要升级以适应新版软件，升级过程可能要几分钟至十几分钟，请问是否升级？")))

@@ -16,7 +16,6 @@ public:
     static const QString NoPasswordText;   // "未设密码可直接登录"
     static const QString NoDatabaseText;   // "数据库未指定"
     static const QString DatabaseFilter;   // "数据库文件（*.edb）|*.edb"
-    static constexpr qint64 CompanionLimit = 2144000000;
 
     enum class Result { WrongPassword, NoDatabase, Stopped, Failed, UpgradeDeclined, LoggedIn };
 

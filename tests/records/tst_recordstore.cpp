@@ -2,6 +2,7 @@
 #include "TreeInvariants.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -580,6 +581,24 @@ private slots:
         QVERIFY(s.open(p));
         QCOMPARE(names(s).size(), 7);
         QCOMPARE(treeInvariantViolation(s), QString());
+    }
+
+    // The figures the login's storage question is made of.
+    void sizeFigures()
+    {
+        const QString p = path(QStringLiteral("sizes.edb"));
+        QVERIFY(RecordStore::create(p));
+        RecordStore s;
+        QVERIFY(s.open(p));
+        QCOMPARE(s.bytesForAYear(QDateTime::currentDateTime()), 0);
+        file(s, 2024, 3, QStringLiteral("甲")); // dated 2024-03-07
+        file(s, 2024, 3, QStringLiteral("乙"));
+        const qint64 bytes = QFileInfo(p).size() + QFileInfo(path(QStringLiteral("sizes.edt"))).size();
+        QCOMPARE(s.largestFileSize(), std::max(QFileInfo(p).size(), QFileInfo(path(QStringLiteral("sizes.edt"))).size()));
+        QCOMPARE(s.bytesForAYear(QDateTime(QDate(2024, 6, 1), QTime(0, 0))), bytes / 4 * 2);
+        QCOMPARE(s.bytesForAYear(QDateTime(QDate(2025, 3, 8), QTime(0, 0))), 0);
+        QCOMPARE(s.bytesForAYear(QDateTime(QDate(2024, 3, 1), QTime(0, 0))), 0);
+        QVERIFY(s.maximumFileSize() > 1024LL * 1024 * 1024 * 1024);
     }
 
     void randomFilingsAndDeletionsKeepTheTree()

@@ -228,17 +228,20 @@ private slots:
         QVERIFY(f.get<QWidget>(QStringLiteral("升级数据库标签"))->isHidden());
     }
 
-    void companionNearItsLimitAsks()
+    // The old engine's 2 GB limit is not our store's: a companion past it
+    // logs in without a question (the real limits are the disk's free space
+    // and the store's own maximum, see tst_storagecheck).
+    void companionPastTheOldLimitLogsIn()
     {
         WorkstationFixture f;
         f.prompt.fileNames.enqueue(f.db(QStringLiteral("big")));
         QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建数据库按钮")), Qt::LeftButton);
-        QVERIFY(QFile::resize(f.db(QStringLiteral("big.edt")), 2144000001));
-        f.prompt.answers.enqueue(false);
+        // Whole pages past 2,144,000,000 bytes (a cut page would be damage).
+        QVERIFY(QFile::resize(f.db(QStringLiteral("big.edt")), 523438LL * 4096));
+        const qsizetype asked = f.prompt.shown.size();
         QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
-        QCOMPARE(f.prompt.last(), QStringLiteral("提示|当前数据库数据量接近上限，请点击新建按钮另建一个数据库。\r\n是否仍登录当前数据库？"));
-        QVERIFY(!f.ws->loggedIn());
-        QVERIFY(f.get<QWidget>(QStringLiteral("数据库编辑框"))->isVisibleTo(f.window.get()));
+        QCOMPARE(f.prompt.shown.size(), asked);
+        QVERIFY(f.ws->loggedIn());
     }
 
     void storedPathWithoutSuffixIsShownWithIt()
