@@ -1,5 +1,7 @@
 #include "CaptureSource.h"
 
+#include "FrameConverter.h"
+
 #include <QCamera>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -11,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QVideoFrameFormat>
+
+#include <cstring>
 
 QString CaptureSource::Format::text() const
 {
@@ -50,10 +54,10 @@ void CaptureSource::deliver()
     }
     if (!frame.isValid() || !isRunning())
         return;
-    QImage image = frame.toImage();
+    QImage image = FrameConverter::toImage(frame);
     if (image.isNull())
         return;
-    m_latest = image.convertToFormat(QImage::Format_RGB32);
+    m_latest = image;
     ++m_delivered;
     emit frameArrived(m_latest);
 }
@@ -152,12 +156,11 @@ void SyntheticSource::pushFrame()
         return;
     const int w = m_resolution.width();
     const int h = m_resolution.height();
-    {
-        // BGRA bytes are a 32-bit ARGB word on a little-endian machine.
-        QImage img(frame.bits(0), w, h, frame.bytesPerLine(0), QImage::Format_ARGB32_Premultiplied);
-        QPainter p(&img);
-        // Eight colour bars, a grid and a bright disc that sweeps across, so
-        // a still taken at any moment and any region shows where it came from.
+    // Eight colour bars and a grid, drawn once per resolution: each frame
+    // only adds what moves, as a real source costs no more than its frames.
+    if (m_background.size() != m_resolution) {
+        m_background = QImage(m_resolution, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&m_background);
         static const QColor bars[] = {Qt::white, Qt::yellow, Qt::cyan, Qt::green,
                                       Qt::magenta, Qt::red, Qt::blue, Qt::black};
         for (int i = 0; i < 8; ++i)
@@ -167,6 +170,15 @@ void SyntheticSource::pushFrame()
             p.drawLine(x, 0, x, h);
         for (int y = 0; y < h; y += h / 12)
             p.drawLine(0, y, w, y);
+    }
+    {
+        // BGRA bytes are a 32-bit ARGB word on a little-endian machine.
+        QImage img(frame.bits(0), w, h, frame.bytesPerLine(0), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(img.scanLine(y), m_background.constScanLine(y), size_t(w) * 4);
+        QPainter p(&img);
+        // A bright disc that sweeps across and a clock, so a still taken at
+        // any moment and any region shows where it came from.
         const int r = h / 8;
         const int travel = w - 2 * r;
         const int x = r + (m_tick * 4) % (2 * travel);

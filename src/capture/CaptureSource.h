@@ -92,6 +92,7 @@ public:
 
 private:
     QSize m_resolution;
+    QImage m_background;
     QTimer *m_timer;
     bool m_running = false;
     int m_tick = 0;
