@@ -51,6 +51,11 @@ QString QtUserPrompt::saveFileName(const QString &title, const QString &filter, 
     return QFileDialog::getSaveFileName(m_parent, title, folder, qtFilter(filter));
 }
 
+QString QtUserPrompt::newFileName(const QString &title, const QString &filter, const QString &folder)
+{
+    return QFileDialog::getSaveFileName(m_parent, title, folder, qtFilter(filter), nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
 QString QtUserPrompt::openFileName(const QString &title, const QString &filter, const QString &folder)
 {
     return QFileDialog::getOpenFileName(m_parent, title, folder, qtFilter(filter));

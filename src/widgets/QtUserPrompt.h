@@ -17,6 +17,7 @@ public:
     void message(const QString &title, const QString &text, Icon icon) override;
     bool question(const QString &title, const QString &text, Icon icon, bool noIsDefault) override;
     QString saveFileName(const QString &title, const QString &filter, const QString &folder) override;
+    QString newFileName(const QString &title, const QString &filter, const QString &folder) override;
     QString openFileName(const QString &title, const QString &filter, const QString &folder) override;
     bool askText(const QString &title, const QString &label, QString *text) override;
     bool chooseLoginPassword(QString *password) override;

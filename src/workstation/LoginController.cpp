@@ -1,5 +1,6 @@
 #include "LoginController.h"
 
+#include "PasswordCodec.h"
 #include "PasswordHash.h"
 #include "RecordStore.h"
 #include "StorageCheck.h"
@@ -50,15 +51,37 @@ QString LoginController::normalise(const QString &text)
 
 bool LoginController::checkPassword(const QString &plain) const
 {
-    return PasswordHash::verify(m_ws.settings().storedPassword, plain);
+    const QString &stored = m_ws.settings().storedPassword;
+    // A profile taken over from an older installation holds the old
+    // substituted form; it still opens the workstation.
+    if (PasswordCodec::isLegacy(stored))
+        return PasswordCodec::decode(stored) == plain;
+    return PasswordHash::verify(stored, plain);
+}
+
+bool LoginController::acceptPassword(const QString &plain)
+{
+    if (!checkPassword(plain))
+        return false;
+    // The old form gives the password back to anyone who reads the profile:
+    // the first login that matches it replaces it by the hash.
+    if (PasswordCodec::isLegacy(m_ws.settings().storedPassword))
+        setPassword(plain);
+    return true;
+}
+
+QString LoginController::trimBlanks(const QString &text)
+{
+    // Only the ends: a folder name may hold blanks of its own.
+    return text.trimmed();
 }
 
 LoginController::Result LoginController::login(const QString &codeText, const QString &pathText)
 {
     const QString code = normalise(codeText);
-    const QString path = TextCodec::removeAllSpaces(pathText);
+    const QString path = trimBlanks(pathText);
     const bool untouched = !hasPassword() && codeText == NoPasswordText;
-    if (!untouched && !checkPassword(code)) {
+    if (!untouched && !acceptPassword(code)) {
         m_prompt.message(kTitle, QStringLiteral("密码有误，请重新填写。"), UserPrompt::Icon::Information);
         return Result::WrongPassword;
     }
@@ -119,7 +142,7 @@ LoginController::Result LoginController::openAndUpgrade(const QString &path)
 
 bool LoginController::unlock(const QString &code)
 {
-    if (checkPassword(code))
+    if (acceptPassword(code))
         return true;
     m_prompt.message(kTitle, QStringLiteral("您输入的密码不正确。"));
     return false;
@@ -139,14 +162,22 @@ QString LoginController::createDatabase(const QString &chosenName, bool lowerCas
 {
     if (chosenName.isEmpty())
         return {};
-    m_ws.examDatabase().close();
-    m_ws.setLoggedIn(false);
-    if (m_hooks.databaseClosed)
-        m_hooks.databaseClosed();
     // The large layout files the name in lower case; only the file name, so
     // that the folder chosen is still the folder used on a case-sensitive system.
     const QFileInfo chosen(chosenName);
     const QString path = withEdbSuffix(lowerCase ? chosen.dir().filePath(chosen.fileName().toLower()) : chosenName);
+    // The file dialog only knows the name as typed; the name the database
+    // gets may be another one, so whether it replaces something is asked here.
+    if (QFileInfo::exists(path) || QFileInfo::exists(RecordStore::companionPath(path))) {
+        if (!m_prompt.question(QStringLiteral("询问"),
+                               QStringLiteral("数据库 ") + QDir::toNativeSeparators(path) + QStringLiteral(" 已存在，是否替换？"),
+                               UserPrompt::Icon::None, true))
+            return {};
+    }
+    m_ws.examDatabase().close();
+    m_ws.setLoggedIn(false);
+    if (m_hooks.databaseClosed)
+        m_hooks.databaseClosed();
     if (!RecordStore::create(path)) {
         m_prompt.message(kTitle, QStringLiteral("数据库创建失败，请检查所选文件夹是否可写。"), UserPrompt::Icon::Information);
         return {};

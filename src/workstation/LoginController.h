@@ -42,7 +42,9 @@ public:
     bool unlockByEnter(const QString &codeText);
 
     // 新建: the chosen file name as stored and shown; the database is created
-    // at once. Returns the path, empty when cancelled or creation failed.
+    // at once. When that name's files exist, replacing them is asked first
+    // (否 preselected). Returns the path, empty when cancelled, declined or
+    // creation failed.
     QString createDatabase(const QString &chosenName, bool lowerCase);
     // 浏览: the chosen path as stored and shown.
     QString chooseDatabase(const QString &chosenPath);
@@ -52,10 +54,14 @@ public:
     bool checkPassword(const QString &plain) const;
     // Half-width first, then spaces removed.
     static QString normalise(const QString &text);
+    // A database path as typed: blanks only trimmed at both ends.
+    static QString trimBlanks(const QString &text);
 
 private:
     Result openAndUpgrade(const QString &path);
     bool unlock(const QString &code);
+    // checkPassword, and a password still in the old form is stored anew as a hash.
+    bool acceptPassword(const QString &plain);
 
     Workstation &m_ws;
     UserPrompt &m_prompt;

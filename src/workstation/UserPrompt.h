@@ -16,6 +16,12 @@ public:
     virtual bool question(const QString &title, const QString &text, Icon icon = Icon::None, bool noIsDefault = false) = 0;
     // Empty when cancelled. The filter is "description|pattern".
     virtual QString saveFileName(const QString &title, const QString &filter, const QString &folder) = 0;
+    // A save dialog for a name whose replacement the caller asks about itself
+    // (the dialog sees only the name as typed, not the name finally used).
+    virtual QString newFileName(const QString &title, const QString &filter, const QString &folder)
+    {
+        return saveFileName(title, filter, folder);
+    }
     virtual QString openFileName(const QString &title, const QString &filter, const QString &folder) = 0;
     // A line of text; false when cancelled.
     virtual bool askText(const QString &title, const QString &label, QString *text) = 0;

@@ -13,6 +13,7 @@ class ScriptedUserPrompt : public UserPrompt
 public:
     QStringList shown;              // "title|text" of every message and question
     QQueue<bool> answers;           // Yes/No answers, in order; No when empty
+    QList<bool> noPreselected;      // for every question: was 否 the default button
     QQueue<QString> fileNames;      // file dialog answers; cancel when empty
     QQueue<QString> texts;          // text prompt answers; cancel when empty
     bool choosePassword = false;    // "我要设置密码" in the login-password dialog
@@ -20,9 +21,10 @@ public:
     int passwordDialogs = 0;
 
     void message(const QString &title, const QString &text, Icon) override { shown << title + QLatin1Char('|') + text; }
-    bool question(const QString &title, const QString &text, Icon, bool) override
+    bool question(const QString &title, const QString &text, Icon, bool noIsDefault) override
     {
         shown << title + QLatin1Char('|') + text;
+        noPreselected << noIsDefault;
         return answers.isEmpty() ? false : answers.dequeue();
     }
     QString saveFileName(const QString &title, const QString &, const QString &) override
