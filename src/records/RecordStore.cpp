@@ -181,12 +181,42 @@ bool looksComplete(const QString &path)
     return true;
 }
 
-void removePair(const QString &path)
+// Puts a complete new pair (main file and companion) in the place of path's
+// pair. Whatever stands there, with its journals, is moved aside first and
+// removed only once the new pair is in place; when a step fails the old
+// files are put back, so a failed replacement loses nothing.
+bool replacePair(const QString &newMain, const QString &newEdt, const QString &path)
 {
-    for (const QString &p : {path, RecordStore::companionPath(path)}) {
-        QFile::remove(p);
-        QFile::remove(p + QStringLiteral("-journal"));
+    const QString edt = RecordStore::companionPath(path);
+    const QString journal = QStringLiteral("-journal");
+    const QString aside = QStringLiteral(".replaced");
+    QStringList movedAside;
+    bool ok = true;
+    for (const QString &p : {path, path + journal, edt, edt + journal}) {
+        if (!QFileInfo::exists(p))
+            continue;
+        QFile::remove(p + aside);
+        if (!QFile::rename(p, p + aside)) {
+            ok = false;
+            break;
+        }
+        movedAside << p;
     }
+    ok = ok && QFile::rename(newEdt, edt) && QFile::rename(newMain, path);
+    if (!ok) {
+        if (!QFileInfo::exists(newEdt))
+            QFile::remove(edt);
+        if (!QFileInfo::exists(newMain))
+            QFile::remove(path);
+        for (const QString &p : std::as_const(movedAside)) {
+            QFile::remove(p);
+            QFile::rename(p + aside, p);
+        }
+        return false;
+    }
+    for (const QString &p : std::as_const(movedAside))
+        QFile::remove(p + aside);
+    return true;
 }
 
 } // namespace
@@ -234,8 +264,7 @@ bool RecordStore::create(const QString &path, const QList<FieldDef> &fields)
         }
     }
     if (ok) {
-        removePair(absPath);
-        ok = QFile::rename(tmpEdt, companionPath(absPath)) && QFile::rename(tmpMain, absPath);
+        ok = replacePair(tmpMain, tmpEdt, absPath);
     }
     if (!ok) {
         QFile::remove(tmpMain);
@@ -567,6 +596,31 @@ bool RecordStore::setField(int number, const QString &name, const QVariant &valu
     return st.run() && m_db.changes() == 1;
 }
 
+bool RecordStore::setFields(int number, const QList<std::pair<QString, QVariant>> &values)
+{
+    Transaction tx(m_db);
+    if (!tx.isActive())
+        return false;
+    for (const auto &[name, value] : values) {
+        if (!setField(number, name, value))
+            return false;
+    }
+    return tx.commit();
+}
+
+int RecordStore::locate(int number, int itemNumber, const QString &itemName) const
+{
+    if (number <= 0 || !isOpen())
+        return 0;
+    auto matches = [&](int n) {
+        return n > 0 && field(n, ExamField::ItemNumber).toInt() == itemNumber
+            && field(n, ExamField::ItemName).toString() == itemName;
+    };
+    if (matches(number))
+        return number;
+    return findFirst({{ExamField::ItemNumber, FieldTerm::Op::Eq, itemNumber}, {ExamField::ItemName, FieldTerm::Op::Eq, itemName}});
+}
+
 bool RecordStore::insertRecord(const std::function<QVariant(const FieldDef &)> &valueOf)
 {
     QStringList mainCols{QStringLiteral("rec"), QStringLiteral("parent")}, edtCols{QStringLiteral("id")};
@@ -804,8 +858,7 @@ bool RecordStore::copyTo(const QString &path) const
     b.bindText(1, tmpEdt);
     bool ok = a.run() && b.run();
     if (ok) {
-        removePair(absPath);
-        ok = QFile::rename(tmpEdt, companionPath(absPath)) && QFile::rename(tmpMain, absPath);
+        ok = replacePair(tmpMain, tmpEdt, absPath);
     }
     if (!ok) {
         QFile::remove(tmpMain);

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // One condition on a record's fields; several terms are joined with AND.
@@ -52,7 +53,8 @@ public:
 
     // The companion file: "edb" replaced by "edt" (any letter case) in the file name.
     static QString companionPath(const QString &path);
-    // Creates an empty database (both files), replacing any existing pair.
+    // Creates an empty database (both files). An existing pair is replaced only
+    // once the new one is complete, and stays as it was when creation fails.
     static bool create(const QString &path, const QList<FieldDef> &fields = examFields());
 
     // Opens an existing database exclusively. Fails, without changing the
@@ -71,6 +73,8 @@ public:
     std::optional<ExamRecord> record(int number) const;
     QVariant field(int number, const QString &name) const;
     bool setField(int number, const QString &name, const QVariant &value);
+    // Writes several fields of one record in one transaction; all or none.
+    bool setFields(int number, const QList<std::pair<QString, QVariant>> &values);
     int appendBlank();
     // Appends a whole record in one transaction; returns its record number, 0 on failure.
     int append(const ExamRecord &record);
@@ -88,6 +92,10 @@ public:
     bool appendFrom(const RecordStore &other);
     // Writes a consistent copy of this database (both files) to path.
     bool copyTo(const QString &path) const;
+
+    // The examination with this 项目编号 and 项目名称: record number first,
+    // searched for when a delete has moved another record there; 0 when gone.
+    int locate(int number, int itemNumber, const QString &itemName) const;
 
     // Tree operations over the pre-order records.
     int recordNumberOfIndex(int itemIndex) const;
