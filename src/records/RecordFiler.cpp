@@ -44,6 +44,36 @@ QByteArray encodePicture(const QImage &picture)
     return bytes;
 }
 
+QString failureReason(RecordStore &store)
+{
+    if (!store.isOpen())
+        return QStringLiteral("数据库未打开");
+    const Sqlite::Connection &db = store.connection();
+    switch (db.lastFailureCode() & 0xff) {
+    case 13: return QStringLiteral("磁盘空间已满");                 // SQLITE_FULL
+    case 10: return QStringLiteral("读写数据库文件出错");           // SQLITE_IOERR
+    case 8: return QStringLiteral("数据库文件只读，不能写入");     // SQLITE_READONLY
+    case 5:                                                         // SQLITE_BUSY
+    case 6: return QStringLiteral("数据库正被占用");               // SQLITE_LOCKED
+    case 11:                                                        // SQLITE_CORRUPT
+    case 26: return QStringLiteral("数据库文件已损坏");             // SQLITE_NOTADB
+    case 14: return QStringLiteral("无法打开数据库文件");           // SQLITE_CANTOPEN
+    case 0: return QStringLiteral("数据库写入失败");
+    default: return QStringLiteral("数据库写入失败（") + db.lastFailureMessage() + QStringLiteral("）");
+    }
+}
+
+namespace {
+
+FilingOutcome failed(RecordStore &store)
+{
+    FilingOutcome out;
+    out.error = failureReason(store);
+    return out;
+}
+
+} // namespace
+
 FilingOutcome file(RecordStore &store, const ExamForm &form)
 {
     FilingOutcome out;
@@ -52,9 +82,11 @@ FilingOutcome file(RecordStore &store, const ExamForm &form)
     const QString monthName = QString::number(d.month()) + QStringLiteral("月");
     const QByteArray picture = encodePicture(form.picture);
 
+    if (!store.isOpen())
+        return failed(store);
     Sqlite::Transaction tx(store.connection());
     if (!tx.isActive())
-        return out;
+        return failed(store);
     int parent = -1;
     int yearIndex = -1;
     if (store.recordCount() > 0) {
@@ -74,14 +106,14 @@ FilingOutcome file(RecordStore &store, const ExamForm &form)
     if (yearIndex < 0) {
         yearIndex = store.appendNode(yearName, -1, 4);
         if (yearIndex < 0)
-            return out;
+            return failed(store);
         out.newYearIndex = yearIndex;
         out.yearName = yearName;
     }
     if (parent < 0) {
         parent = store.appendNode(monthName, yearIndex, 4);
         if (parent < 0)
-            return FilingOutcome{};
+            return failed(store);
         out.newMonthIndex = parent;
         out.monthName = monthName;
     }
@@ -109,7 +141,7 @@ FilingOutcome file(RecordStore &store, const ExamForm &form)
     r.department = TextCodec::removeAllSpaces(form.department);
     r.picture = picture;
     if (store.append(r) == 0 || !tx.commit())
-        return FilingOutcome{};
+        return failed(store);
     out.ok = true;
     out.yearIndex = yearIndex;
     out.parentIndex = parent;

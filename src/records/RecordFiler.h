@@ -17,6 +17,7 @@ struct FilingOutcome
     int examIndex = -1;
     QString examName;
     int examIcon = 0;
+    QString error;            // why the filing failed, in words for the user
 };
 
 namespace RecordFiler {
@@ -28,6 +29,9 @@ FilingOutcome file(RecordStore &store, const ExamForm &form);
 
 // The report picture as filed: a complete JPEG file image at quality 75.
 QByteArray encodePicture(const QImage &picture);
+
+// Why the last write to the store failed, in words for the user.
+QString failureReason(RecordStore &store);
 
 int sexCode(const QString &sexText);
 int ageUnitCode(const QString &caption);

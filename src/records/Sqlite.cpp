@@ -41,7 +41,18 @@ bool Connection::exec(const QString &sql)
     if (!m_db)
         return false;
     const QByteArray utf8 = sql.toUtf8();
-    return sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    noteFailure();
+    return false;
+}
+
+void Connection::noteFailure()
+{
+    if (!m_db)
+        return;
+    m_failureCode = sqlite3_extended_errcode(m_db);
+    m_failureMessage = QString::fromUtf8(sqlite3_errmsg(m_db));
 }
 
 QString Connection::lastError() const
@@ -70,8 +81,10 @@ Statement::Statement(Connection &db, const QString &sql)
     if (!db.handle())
         return;
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK) {
         m_stmt = nullptr;
+        db.noteFailure();
+    }
 }
 
 Statement::~Statement()
@@ -133,8 +146,10 @@ bool Statement::step()
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
         m_failed = true;
+        m_db.noteFailure();
+    }
     return false;
 }
 
@@ -145,8 +160,10 @@ bool Statement::run()
     int rc;
     while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
         m_failed = true;
+        m_db.noteFailure();
+    }
     return rc == SQLITE_DONE;
 }
 
@@ -203,10 +220,20 @@ Transaction::Transaction(Connection &db)
 
 Transaction::~Transaction()
 {
-    if (m_active) {
-        m_db.exec(QStringLiteral("ROLLBACK TO qcws; RELEASE qcws"));
-        m_db.noteRollback();
-    }
+    if (m_active)
+        rollBack();
+}
+
+void Transaction::rollBack()
+{
+    const int code = m_db.m_failureCode;
+    const QString message = m_db.m_failureMessage;
+    // After some failures (a full disk among them) SQLite has already rolled
+    // the whole transaction back and the savepoint is gone.
+    m_db.exec(QStringLiteral("ROLLBACK TO qcws; RELEASE qcws"));
+    m_db.noteRollback();
+    m_db.m_failureCode = code;
+    m_db.m_failureMessage = message;
 }
 
 bool Transaction::commit()
@@ -216,8 +243,7 @@ bool Transaction::commit()
     m_active = false;
     if (m_db.exec(QStringLiteral("RELEASE qcws")))
         return true;
-    m_db.exec(QStringLiteral("ROLLBACK TO qcws; RELEASE qcws"));
-    m_db.noteRollback();
+    rollBack();
     return false;
 }
 

@@ -32,6 +32,11 @@ public:
     bool exec(const QString &sql);
     QString lastError() const;
     int lastErrorCode() const;
+    // The last statement that failed on this connection (code and message),
+    // kept when the rollback that follows it succeeds; 0 when none failed.
+    int lastFailureCode() const { return m_failureCode; }
+    QString lastFailureMessage() const { return m_failureMessage; }
+    void noteFailure();
     long long lastInsertRowId() const;
     int changes() const;
 
@@ -43,8 +48,11 @@ public:
     void noteRollback() { ++m_rollbacks; }
 
 private:
+    friend class Transaction;
     sqlite3 *m_db = nullptr;
     quint64 m_rollbacks = 0;
+    int m_failureCode = 0;
+    QString m_failureMessage;
 };
 
 class Statement
@@ -96,6 +104,9 @@ public:
     bool commit();
 
 private:
+    // Undoes the savepoint; the failure that caused it stays the one noted.
+    void rollBack();
+
     Connection &m_db;
     bool m_active = false;
 };

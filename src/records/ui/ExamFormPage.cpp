@@ -3,11 +3,13 @@
 #include "CanvasWidget.h"
 #include "Controls.h"
 #include "TextCodec.h"
+#include "UserPrompt.h"
 #include "Workstation.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,10 +30,11 @@ T *must(Controls &c, const char *name)
 
 } // namespace
 
-ExamFormPage::ExamFormPage(Controls &controls, Workstation &workstation, QObject *parent)
+ExamFormPage::ExamFormPage(Controls &controls, Workstation &workstation, UserPrompt &prompt, QObject *parent)
     : QObject(parent)
     , m_c(controls)
     , m_ws(workstation)
+    , m_prompt(prompt)
 {
     connect(must<QPushButton>(m_c, "新建按钮"), &QPushButton::clicked, this, [this] { newExamination(false); });
     connect(must<QPushButton>(m_c, "记录备案按钮"), &QPushButton::clicked, this, [this] { fileExamination(); });
@@ -139,7 +142,11 @@ bool ExamFormPage::eventFilter(QObject *watched, QEvent *event)
     const QString name = watched->objectName().mid(1);
     auto *sex = must<QLineEdit>(m_c, "性别编辑框");
 
+    // Tabbing into an empty box gives "男". A click gives it through the
+    // press that follows the focus, which toggles an empty box to "男"; were
+    // the focus to fill it first, that press would turn it into "女".
     if (name == QStringLiteral("性别编辑框") && type == QEvent::FocusIn
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason
         && TextCodec::removeAllSpaces(sex->text()).isEmpty()) {
         sex->setText(QStringLiteral("男"));
     }
@@ -237,7 +244,7 @@ bool ExamFormPage::fileExamination()
 {
     // Filing lets window events run; clicks meanwhile must not start another
     // filing, or the two would interleave their record indices.
-    if (m_filing || !m_ws.examDatabase().isOpen())
+    if (m_filing)
         return false;
     m_filing = true;
     auto *button = must<QPushButton>(m_c, "记录备案按钮");
@@ -255,6 +262,9 @@ bool ExamFormPage::fileExamination()
     }
     button->setEnabled(true);
     m_filing = false;
+    // Nothing of the form is touched: what was typed can be filed again.
+    if (!outcome.ok)
+        m_prompt.message(QStringLiteral("提示"), QStringLiteral("记录备案失败，检查记录未保存：") + outcome.error);
     return outcome.ok;
 }
 

@@ -32,13 +32,14 @@ public:
         std::function<void(const FilingOutcome &)> filed = [](const FilingOutcome &) {};
     };
 
-    ExamFormPage(Controls &controls, Workstation &workstation, QObject *parent = nullptr);
+    ExamFormPage(Controls &controls, Workstation &workstation, UserPrompt &prompt, QObject *parent = nullptr);
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 
     ExamForm snapshot() const;
     void newExamination(bool rightButton);
     void clearReport(bool keepNote);
-    // Files the form; a second filing cannot start while one runs.
+    // Files the form; a second filing cannot start while one runs. A failed
+    // filing is reported and leaves the form as it was.
     bool fileExamination();
     bool filing() const { return m_filing; }
     void setAddressCaption(const QString &caption);
@@ -56,6 +57,7 @@ private:
 
     Controls &m_c;
     Workstation &m_ws;
+    UserPrompt &m_prompt;
     Hooks m_hooks;
     QMenu *m_ageMenu = nullptr;
     QMenu *m_addressMenu = nullptr;
