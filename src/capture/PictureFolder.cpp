@@ -62,8 +62,26 @@ QString caption(const QString &path)
 
 QString saveStill(const QImage &still, const QString &desktopDir, const QDateTime &time)
 {
-    const QString file = QDir(ensure(desktopDir)).filePath(stillFileName(time));
-    return still.save(file, "BMP") ? file : QString();
+    // Every still gets a file of its own: the second of the same second is
+    // "-2", the third "-3", and so on. The file is created only when the name
+    // is free, so no list item's picture is ever written over.
+    const QDir folder(ensure(desktopDir));
+    const QString name = stillFileName(time);
+    const QString stem = name.left(name.lastIndexOf(QLatin1Char('.')));
+    for (int n = 1; n < 1000; ++n) {
+        const QString file = folder.filePath(n == 1 ? name : stem + QStringLiteral("-%1.bmp").arg(n));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (out.exists())
+                continue;
+            return {};
+        }
+        if (still.save(&out, "BMP"))
+            return file;
+        out.remove();
+        return {};
+    }
+    return {};
 }
 
 QString patientFolderName(const QString &typed)

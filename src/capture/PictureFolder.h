@@ -16,13 +16,14 @@ QByteArray noteBytes();
 // Creates the folder, with its note, when it is missing; the folder's path.
 QString ensure(const QString &desktopDir);
 
-// "2024-3-5 14-5-33.bmp": no leading zeros, so one name per second.
+// "2024-3-5 14-5-33.bmp": no leading zeros.
 QString stillFileName(const QDateTime &time);
 // The list caption of a still: from its last blank up to its last dot.
 QString caption(const QString &path);
 
-// Writes the still into the folder under the time's name; the file's path,
-// empty when it could not be written.
+// Writes the still into the folder under the time's name, with "-2", "-3"
+// ... appended when that name is taken; the file's path, empty when it could
+// not be written.
 QString saveStill(const QImage &still, const QString &desktopDir, const QDateTime &time);
 
 // The patient folder name for a typed name: outer blanks trimmed, inner

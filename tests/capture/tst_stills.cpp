@@ -155,23 +155,33 @@ private slots:
         QCOMPARE(filesIn(t.folder()), (QStringList{"2024-3-5 14-5-33.bmp", "说明.txt"}));
     }
 
-    void twoStillsInOneSecondMakeOneFile()
+    void stillsInOneSecondEachGetAFile()
     {
         TempWorkstation t;
         CaptureSession s(*t.ws, QSize(592, 231));
         s.setFrameCanvas(QSize(720, 576));
-        QImage first(720, 576, QImage::Format_RGB32);
-        first.fill(Qt::red);
-        QImage second = first;
-        second.fill(Qt::blue);
+        const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 255, 0)};
         const QDateTime at(QDate(2024, 3, 5), QTime(9, 7, 1, 100));
-        const QString a = s.takeStill(first, at);
-        const QString b = s.takeStill(second, at.addMSecs(800));
-        QCOMPARE(a, b);
-        QCOMPARE(filesIn(t.folder()), (QStringList{"2024-3-5 9-7-1.bmp", "说明.txt"}));
-        QCOMPARE(QImage(b).pixel(10, 10), qRgb(0, 0, 255));
-        const QString c = s.takeStill(first, at.addSecs(1));
-        QCOMPARE(QFileInfo(c).fileName(), QStringLiteral("2024-3-5 9-7-2.bmp"));
+        QStringList paths;
+        for (int i = 0; i < 3; ++i) {
+            QImage frame(720, 576, QImage::Format_RGB32);
+            frame.fill(colours[i]);
+            paths << s.takeStill(frame, at.addMSecs(400 * i));
+        }
+        QCOMPARE(filesIn(t.folder()),
+                 (QStringList{"2024-3-5 9-7-1-2.bmp", "2024-3-5 9-7-1-3.bmp", "2024-3-5 9-7-1.bmp", "说明.txt"}));
+        QCOMPARE(paths, (QStringList{QDir(t.folder()).filePath("2024-3-5 9-7-1.bmp"), QDir(t.folder()).filePath("2024-3-5 9-7-1-2.bmp"),
+                                     QDir(t.folder()).filePath("2024-3-5 9-7-1-3.bmp")}));
+        // Each file holds its own still.
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(QImage(paths[i]).pixel(10, 10), colours[i]);
+        QCOMPARE(PictureFolder::caption(paths[1]), QStringLiteral(" 9-7-1-2"));
+        // A free name is used as it is; a still whose first name was freed again takes it.
+        QVERIFY(QFile::remove(paths[0]));
+        QImage frame(720, 576, QImage::Format_RGB32);
+        frame.fill(Qt::white);
+        QCOMPARE(s.takeStill(frame, at), paths[0]);
+        QCOMPARE(QFileInfo(s.takeStill(frame, at.addSecs(1))).fileName(), QStringLiteral("2024-3-5 9-7-2.bmp"));
     }
 
     void modeAndRegionAreWrittenAtOnce()

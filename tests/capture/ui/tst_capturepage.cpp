@@ -290,13 +290,18 @@ private slots:
             stills << p.still();
         QCOMPARE(captions(p.list()), (QStringList{" 9-0-0", " 9-0-1", " 9-0-2", " 9-0-3", " 9-0-4"}));
         QCOMPARE(p.list()->iconSize(), QSize(75, 75));
-        // Two stills in one second are one file.
+        // A second still in the same second has a file of its own, so
+        // removing it with its file leaves the other's picture alone.
         p.clock = p.clock.addSecs(-1);
-        QCOMPARE(p.still(), stills.last());
-        QCOMPARE(QDir(p.folder()).entryList(QDir::Files).size(), 6);   // five stills and the note
+        const QString twin = p.still();
+        QCOMPARE(QFileInfo(twin).fileName(), QFileInfo(stills.last()).completeBaseName() + QStringLiteral("-2.bmp"));
+        QCOMPARE(captions(p.list()).last(), QStringLiteral(" 9-0-4-2"));
+        QCOMPARE(QDir(p.folder()).entryList(QDir::Files).size(), 7);   // six stills and the note
         p.list()->setCurrentRow(5);
-        p.trigger(p.page->listMenu(), QStringLiteral("删此项不删文件"));
+        p.trigger(p.page->listMenu(), QStringLiteral("删此项且删文件"));
         QCOMPARE(p.page->images().count(), 5);
+        QVERIFY(!QFileInfo::exists(twin));
+        QVERIFY(QFileInfo::exists(stills.last()));
 
         // Hovering shows the hint; a right click on an item offers the menu.
         p.hover(2);
