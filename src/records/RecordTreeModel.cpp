@@ -110,6 +110,15 @@ void RecordTreeModel::setIcon(int itemIndex, int icon)
     }
 }
 
+void RecordTreeModel::setText(int itemIndex, const QString &text)
+{
+    if (Node *n = node(itemIndex)) {
+        n->name = text;
+        const QModelIndex i = createIndex(n->row, 0, n);
+        emit dataChanged(i, i, {Qt::DisplayRole});
+    }
+}
+
 QModelIndex RecordTreeModel::indexOfItem(int itemIndex) const
 {
     Node *n = node(itemIndex);

@@ -33,6 +33,7 @@ public:
     // records were renumbered.
     void removeSubtree(int a, int e);
     void setIcon(int itemIndex, int icon);
+    void setText(int itemIndex, const QString &text);
 
     QModelIndex indexOfItem(int itemIndex) const;
     int itemIndexOf(const QModelIndex &index) const;

@@ -30,10 +30,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTimer>
 #include <QTreeView>
+
+#include <list>
 
 namespace {
 
@@ -83,7 +86,7 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     takeFrame = [this] { m_capture->takeStill(); };
     connect(m_capture, &CapturePage::hint, this, &MainWindow::showHint);
     m_records = new RecordPage(*m_controls, workstation, prompt, this);
-    m_form = new ExamFormPage(*m_controls, workstation, this);
+    m_form = new ExamFormPage(*m_controls, workstation, prompt, this);
     ExamFormPage::Hooks formHooks;
     formHooks.videoRunning = [this] { return videoRunning(); };
     formHooks.takeFrame = [this] { takeFrame(); };
@@ -97,6 +100,7 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     reportHooks.showHint = [this](const QString &text) { showHint(text); };
     reportHooks.clearQuickSelection = [this] { m_clearQuickSelection(); };
     reportHooks.videoRunning = [this] { return videoRunning(); };
+    reportHooks.settleFiledEdits = [this] { return m_records->settleEditsForReport(); };
     m_report->setHooks(reportHooks);
     m_helpPages = new HelpPages(*m_controls, workstation.paths().helpFile, m_controls->small(), this);
     setUpLoginPage();
@@ -227,6 +231,15 @@ void MainWindow::setUpFormLists()
 {
     const WorkstationSettings &s = m_ws.settings();
     m_form->setAddressCaption(s.addressCaption);
+    // Filling and emptying the form's lists is no edit by the user: their
+    // handlers (the paper hint among them) must not run before anyone
+    // touched the form.
+    QList<QComboBox *> formCombos;
+    std::list<QSignalBlocker> quiet;
+    for (const char *name : {"送检科室组合框", "送检医师组合框", "检查医师组合框"}) {
+        formCombos << m_controls->get<QComboBox>(QString::fromUtf8(name));
+        quiet.emplace_back(formCombos.last());
+    }
     for (const char *name : {"送检科室组合框", "送检科室设置组合框", "送检科室选择组合框"}) {
         if (auto *c = m_controls->get<QComboBox>(QString::fromUtf8(name)))
             c->addItems(s.departments);
@@ -239,10 +252,8 @@ void MainWindow::setUpFormLists()
         if (auto *c = m_controls->get<QComboBox>(QString::fromUtf8(name)))
             c->addItems(s.examiningDoctors);
     }
-    for (const char *name : {"送检科室组合框", "送检医师组合框", "检查医师组合框"}) {
-        if (auto *c = m_controls->get<QComboBox>(QString::fromUtf8(name)))
-            c->setCurrentIndex(-1);
-    }
+    for (QComboBox *c : formCombos)
+        c->setCurrentIndex(-1);
     auto *fontCombo = m_controls->get<QComboBox>(QStringLiteral("字体大小组合框"));
     fontCombo->addItems({QStringLiteral("小五 9磅"), QStringLiteral("默认 10磅"), QStringLiteral("五号 11磅"),
                          QStringLiteral("小四 12磅"), QStringLiteral("四号 14磅")});
@@ -552,7 +563,7 @@ void MainWindow::onNewDatabase()
 {
     QWidget *tree = m_controls->widget(QStringLiteral("记录树型框"));
     tree->hide();
-    const QString chosen = m_prompt.saveFileName(QStringLiteral("新建数据库"), LoginController::DatabaseFilter,
+    const QString chosen = m_prompt.newFileName(QStringLiteral("新建数据库"), LoginController::DatabaseFilter,
                                                  startFolder(m_ws.settings().databasePath));
     if (!chosen.isEmpty()) {
         const QString path = m_login.createDatabase(chosen, !m_controls->small());

@@ -40,9 +40,19 @@ public:
     void setLayout(Layout layout) { m_layout = layout; }
     int thumbnailSize() const { return m_layout == Layout::Small ? 64 : 75; }
 
-    // The filed examination shown on the record page (record number, 0 for none).
-    int loadedRecord() const { return m_loadedRecord; }
-    void setLoadedRecord(int number) { m_loadedRecord = number; }
+    // The filed examination shown on the record page: its record number (0
+    // for none) and what tells it from another examination that a delete may
+    // have moved to that number.
+    struct LoadedExamination
+    {
+        int record = 0;
+        int itemNumber = 0;   // 项目编号
+        QString itemName;     // 项目名称
+    };
+    int loadedRecord() const { return m_loaded.record; }
+    const LoadedExamination &loadedExamination() const { return m_loaded; }
+    void setLoadedExamination(const LoadedExamination &loaded) { m_loaded = loaded; }
+    void clearLoadedExamination() { m_loaded = {}; }
 
     bool loggedIn() const { return m_loggedIn; }
     void setLoggedIn(bool on) { m_loggedIn = on; }
@@ -57,6 +67,6 @@ private:
     QImage m_logo;
     Layout m_layout = Layout::Large;
     bool m_loggedIn = false;
-    int m_loadedRecord = 0;
+    LoadedExamination m_loaded;
     bool m_shutDown = false;
 };

@@ -400,6 +400,26 @@ private slots:
         QVERIFY(!f.ws->organSelection().isSelected(Organ::Liver));
     }
 
+    void noHintBeforeTheUserMoves_data()
+    {
+        QTest::addColumn<bool>("small");
+        QTest::newRow("small") << true;
+        QTest::newRow("large") << false;
+    }
+    void noHintBeforeTheUserMoves()
+    {
+        QFETCH(bool, small);
+        // Departments and doctors listed: filling the lists is no edit.
+        WorkstationFixture f(small, TextCodec::encode(QStringLiteral("[sjks]\r\n心内科=李四§\r\n外科=\r\n"
+                                                                     "[jcys]\r\njcysxm=赵医生§\r\n")));
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.get<QComboBox>(QStringLiteral("送检科室组合框"))->count(), 2);
+        QCOMPARE(f.get<QComboBox>(QStringLiteral("送检科室组合框"))->currentText(), QString());
+        QCOMPARE(f.get<QLabel>(QStringLiteral("提示透明标签"))->text(), QString());
+    }
+
     void folderReminder_data()
     {
         QTest::addColumn<int>("hour");

@@ -3,6 +3,7 @@
 #include "CanvasWidget.h"
 #include "Controls.h"
 #include "RecordTreeModel.h"
+#include "TextCodec.h"
 #include "UserPrompt.h"
 #include "Workstation.h"
 
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTreeView>
 
 namespace {
@@ -52,6 +54,35 @@ QList<QPixmap> nodePictures()
 
 const QString kTitle = QStringLiteral("提示");
 
+// The boxes of the record page that 修改记录 opens, with the field each one
+// shows. Names typed for people and places are stored without blanks, as
+// filing stores them; the report texts as typed.
+struct EditableBox
+{
+    const char *control;
+    QString field;
+    bool textBox;     // a QPlainTextEdit, else a QLineEdit
+    bool spaceless;
+};
+const QList<EditableBox> &editableBoxes()
+{
+    static const QList<EditableBox> boxes = {
+        {"记录姓名编辑框", ExamField::Name, false, true},
+        {"记录性别编辑框", ExamField::Sex, false, true},
+        {"记录年龄编辑框", ExamField::Age, false, true},
+        {"记录地址编辑框", ExamField::Address, false, true},
+        {"记录科室编辑框", ExamField::Department, false, true},
+        {"记录送检医师编辑框", ExamField::ReferringDoctor, false, true},
+        {"记录检查医师编辑框", ExamField::ExaminingDoctor, false, true},
+        {"记录描述编辑框", ExamField::Findings, true, false},
+        {"记录结论编辑框", ExamField::Conclusion, true, false},
+        {"记录备注编辑框", ExamField::Note, true, false},
+    };
+    return boxes;
+}
+
+const QString kUnsaved = QStringLiteral("检查记录已修改但尚未保存，");
+
 } // namespace
 
 RecordPage::RecordPage(Controls &controls, Workstation &workstation, UserPrompt &prompt, QObject *parent)
@@ -80,6 +111,120 @@ RecordPage::RecordPage(Controls &controls, Workstation &workstation, UserPrompt 
     m_menu->addSeparator();
     for (const char *text : {"删除此项", "删除此月全部记录", "删除此年全部记录"})
         connect(m_menu->addAction(QString::fromUtf8(text)), &QAction::triggered, this, &RecordPage::deleteSelected);
+
+    // What the page shows is the archive: it is changed only on purpose.
+    connect(m_c.get<QPushButton>(QStringLiteral("修改记录按钮")), &QPushButton::clicked, this, &RecordPage::startEditing);
+    connect(m_c.get<QPushButton>(QStringLiteral("保存修改按钮")), &QPushButton::clicked, this, [this] { saveEdits(true); });
+    m_c.get<QDateTimeEdit>(QStringLiteral("记录日期框"))->setReadOnly(true);
+    setEditing(false);
+}
+
+void RecordPage::setEditing(bool on)
+{
+    m_editing = on;
+    for (const EditableBox &b : editableBoxes()) {
+        const QString name = QString::fromUtf8(b.control);
+        if (b.textBox)
+            m_c.get<QPlainTextEdit>(name)->setReadOnly(!on);
+        else
+            m_c.get<QLineEdit>(name)->setReadOnly(!on);
+    }
+    m_c.get<QPushButton>(QStringLiteral("修改记录按钮"))->setEnabled(!on && m_loadedRecord > 0);
+    m_c.get<QPushButton>(QStringLiteral("保存修改按钮"))->setEnabled(on);
+}
+
+QMap<QString, QString> RecordPage::shownTexts() const
+{
+    QMap<QString, QString> out;
+    for (const EditableBox &b : editableBoxes()) {
+        const QString name = QString::fromUtf8(b.control);
+        out.insert(b.field, b.textBox ? m_c.get<QPlainTextEdit>(name)->toPlainText() : m_c.get<QLineEdit>(name)->text());
+    }
+    return out;
+}
+
+void RecordPage::startEditing()
+{
+    if (m_loadedRecord <= 0 || m_editing)
+        return;
+    setEditing(true);
+    m_c.get<QPlainTextEdit>(QStringLiteral("记录描述编辑框"))->setFocus();
+}
+
+bool RecordPage::hasUnsavedEdits() const
+{
+    return m_editing && m_loadedRecord > 0 && shownTexts() != m_shownAtLoad;
+}
+
+bool RecordPage::saveEdits(bool ask)
+{
+    if (!hasUnsavedEdits()) {
+        setEditing(false);
+        return true;
+    }
+    if (ask
+        && !m_prompt.question(QStringLiteral("询问"),
+                              QStringLiteral("确定保存对 ") + m_loadedText + QStringLiteral(" 检查记录的修改？")))
+        return false;
+    RecordStore &db = m_ws.examDatabase();
+    const int n = db.locate(m_loadedRecord, m_loadedItemNumber, m_loadedText);
+    const auto r = n > 0 ? db.record(n) : std::nullopt;
+    if (!r) {
+        m_prompt.message(kTitle, QStringLiteral("保存修改失败，检查记录未改变：该检查记录已不在数据库中"));
+        return false;
+    }
+    const QMap<QString, QString> now = shownTexts();
+    QList<std::pair<QString, QVariant>> values;
+    QString itemName = r->itemName;
+    int icon = r->imageIndex;
+    for (const EditableBox &b : editableBoxes()) {
+        if (now.value(b.field) == m_shownAtLoad.value(b.field))
+            continue;
+        const QString text = b.spaceless ? TextCodec::removeAllSpaces(now.value(b.field)) : now.value(b.field);
+        if (b.field == ExamField::Sex) {
+            const int sex = RecordFiler::sexCode(text);
+            icon = sex == 1 ? NodeIcon::Male : NodeIcon::Female;
+            values.append({ExamField::Sex, sex});
+            values.append({ExamField::ImageIndex, icon});
+            values.append({ExamField::SelectedImageIndex, icon + 1});
+            continue;
+        }
+        if (b.field == ExamField::Name) {
+            // The node text is the day and the name: it follows the name.
+            itemName = r->itemName.section(QStringLiteral("—"), 0, 0) + QStringLiteral("—") + text;
+            values.append({ExamField::ItemName, itemName});
+        }
+        values.append({b.field, text});
+    }
+    if (!db.setFields(n, values)) {
+        m_prompt.message(kTitle, QStringLiteral("保存修改失败，检查记录未改变：") + RecordFiler::failureReason(db));
+        return false;
+    }
+    m_model->setText(r->itemIndex, itemName);
+    if (icon != r->imageIndex)
+        m_model->setIcon(r->itemIndex, icon);
+    m_editing = false;
+    loadItem(r->itemIndex);
+    return true;
+}
+
+bool RecordPage::settleEditsForReport()
+{
+    if (!hasUnsavedEdits())
+        return true;
+    if (!m_prompt.question(QStringLiteral("询问"), kUnsaved + QStringLiteral("是否先保存修改再输出报告？")))
+        return true;
+    return saveEdits(false);
+}
+
+void RecordPage::forgetLoaded()
+{
+    m_loadedRecord = 0;
+    m_loadedItemNumber = 0;
+    m_loadedText.clear();
+    m_shownAtLoad.clear();
+    m_ws.clearLoadedExamination();
+    setEditing(false);
 }
 
 void RecordPage::build()
@@ -94,6 +239,7 @@ void RecordPage::build()
 void RecordPage::clear()
 {
     m_model->clear();
+    forgetLoaded();
 }
 
 int RecordPage::selectedItem() const
@@ -126,10 +272,18 @@ void RecordPage::emptyPage()
         m_c.get<QPlainTextEdit>(QString::fromUtf8(name))->clear();
     m_c.get<QDateTimeEdit>(QStringLiteral("记录日期框"))->setDateTime(QDateTime::currentDateTime());
     m_c.get<CanvasWidget>(QStringLiteral("记录画板"))->clear();
+    // An empty page shows no examination: printing it must not fetch the
+    // picture of the one shown before.
+    forgetLoaded();
 }
 
 void RecordPage::loadItem(int itemIndex)
 {
+    // Edits of the examination shown are not dropped without a word.
+    if (hasUnsavedEdits()
+        && m_prompt.question(QStringLiteral("询问"), kUnsaved + QStringLiteral("是否保存修改？")))
+        saveEdits(false);
+    setEditing(false);
     QApplication::processEvents();
     RecordStore &db = m_ws.examDatabase();
     const int n = db.recordNumberOfIndex(itemIndex);
@@ -139,8 +293,9 @@ void RecordPage::loadItem(int itemIndex)
         return;
     }
     m_loadedRecord = n;
+    m_loadedItemNumber = r->itemNumber;
     m_loadedText = r->itemName;
-    m_ws.setLoadedRecord(n);
+    m_ws.setLoadedExamination({n, r->itemNumber, r->itemName});
     m_c.get<QLineEdit>(QStringLiteral("记录姓名编辑框"))->setText(r->name);
     if (r->sex == 1 || r->sex == 2)
         m_c.get<QLineEdit>(QStringLiteral("记录性别编辑框"))->setText(r->sex == 1 ? QStringLiteral("男") : QStringLiteral("女"));
@@ -160,6 +315,8 @@ void RecordPage::loadItem(int itemIndex)
     m_c.get<QLineEdit>(QStringLiteral("记录送检医师编辑框"))->setText(r->referringDoctor);
     m_c.get<QLineEdit>(QStringLiteral("记录检查医师编辑框"))->setText(r->examiningDoctor);
     m_c.get<CanvasWidget>(QStringLiteral("记录画板"))->setImage(QImage::fromData(r->picture, "JPEG"));
+    m_shownAtLoad = shownTexts();
+    setEditing(false);
 }
 
 void RecordPage::appendFiled(const FilingOutcome &o)
@@ -246,12 +403,20 @@ void RecordPage::deleteSelected()
         return;
     const int icon = m_model->iconOf(s);
     const int p = m_model->parentOf(s);
-    if (icon >= 4) {
-        const QString question = p >= 0 ? QStringLiteral("此操作将会删除此月全部记录，请问是否继续？")
-                                         : QStringLiteral("此操作将会删除此年全部记录，请问是否继续？");
-        if (!m_prompt.question(QStringLiteral("询问"), question))
-            return;
-    }
+    // A filed examination is a medical record: none goes without a 是, and
+    // 否 is what a hurried Enter gives.
+    QString question;
+    if (icon < 4)
+        question = QStringLiteral("确定删除 ") + m_model->textOf(s) + QStringLiteral(" 的检查记录？");
+    else if (p >= 0)
+        question = QStringLiteral("此操作将会删除此月全部记录，请问是否继续？");
+    else
+        question = QStringLiteral("此操作将会删除此年全部记录，请问是否继续？");
+    if (!m_prompt.question(QStringLiteral("询问"), question, UserPrompt::Icon::None, true))
+        return;
+    // The record numbers move under the delete; the page shows what is
+    // selected afterwards, or nothing.
+    forgetLoaded();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     RecordStore &db = m_ws.examDatabase();
     const int e = db.deleteSubtree(s);

@@ -2,6 +2,7 @@
 
 #include "RecordFiler.h"
 
+#include <QMap>
 #include <QObject>
 
 class Controls;
@@ -29,13 +30,26 @@ public:
     // A filing appended these items: show them, select and load the examination.
     void appendFiled(const FilingOutcome &outcome);
 
-    // The examination last loaded (record number, 0 for none).
+    // The examination shown (record number, 0 for none: an emptied page
+    // shows none).
     int loadedRecord() const { return m_loadedRecord; }
     QString loadedText() const { return m_loadedText; }
 
     // The tree menu's commands on the selected item.
     void countSelected();
     void deleteSelected();
+
+    // Changing a filed examination: its fields are read-only until 修改记录;
+    // 保存修改 writes the changed fields of that record in one transaction.
+    void startEditing();
+    bool editing() const { return m_editing; }
+    bool hasUnsavedEdits() const;
+    // Saves the edits (asking first when ask is set); false when nothing was
+    // saved although there were edits.
+    bool saveEdits(bool ask = true);
+    // Before the page is printed or exported: unsaved edits are offered for
+    // saving. False when saving was wanted but failed.
+    bool settleEditsForReport();
 
 private:
     void onExpanded(const QModelIndex &index, bool expanded);
@@ -44,6 +58,10 @@ private:
     void selectItem(int itemIndex);
     void emptyPage();
     void setAddressCaption(const QString &caption);
+    void forgetLoaded();
+    void setEditing(bool on);
+    // The texts of the editable boxes, by field name.
+    QMap<QString, QString> shownTexts() const;
 
     Controls &m_c;
     Workstation &m_ws;
@@ -53,5 +71,8 @@ private:
     QMenu *m_menu;
     bool m_building = false;
     int m_loadedRecord = 0;
+    int m_loadedItemNumber = 0;
     QString m_loadedText;
+    bool m_editing = false;
+    QMap<QString, QString> m_shownAtLoad;
 };

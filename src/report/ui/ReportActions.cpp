@@ -234,16 +234,22 @@ ReportData ReportActions::snapshot(Source source) const
         d.findings = box("记录描述编辑框");
         d.conclusion = box("记录结论编辑框");
         d.notes = box("记录备注编辑框");
-        // The filed picture itself, read again from the database.
-        const int n = m_ws.loadedRecord();
-        if (n > 0 && m_ws.examDatabase().isOpen())
-            d.picture = QImage::fromData(m_ws.examDatabase().field(n, ExamField::Picture).toByteArray(), "JPEG");
+        // The filed picture itself, read again from the database, and only
+        // from the examination whose texts the page shows: a picture of
+        // another patient is worse than none.
+        const Workstation::LoadedExamination &loaded = m_ws.loadedExamination();
+        const RecordStore &db = m_ws.examDatabase();
+        const int n = db.locate(loaded.record, loaded.itemNumber, loaded.itemName);
+        if (n > 0)
+            d.picture = QImage::fromData(db.field(n, ExamField::Picture).toByteArray(), "JPEG");
     }
     return d;
 }
 
 void ReportActions::print(Source source)
 {
+    if (source == Source::FiledRecord && !m_hooks.settleFiledEdits())
+        return;
     ReportPrinter::start(snapshot(source), this, [this](ReportPrinter::Result r) {
         if (r != ReportPrinter::Result::Printed)
             m_hooks.showHint(ReportPrinter::message(r));
@@ -256,6 +262,8 @@ QString ReportActions::exportReport(Source source)
     if (source == Source::CurrentExam) {
         m_hooks.clearQuickSelection();
         m_hooks.collapseTemplates();
+    } else if (!m_hooks.settleFiledEdits()) {
+        return {};
     }
     const ReportData data = snapshot(source);
     const QString file = ReportExporter::exportReport(data, m_ws.paths().desktopDir);

@@ -29,6 +29,9 @@ public:
         std::function<void()> clearQuickSelection = [] {};
         std::function<void()> collapseTemplates = [] {};
         std::function<bool()> videoRunning = [] { return false; };
+        // Before the filed examination goes on paper: its unsaved edits are
+        // settled; false stops the report.
+        std::function<bool()> settleFiledEdits = [] { return true; };
     };
 
     ReportActions(Controls &controls, Workstation &workstation, QObject *parent = nullptr);

@@ -174,13 +174,16 @@ private slots:
         auto select = [&](int i) {
             tree(f)->selectionModel()->setCurrentIndex(model(f).indexOfItem(i), QItemSelectionModel::ClearAndSelect);
         };
-        // The middle examination: the next sibling moves up and is selected.
+        // The middle examination, after 是 (a delete is asked now): the next
+        // sibling moves up and is selected.
         select(3);
+        f.prompt.answers.enqueue(true);
         page.deleteSelected();
         QCOMPARE(model(f).textOf(3), QStringLiteral("17—王五"));
         QCOMPARE(model(f).itemIndexOf(tree(f)->currentIndex()), 3);
         QCOMPARE(f.get<QLineEdit>(QStringLiteral("记录姓名编辑框"))->text(), QStringLiteral("王五"));
         // The last child: the item before it.
+        f.prompt.answers.enqueue(true);
         page.deleteSelected();
         QCOMPARE(model(f).itemIndexOf(tree(f)->currentIndex()), 2);
         QCOMPARE(f.get<QLineEdit>(QStringLiteral("记录姓名编辑框"))->text(), QStringLiteral("张三"));
@@ -258,6 +261,34 @@ private slots:
         auto *ageMenu = f.window->findChild<QMenu *>(QStringLiteral("年龄单位右键"));
         ageMenu->actions()[2]->trigger();
         QCOMPARE(f.get<QLabel>(QStringLiteral("岁标签"))->text(), QStringLiteral("天"));
+    }
+
+    void firstEntryIntoAnEmptySexBoxGivesMale_data()
+    {
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("click") << true;
+        QTest::newRow("tab") << false;
+    }
+    void firstEntryIntoAnEmptySexBoxGivesMale()
+    {
+        QFETCH(bool, byMouse);
+        WorkstationFixture f;
+        f.window->show();
+        logIn(f);
+        QApplication::setActiveWindow(f.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        auto *sex = f.get<QLineEdit>(QStringLiteral("性别编辑框"));
+        f.get<QLineEdit>(QStringLiteral("姓名编辑框"))->setFocus();
+        QCOMPARE(sex->text(), QString());
+        if (byMouse)
+            QTest::mouseClick(sex, Qt::LeftButton);
+        else
+            sex->setFocus(Qt::TabFocusReason);
+        QVERIFY(sex->hasFocus());
+        QCOMPARE(sex->text(), QStringLiteral("男"));
+        // Further clicks toggle.
+        QTest::mouseClick(sex, Qt::LeftButton);
+        QCOMPARE(sex->text(), QStringLiteral("女"));
     }
 
     void newExaminationEmptiesTheFormButKeepsTheRest()
