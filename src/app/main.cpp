@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <csignal>
 #include <fcntl.h>
@@ -19,6 +20,8 @@
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+bool g_terminationRequested = false;
+bool g_windowReady = false;
 
 void onTerminationSignal(int)
 {
@@ -27,19 +30,12 @@ void onTerminationSignal(int)
 }
 
 // SIGTERM and SIGINT close the main window the normal way, so the shut-down
-// clean-up runs as a desktop logout expects. Installed before anything else:
-// a signal that comes while the window is still being built waits in the
-// pipe and closes the window as soon as the event loop runs.
-void closeOnTerminationSignals(QApplication *app)
+// clean-up runs as a desktop logout expects. The handlers go in before
+// anything else; a signal only leaves a byte in the pipe.
+void catchTerminationSignals()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
         return;
-    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, app);
-    QObject::connect(notifier, &QSocketNotifier::activated, app, [] {
-        char buffer[16];
-        [[maybe_unused]] const auto n = ::read(g_signalPipe[0], buffer, sizeof buffer);
-        QApplication::closeAllWindows();
-    });
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
@@ -48,10 +44,34 @@ void closeOnTerminationSignals(QApplication *app)
     sigaction(SIGINT, &action, nullptr);
 }
 
+void closeIfRequested()
+{
+    if (g_terminationRequested && g_windowReady)
+        QApplication::closeAllWindows();
+}
+
+// The request is remembered: one that comes while the window is still being
+// built (and window events already run) is acted on once the window is
+// shown and the event loop runs, not lost on a window that is not there yet.
+void closeOnTerminationSignals(QApplication *app)
+{
+    if (g_signalPipe[0] < 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, app);
+    QObject::connect(notifier, &QSocketNotifier::activated, app, [] {
+        char buffer[16];
+        [[maybe_unused]] const auto n = ::read(g_signalPipe[0], buffer, sizeof buffer);
+        g_terminationRequested = true;
+        closeIfRequested();
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    catchTerminationSignals();
+
     // One copy at a time: a second start ends at once, silently.
     SingleInstanceLock lock(QDir::tempPath() + QStringLiteral("/qcwlock.txt"));
     if (!lock.acquire())
@@ -84,6 +104,11 @@ int main(int argc, char *argv[])
         MainWindow window(workstation, prompt);
         prompt.setParent(&window);
         window.show();
+        // Runs first thing in the event loop.
+        QTimer::singleShot(0, &app, [] {
+            g_windowReady = true;
+            closeIfRequested();
+        });
         rc = app.exec();
     }
     ReportPrinter::waitForJobs();
