@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The real program (large layout) guarding the archive:
+#  1. 新建 over an existing database's name, typed through the file dialog
+#     without the suffix and in another letter case: the question comes, 否
+#     leaves both files byte for byte; 是 replaces them with an empty database.
+#  2. 删除此项 from the tree's menu asks; 否 keeps the examination, 是 removes it.
+#  3. 记录: the fields are read-only; 修改记录 unlocks them; 打印报告 with
+#     unsaved edits asks to save first; the paper and the database agree.
+# Positions are relative to the main window.
+set -u
+program=$1
+make_database=$2
+shots=$3
+work=$(mktemp -d)
+fail() { echo "FAIL: $*"; exit 1; }
+cleanup() {
+  for p in ${pid:-} ${xvfb:-}; do kill -9 "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$shots"
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -1 "$work/display") QT_QPA_PLATFORM=xcb QT_MEDIA_BACKEND=gstreamer
+mkdir -p "$work/prog/工作站附属文件" "$work/home/run"
+chmod 700 "$work/home/run"
+cp "$program" "$work/prog/qcws"
+export HOME="$work/home" TMPDIR="$work/home" XDG_RUNTIME_DIR="$work/home/run"
+acc="$work/prog/工作站附属文件"
+
+start() {
+  "$work/prog/qcws" >>"$work/log" 2>&1 &
+  pid=$!
+  win=$(xdotool search --sync --onlyvisible --name '晴川超声工作站 V4.3' | head -1)
+  [ -n "$win" ] || fail "no main window"
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  sleep 1.5
+}
+stop() {
+  kill -TERM "$pid"
+  wait "$pid" || fail "exit code $? after SIGTERM"
+  pid=
+}
+at() { xdotool mousemove $((X + $1)) $((Y + $2)); sleep 0.2; }
+click() { at "$1" "$2"; xdotool click "${3:-1}"; sleep 0.5; }
+# A window with exactly this title appears (the question boxes).
+appears() { timeout 5 xdotool search --sync --onlyvisible --name "^$1\$" >/dev/null || fail "no window \"$1\" ($2)"; }
+gone() { for _ in $(seq 30); do xdotool search --onlyvisible --name "^$1\$" >/dev/null || return 0; sleep 0.1; done; fail "window \"$1\" stays ($2)"; }
+exams() { sqlite3 "$1" "SELECT count(*) FROM \"记录\" WHERE \"图片索引\" < 4"; }
+
+# --- 1. 新建 over an existing database ------------------------------------
+victim="$work/victim.edb"
+QT_QPA_PLATFORM=offscreen "$make_database" "$victim" 4 >/dev/null 2>&1 || fail "cannot make the database"
+cp "$victim" "$work/victim.edb.before"
+cp "$work/victim.edt" "$work/victim.edt.before"
+start
+import -window root "$shots/archive-login.png" 2>/dev/null
+click $((4 + 2 + 1098 + 22)) $((4 + 24 + 620 + 12))     # 新建
+appears 新建数据库 "the file dialog of 新建"
+sleep 0.5
+xdotool type --delay 20 "$work/Victim"                  # no suffix, capital V: the large layout files victim.edb
+xdotool key Return
+appears 询问 "新建 over victim.edb"
+import -window root "$shots/archive-new-over-existing.png" 2>/dev/null
+xdotool key Return                                      # the default button: 否
+gone 询问 "after 否"
+sleep 0.5
+cmp -s "$victim" "$work/victim.edb.before" || fail "victim.edb changed after 否"
+cmp -s "$work/victim.edt" "$work/victim.edt.before" || fail "victim.edt changed after 否"
+[ "$(exams "$victim")" = 4 ] || fail "victim.edb lost its examinations after 否"
+grep -q sjkdz "$acc/set.dll" 2>/dev/null && fail "the declined database was remembered"
+
+click $((4 + 2 + 1098 + 22)) $((4 + 24 + 620 + 12))     # 新建 again, 是 this time
+appears 新建数据库 "the file dialog of 新建"
+sleep 0.5
+xdotool type --delay 20 "$work/victim.edb"
+xdotool key Return
+appears 询问 "新建 over victim.edb typed with its suffix"
+xdotool key Tab space                                   # 是
+sleep 1
+xdotool key Return                                      # "是否设置软件登录密码": 不设登录密码
+sleep 0.7
+[ "$(exams "$victim")" = 0 ] || fail "是 did not replace victim.edb"
+ls "$work" | grep -q -e '\.replaced' -e '\.creating' && fail "work files left beside the database"
+stop
+
+# --- 2. and 3. on a database of three examinations -------------------------
+db="$work/exams.edb"
+QT_QPA_PLATFORM=offscreen "$make_database" "$db" 3 >/dev/null 2>&1 || fail "cannot make the database"
+mapfile -t names < <(sqlite3 "$db" "SELECT \"姓名\" FROM \"记录\" WHERE \"图片索引\" < 4 ORDER BY rec")
+printf '[sjk]\r\nsjkdz=%s\r\n' "$db" > "$acc/set.dll"
+export QCWS_PRINT_TO_PDF="$work/report.pdf"
+start
+click 1150 700                                          # 登录 (no password set)
+sleep 1
+click 124 17                                            # the 记录 tab
+# Children of a page stand at their layout position + (4, 4) in the window;
+# tree rows are 20 pixels high.
+tree_x=$((4 + 650 + 60)) row1=$((4 + 30 + 13))
+at $tree_x $row1; xdotool click --repeat 2 --delay 80 1; sleep 0.5  # 2026年 opened
+at $tree_x $((row1 + 20)); xdotool click --repeat 2 --delay 80 1; sleep 0.5  # its month opened
+for answer in no yes; do
+  click $tree_x $((row1 + 40)) 3                        # the first examination: selected, loaded, its menu
+  at 1100 300                                           # the pointer off the menu: keys choose
+  xdotool key --delay 150 Down Down Return              # 统计此日人数, 删除此项
+  appears 询问 "删除此项"
+  [ $answer = no ] && import -window root "$shots/archive-delete-question.png" 2>/dev/null
+  if [ $answer = no ]; then xdotool key Return; else xdotool key --delay 150 Tab space; fi
+  gone 询问 "删除此项 answered $answer"
+done
+# The following examination moved up and is shown: its fields are read-only.
+click $((4 + 10 + 300)) $((4 + 304 + 40))              # into 记录结论编辑框
+xdotool type --delay 20 "LOCKED"
+click $((4 + 106 + 45)) $((4 + 716 + 14))              # 修改记录
+click $((4 + 10 + 300)) $((4 + 304 + 40))
+xdotool key ctrl+End
+xdotool type --delay 20 " EDITED"
+import -window root "$shots/archive-record-edited.png" 2>/dev/null
+click $((4 + 10 + 45)) $((4 + 716 + 14))               # 打印报告
+appears 询问 "printing unsaved edits"
+xdotool key Return                                      # 是: save first
+gone 询问 "save before printing"
+for _ in $(seq 50); do [ -s "$QCWS_PRINT_TO_PDF" ] && break; sleep 0.2; done
+sleep 1
+stop
+
+[ "$(exams "$db")" = 2 ] || fail "删除此项: $(exams "$db") examinations left, expected 2"
+edited=$(sqlite3 "$db" "ATTACH DATABASE '$work/exams.edt' AS e;
+  SELECT p.\"诊断\" FROM e.\"记录\" AS p JOIN main.\"记录\" AS m ON m.id = p.id WHERE m.\"图片索引\" < 4 ORDER BY m.rec LIMIT 1;")
+[ "$edited" = "肝、胆、胰、脾未见明显异常声像。 EDITED" ] || fail "stored conclusion is \"$edited\""
+pdftotext "$QCWS_PRINT_TO_PDF" - | grep -q "EDITED" || fail "the printed report lacks the saved edit"
+pdftotext "$QCWS_PRINT_TO_PDF" - | grep -q "LOCKED" && fail "typing into a locked field reached the paper"
+[ "$(sqlite3 "$db" "SELECT \"姓名\" FROM \"记录\" WHERE \"图片索引\" < 4 ORDER BY rec LIMIT 1")" = "${names[1]}" ] \
+  || fail "the first examination was not the one deleted"
+echo "1 passed, 0 failed"
