@@ -81,13 +81,25 @@ bool isOneOf(const QByteArray &bytes, qsizetype at, qsizetype length, const std:
     return false;
 }
 
+// Where the last character of the `length` bytes from p begins; a whole
+// character, found by walking from the line's start.
+qsizetype lastStart(const std::vector<Unit> &units, qsizetype p, qsizetype length)
+{
+    qsizetype last = 0;
+    for (qsizetype i = 0; i < length; i += units[size_t(p + i)].length)
+        last = i;
+    return last;
+}
+
 } // namespace
 
 QByteArray wrapReportTextBytes(const QByteArray &bytes, int width)
 {
     const std::vector<Unit> units = unitsOf(bytes);
     const qsizetype total = bytes.size();
-    const qsizetype w = width;
+    // A width below one byte still gives one character a line: the caller's
+    // width is a layout number, and no number may make the wrapper fail.
+    const qsizetype w = qMax(width, 1);
     QByteArray out;
     out.reserve(total + total / 16 + 8);
 
@@ -121,15 +133,17 @@ QByteArray wrapReportTextBytes(const QByteArray &bytes, int width)
             }
         }
         // 2. A full line does not cut a run of letters or digits in two,
-        //    unless the run fills the line from its start.
+        //    unless the run fills the line from its start. A run that ends
+        //    exactly at the width (a blank, a Chinese character or the
+        //    author's CR LF follows) is not cut and stays.
         if (length < 0) {
             length = w;
-            const bool nextIsWide = static_cast<unsigned char>(bytes[p + w]) >= 0x80;
-            if (wordStart > 0 && !nextIsWide)
+            const Kind next = units[size_t(p + w)].kind;
+            if (wordStart > 0 && next == Kind::Single) {
                 length = wordStart;
-            // A full line that the author ends right there with CR LF takes
-            // that CR LF; breaking it again would print an empty line.
-            else if (units[size_t(p + w)].kind == Kind::LineBreak) {
+            } else if (next == Kind::LineBreak) {
+                // A full line that the author ends right there with CR LF
+                // takes that CR LF; breaking it again would print an empty line.
                 length = w + 2;
                 endsWithBreak = true;
             }
@@ -138,26 +152,28 @@ QByteArray wrapReportTextBytes(const QByteArray &bytes, int width)
         //    moving a character across the author's own break would only split
         //    the CR LF or add an empty line.
         if (!endsWithBreak && length > 0) {
-            qsizetype last = 0;
-            for (qsizetype i = 0; i < length; i += units[size_t(p + i)].length)
-                last = i;
-            const qsizetype lastLength = length - last;
-            const Unit &next = units[size_t(p + length)];
-            if (isOneOf(bytes, p + last, lastLength, openingMarks())) {
+            const qsizetype last = lastStart(units, p, length);
+            if (isOneOf(bytes, p + last, length - last, openingMarks())) {
                 length = last;
-            } else if (isOneOf(bytes, p + length, next.length, closingMarks())) {
+            } else {
                 // The character before the mark goes down with it. When that
-                // character ends a run of letters or digits ("10mm。"), the
-                // whole run goes, as a run at the width does; only a run that
-                // fills the line from its start gives up just its last letter.
-                qsizetype runStart = length;
-                for (qsizetype i = 0; i < length; i += units[size_t(p + i)].length) {
-                    if (units[size_t(p + i)].kind != Kind::Single)
-                        runStart = length;
-                    else if (runStart == length)
-                        runStart = i;
+                // character is itself a closing mark ("）。"), the one before
+                // it goes too, and so on: no closing mark begins a line and
+                // "）。" stays together. When the character ends a run of
+                // letters or digits ("10mm。"), the whole run goes, as a run
+                // at the width does; only a run that fills the line from its
+                // start gives up just its last letter.
+                while (length > 0 && isOneOf(bytes, p + length, units[size_t(p + length)].length, closingMarks())) {
+                    const qsizetype lastChar = lastStart(units, p, length);
+                    qsizetype runStart = length;
+                    for (qsizetype i = 0; i < length; i += units[size_t(p + i)].length) {
+                        if (units[size_t(p + i)].kind != Kind::Single)
+                            runStart = length;
+                        else if (runStart == length)
+                            runStart = i;
+                    }
+                    length = runStart > 0 && runStart < length ? runStart : lastChar;
                 }
-                length = runStart > 0 && runStart < length ? runStart : last;
             }
         }
         // Where the rules leave nothing (an opening mark before a run that

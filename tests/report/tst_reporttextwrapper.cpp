@@ -18,6 +18,7 @@ QString han(int from, int to) { return kHanzi.mid(from, to - from); }
 QString rep(QChar c, int n) { return QString(n, c); }
 
 const QString CRLF = QStringLiteral("\r\n");
+const QString kClosing = QStringLiteral("》）”〉，。？：’；、");
 
 } // namespace
 
@@ -70,12 +71,41 @@ private slots:
         QTest::newRow("digit run ending at byte 74 before a Chinese character stays")
             << han(0, 30) + digits20.left(14) + han(30, 40) << 74
             << han(0, 30) + digits20.left(14) + CRLF + han(30, 40);
-        QTest::newRow("run ending at byte 74 before a blank still moves")
+        // A run that ends exactly at the width is not cut: it stays, the
+        // blank begins the next line, the author's CR LF ends this one.
+        QTest::newRow("run ending at byte 74 before a blank stays")
             << han(0, 30) + digits20.left(14) + QStringLiteral(" ") + han(30, 40) << 74
-            << han(0, 30) + CRLF + digits20.left(14) + QStringLiteral(" ") + han(30, 40);
+            << han(0, 30) + digits20.left(14) + CRLF + QStringLiteral(" ") + han(30, 40);
+        QTest::newRow("肝脏大小10 正常 at width 10")
+            << QStringLiteral("肝脏大小10 正常") << 10 << QStringLiteral("肝脏大小10\r\n 正常");
+        QTest::newRow("肝脏大小10, the author's CR LF, 正常 at width 10")
+            << QStringLiteral("肝脏大小10\r\n正常") << 10 << QStringLiteral("肝脏大小10\r\n正常");
+        QTest::newRow("run at the width before CR LF, then more lines")
+            << han(0, 30) + digits20.left(14) + CRLF + han(30, 70) << 74
+            << han(0, 30) + digits20.left(14) + CRLF + han(30, 67) + CRLF + han(67, 70);
+        QTest::newRow("run the width cuts still moves")
+            << QStringLiteral("肝脏大小101") << 10 << QStringLiteral("肝脏大小\r\n101");
         QTest::newRow("measurement before a closing mark moves whole")
             << han(0, 35) + QStringLiteral("10mm。") + han(35, 40) << 74
             << han(0, 35) + CRLF + QStringLiteral("10mm。") + han(35, 40);
+        // A closing mark that goes down with the character before it takes
+        // the one before that too while it is a closing mark: "）。" is never
+        // split and no line begins with "）" or "。".
+        QTest::newRow("）。 after the width: both go down with the character before")
+            << han(0, 35) + QStringLiteral("石）。") + han(35, 40) << 74
+            << han(0, 35) + CRLF + QStringLiteral("石）。") + han(35, 40);
+        QTest::newRow("）。 across the width")
+            << han(0, 36) + QStringLiteral("）。") + han(36, 40) << 74
+            << han(0, 35) + CRLF + han(35, 36) + QStringLiteral("）。") + han(36, 40);
+        QTest::newRow("（考虑结石）。 at the end of a line")
+            << han(0, 31) + QStringLiteral("（考虑结石）。") + han(31, 40) << 74
+            << han(0, 31) + QStringLiteral("（考虑结") + CRLF + QStringLiteral("石）。") + han(31, 40);
+        QTest::newRow("three closing marks in a row")
+            << han(0, 34) + QStringLiteral("“结石”）。") + han(34, 40) << 74
+            << han(0, 34) + QStringLiteral("“结") + CRLF + QStringLiteral("石”）。") + han(34, 40);
+        QTest::newRow("measurement before ）。 moves whole")
+            << han(0, 35) + QStringLiteral("10mm）。") + han(35, 40) << 74
+            << han(0, 35) + CRLF + QStringLiteral("10mm）。") + han(35, 40);
         QTest::newRow("closing mark after a run filling the line takes one letter")
             << rep(u'a', 74) + QStringLiteral("。") << 74 << rep(u'a', 73) + CRLF + QStringLiteral("a。");
         QTest::newRow("run filling the line from its start is cut at the width")
@@ -121,8 +151,14 @@ private slots:
         QTest::newRow("opening mark before a long run")
             << QStringLiteral("《") + rep(u'x', 80) + QStringLiteral("》") << 74
             << QStringLiteral("《") + rep(u'x', 72) + CRLF + rep(u'x', 8) + QStringLiteral("》");
-        QTest::newRow("width 1 takes one character a line")
-            << han(0, 3) << 1 << han(0, 1) + CRLF + han(1, 2) + CRLF + han(2, 3);
+        // Widths below 2 still finish, one character a line.
+        for (const int width : {1, 0, -1, -74}) {
+            QTest::addRow("width %d takes one character a line", width)
+                << han(0, 3) << width << han(0, 1) + CRLF + han(1, 2) + CRLF + han(2, 3);
+            QTest::addRow("width %d with letters, marks and CR LF", width)
+                << QStringLiteral("ab（，") + CRLF + QStringLiteral("c") << width
+                << QStringLiteral("a\r\nb\r\n（\r\n，\r\nc");
+        }
 
         // The notes width (97, odd): 48 characters and a half.
         QTest::newRow("notes width 97")
@@ -156,7 +192,7 @@ private slots:
             QStringLiteral("："), QStringLiteral("’"), QStringLiteral("；"), QStringLiteral("、"),
             CRLF, QStringLiteral("\r"), QStringLiteral("\n"),
         };
-        const int widths[] = {74, 97, 72, 86, 1, 2, 3, 5, 8, 13};
+        const int widths[] = {74, 97, 72, 86, 1, 2, 3, 5, 8, 13, 0, -3};
         QRandomGenerator rng(20240305);
         for (int round = 0; round < 3000; ++round) {
             QString text;
@@ -185,6 +221,13 @@ private slots:
                 if (inserted) {
                     QVERIFY2(!line.isEmpty(), qPrintable(text));
                     QVERIFY2(line.size() <= width || decoded.size() <= 2, qPrintable(text));
+                    // A closing mark begins a line only where no shorter
+                    // line could avoid it (a row of marks, a mark after a
+                    // run that fills the line) and the line was cut at the
+                    // width instead.
+                    const QString rest = TextCodec::decode(out.mid(end + 2, 2));
+                    if (width > 0 && !rest.isEmpty() && kClosing.contains(rest.front()))
+                        QVERIFY2(line.size() > width - 4 || decoded.size() == 1, qPrintable(text));
                 }
             };
             while (j < out.size()) {
