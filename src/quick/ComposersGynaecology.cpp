@@ -57,8 +57,8 @@ ComposerOutput describeUterus(const ComposerInput &in)
     if (has(20))
         shape.clear();
 
-    // Wall: the body's findings, or the plain wall; then the stump replaces
-    // the body and the cervix findings follow.
+    // Wall: the body's findings; the stump replaces the body and the cervix
+    // findings follow. The plain wall stands only where none of them is.
     QString wall;
     if (has(8))
         wall = "子宫壁浆膜下见一类圆形欠均质低回声区，大小mmXmmXmm，边缘欠清晰，内部回声不均/内呈旋涡样" + fibroidClause;
@@ -73,14 +73,14 @@ ComposerOutput describeUterus(const ComposerInput &in)
         wall += "子宫肌层内见一蜂窝状回声不均区，大小mmXmmXmm，内充满大小不等的无回声区" + clause(colour, "，CDFI蜂窝状回声区可见五彩血流信号，RI<0.4，", "，");
     if (has(18))
         wall += "子宫肌层见一回声极度不均区，大小mmXmmXmm，内可见不规则强回声、弱回声、无回声" + clause(colour, "，CDFI病灶可见五彩血流信号，RI<0.4，", "，");
-    if (wall.isEmpty())
-        wall = "前后壁对称，子宫肌壁回声均匀，";
     if (has(20))
         wall = "子宫次全切除手术后宫颈残端大小mmXmm，形态规则，实质回声尚均匀，";
     if (has(7))
         wall += "子宫颈部探及一小囊样无回声区，大小mmXmm，";
     if (has(19))
         wall += "宫颈外口处见一欠规则低回声区，大小mmXmmXmm，边界尚清，内部回声尚均匀" + clause(colour, "，CDFI病灶可见丰富血流信号，频谱为呈高速低阻型动脉血流，", "，");
+    if (wall.isEmpty())
+        wall = "前后壁对称，子宫肌壁回声均匀，";
 
     // Cavity.
     QString cavity;
@@ -290,11 +290,11 @@ QString pregnantWall(const QString &c, bool colour)
         wall = "子宫壁浆膜下见一类圆形欠均质低回声区，大小mmXmmXmm，边缘欠清晰，内呈旋涡样" + g;
     if (ticked(c, 5))
         wall += "子宫壁肌壁间见一类圆形欠均质低回声区，大小mmXmmXmm，边缘欠清晰，内呈旋涡样" + g;
-    // The plain wall sentence stands for the body; a cervical cyst follows it.
-    if (wall.isEmpty())
-        wall = "子宫肌壁回声均匀，";
     if (ticked(c, 6))
         wall += "子宫颈部探及一小囊样无回声区，大小mmXmmXmm，";
+    // The plain wall sentence stands only where nothing else is said.
+    if (wall.isEmpty())
+        wall = "子宫肌壁回声均匀，";
     return wall;
 }
 

@@ -57,10 +57,47 @@ void TestGynaecologyComposers::description_data()
         << "子宫次全切除手术后宫颈残端大小mmXmm，形态规则，实质回声尚均匀，子宫颈部探及一小囊样无回声区，大小mmXmm，宫颈外口处见一欠规则低回声区，大小mmXmmXmm，边界尚清，内部回声尚均匀，CDFI病灶可见丰富血流信号，频谱为呈高速低阻型动脉血流。"
         << true << false;
     QTest::newRow("uterus cervical cyst, embedded device, pouch fluid, B mode") << Organ::Uterus << QList<int>{7, 6, 24} << false
-        << "子宫前位，大小mmXmmXmm，轮廓规整，前后壁对称，子宫肌壁回声均匀，子宫颈部探及一小囊样无回声区，大小mmXmm，宫腔线居中，内膜厚mm，宫内探及节育环强回声，节育环偏离子宫内膜，位于子宫肌壁低回声内，子宫直肠窝可见片状无回声区，范围mmXmm。"
+        << "子宫前位，大小mmXmmXmm，轮廓规整，子宫颈部探及一小囊样无回声区，大小mmXmm，宫腔线居中，内膜厚mm，宫内探及节育环强回声，节育环偏离子宫内膜，位于子宫肌壁低回声内，子宫直肠窝可见片状无回声区，范围mmXmm。"
         << false << false;
     QTest::newRow("uterus hydatidiform mole, B mode") << Organ::Uterus << QList<int>{16} << false
         << "子宫前位，大小mmXmmXmm，轮廓规整，前后壁对称，子宫肌壁回声均匀，宫腔内呈蜂窝状充满大小不等的无回声区。" << true << false;
+
+    // The plain wall sentence stands only where nothing else is said of the
+    // wall, the cervix included: a cervical finding alone replaces it, and
+    // follows a wall finding. Both report types.
+    for (const bool colour : {true, false}) {
+        const char *mode = colour ? "colour" : "B mode";
+        const QString g = colour ? "，CDFI病灶内部及边缘未见血流信号/病灶边缘可见血流信号，" : "，";
+        QTest::addRow("uterus cervical cyst alone, %s", mode) << Organ::Uterus << QList<int>{7} << colour
+            << "子宫前位，大小mmXmmXmm，轮廓规整，子宫颈部探及一小囊样无回声区，大小mmXmm，宫腔线居中，内膜厚mm。"
+            << false << false;
+        QTest::addRow("uterus cervical mass alone, %s", mode) << Organ::Uterus << QList<int>{19} << colour
+            << "子宫前位，大小mmXmmXmm，轮廓规整，宫颈外口处见一欠规则低回声区，大小mmXmmXmm，边界尚清，内部回声尚均匀"
+                   + QString(colour ? "，CDFI病灶可见丰富血流信号，频谱为呈高速低阻型动脉血流，" : "，") + "宫腔线居中，内膜厚mm。"
+            << true << false;
+        QTest::addRow("uterus both cervical entries, %s", mode) << Organ::Uterus << QList<int>{19, 7} << colour
+            << "子宫前位，大小mmXmmXmm，轮廓规整，子宫颈部探及一小囊样无回声区，大小mmXmm，宫颈外口处见一欠规则低回声区，大小mmXmmXmm，边界尚清，内部回声尚均匀"
+                   + QString(colour ? "，CDFI病灶可见丰富血流信号，频谱为呈高速低阻型动脉血流，" : "，") + "宫腔线居中，内膜厚mm。"
+            << true << false;
+        QTest::addRow("uterus intramural fibroid, then the cervical cyst, %s", mode) << Organ::Uterus << QList<int>{7, 9} << colour
+            << "子宫前位，大小mmXmmXmm，轮廓规整，子宫壁肌壁间见一类圆形欠均质低回声区，大小mmXmmXmm，边缘欠清晰，内部回声不均/内呈旋涡样" + g
+                   + "子宫颈部探及一小囊样无回声区，大小mmXmm，宫腔线居中/偏离中心，内膜厚mm。"
+            << true << false;
+        QTest::addRow("very early: cervical cyst alone, %s", mode) << Organ::VeryEarlyPregnancy << QList<int>{6} << colour
+            << "子宫增大，大小mmXmmXmm，子宫颈部探及一小囊样无回声区，大小mmXmmXmm，宫腔内见一囊状暗区，大小mmXmmXmm，囊壁厚呈高回声，其内未见胎芽及卵黄囊。"
+            << false << false;
+        QTest::addRow("very early: intramural fibroid, then the cervical cyst, %s", mode) << Organ::VeryEarlyPregnancy << QList<int>{6, 5} << colour
+            << "子宫增大，大小mmXmmXmm，子宫壁肌壁间见一类圆形欠均质低回声区，大小mmXmmXmm，边缘欠清晰，内呈旋涡样" + g
+                   + "子宫颈部探及一小囊样无回声区，大小mmXmmXmm，宫腔内见一囊状暗区，大小mmXmmXmm，囊壁厚呈高回声，其内未见胎芽及卵黄囊。"
+            << true << false;
+        QTest::addRow("early: cervical cyst alone, %s", mode) << Organ::EarlyPregnancy << QList<int>{6} << colour
+            << "子宫增大，大小mmXmmXmm，子宫颈部探及一小囊样无回声区，大小mmXmmXmm，宫内见一孕囊，大小mmXmmXmm，孕囊内可见胚胎及卵黄囊，顶臀长mm（相当于孕周天），可见胎心搏动。"
+            << false << false;
+        QTest::addRow("early: subserous fibroid, then the cervical cyst, %s", mode) << Organ::EarlyPregnancy << QList<int>{6, 4} << colour
+            << "子宫增大，大小mmXmmXmm，子宫表面局部隆起，子宫壁浆膜下见一类圆形欠均质低回声区，大小mmXmmXmm，边缘欠清晰，内呈旋涡样" + g
+                   + "子宫颈部探及一小囊样无回声区，大小mmXmmXmm，宫内见一孕囊，大小mmXmmXmm，孕囊内可见胚胎及卵黄囊，顶臀长mm（相当于孕周天），可见胎心搏动。"
+            << true << false;
+    }
 
     // Adnexa
     QTest::newRow("adnexa not shown") << Organ::RightAdnexa << QList<int>{16, 3} << true
@@ -89,9 +126,6 @@ void TestGynaecologyComposers::description_data()
     QTest::newRow("very early: double uterus, fibroid, B mode") << Organ::VeryEarlyPregnancy << QList<int>{1, 5} << false
         << "子宫增大，大小mmXmmXmm，子宫横切面见两个宫腔，可见两个宫颈及两条阴道气体回声，子宫壁肌壁间见一类圆形欠均质低回声区，大小mmXmmXmm，边缘欠清晰，内呈旋涡样，宫腔内见一囊状暗区，大小mmXmmXmm，囊壁厚呈高回声，其内未见胎芽及卵黄囊。"
         << true << false;
-    QTest::newRow("very early: cervical cyst after the plain wall") << Organ::VeryEarlyPregnancy << QList<int>{6} << true
-        << "子宫增大，大小mmXmmXmm，子宫肌壁回声均匀，子宫颈部探及一小囊样无回声区，大小mmXmmXmm，宫腔内见一囊状暗区，大小mmXmmXmm，囊壁厚呈高回声，其内未见胎芽及卵黄囊。"
-        << false << false;
 
     // 早孕
     QTest::newRow("early: twin sacs, fluid, pouch") << Organ::EarlyPregnancy << QList<int>{10, 12, 9} << true
