@@ -63,9 +63,14 @@ QString targetPath(const QString &desktopDir, const QDate &date, const QString &
     }
 }
 
-QString exportReport(const ReportData &data, const QString &desktopDir)
+QString incompleteHint()
 {
-    const QImage image = ReportRenderer::renderExportImage(data);
+    return QStringLiteral("报告内容较长，导出图片未能完整显示，请打印或缩短文字。");
+}
+
+QString exportReport(const ReportData &data, const QString &desktopDir, int *linesLeftOut)
+{
+    const QImage image = ReportRenderer::renderExportImage(data, linesLeftOut);
     const QString target = targetPath(desktopDir, data.date, data.name);
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))

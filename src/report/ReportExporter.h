@@ -24,7 +24,12 @@ QString targetPath(const QString &desktopDir, const QDate &date, const QString &
 
 // Renders the 570 × 770 picture and writes it at JPEG quality 100 to
 // targetPath(desktopDir, data.date, data.name). Returns the file written, or
-// an empty string when the desktop could not take it.
-QString exportReport(const ReportData &data, const QString &desktopDir);
+// an empty string when the desktop could not take it. `linesLeftOut`, when
+// given, receives the number of text lines the picture had no room for (the
+// picture is written all the same).
+QString exportReport(const ReportData &data, const QString &desktopDir, int *linesLeftOut = nullptr);
+
+// What the hint line says when the picture could not show the whole report.
+QString incompleteHint();
 
 } // namespace ReportExporter

@@ -3,6 +3,7 @@
 #include "ReportTextWrapper.h"
 #include "TextCodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -27,9 +28,18 @@ enum class Item {
 // address value and the department out.
 enum class AddressColumns { TwoCharacters, ThreeCharacters, Neither };
 
+// How a text that is wider than its column is brought inside it.
+enum class Fit {
+    None,     // fixed texts that always fit
+    Shrink,   // a particulars value: smaller, a point at a time, then cut with "…"
+    Condense, // a wrapped line: drawn narrower, at its size
+};
+
 // A text row: x for a two- and a three-character address caption, y on 16K
-// and on A4 (the export has one y), size in points, weight, and the wrapping
-// width in bytes for the texts written line by line (0: one line).
+// and on A4 (the export has one y), size in points, weight, the wrapping
+// width in bytes for the texts written line by line (0: one line), and the
+// right edge of its column for both captions (the end of the rule under a
+// value, clear of the next label; the end of the rules for the texts).
 struct TextRow
 {
     Item item;
@@ -40,6 +50,9 @@ struct TextRow
     int size;
     bool bold;
     int wrap = 0;
+    int right = 0;
+    int rightThree = 0;
+    Fit fit = Fit::None;
 };
 
 // A rule from x1 to x2 at y; `addressDependent` rules are drawn only for a
@@ -87,6 +100,18 @@ struct BoxRow
 
 // ---- The printed page, 0.01 mm ----------------------------------------------
 
+// The right edge of the page's content: the end of the rules of the
+// particulars row. Wrapped texts end there.
+constexpr int kPrintRight = 16630;
+// The title is centred on 8350: the page's content runs from 0 to 16700. A
+// long title is kept inside it, and so is the department, the last value of
+// its row, which has no label after it ("消化内科" beside a three-character
+// caption ends at 16648, a little past its rule). The mark may reach towards
+// the paper's edge, 5 mm short of it.
+constexpr int kPrintContentRight = 2 * 8350;
+constexpr int kPrintTitleRight = kPrintContentRight;
+constexpr int kPaperRightMargin = 500;
+
 constexpr TitleRule kPrintTitle{8350, 850, 660, 24, 19, 180, 0};
 constexpr MarkRule kPrintMark{16630, 270, 16, 180, 0};
 
@@ -102,19 +127,19 @@ constexpr TextRow kPrintTexts[] = {
     {Item::DateLabel, 0, 0, 22860, 23860, 16, false},
     {Item::ReferrerLabel, 5500, 5500, 22860, 23860, 16, false},
     {Item::ExaminerLabel, 11000, 11000, 22860, 23860, 16, false},
-    {Item::Name, 1250, 1250, 1880, 1880, 13, false},
-    {Item::Sex, 5250, 5250, 1880, 1880, 13, false},
-    {Item::Age, 7750, 7750, 1880, 1880, 13, false},
-    {Item::Address, 10250, 10814, 1880, 1880, 13, false},
-    {Item::Department, 14250, 14814, 1880, 1880, 13, false},
-    {Item::Findings, 0, 0, 9750, 9750, 13, false, 74},
-    {Item::Conclusion, 0, 0, 17500, 18000, 13, false, 74},
-    {Item::Date, 2300, 2300, 22860, 23860, 13, false},
-    {Item::Referrer, 7800, 7800, 22860, 23860, 13, false},
-    {Item::Examiner, 13300, 13300, 22860, 23860, 13, false},
+    {Item::Name, 1250, 1250, 1880, 1880, 13, false, 0, 3900, 3900, Fit::Shrink},
+    {Item::Sex, 5250, 5250, 1880, 1880, 13, false, 0, 6400, 6400, Fit::Shrink},
+    {Item::Age, 7750, 7750, 1880, 1880, 13, false, 0, 8900, 8900, Fit::Shrink},
+    {Item::Address, 10250, 10814, 1880, 1880, 13, false, 0, 12900, 13464, Fit::Shrink},
+    {Item::Department, 14250, 14814, 1880, 1880, 13, false, 0, kPrintContentRight, kPrintContentRight, Fit::Shrink},
+    {Item::Findings, 0, 0, 9750, 9750, 13, false, 74, kPrintRight, kPrintRight, Fit::Condense},
+    {Item::Conclusion, 0, 0, 17500, 18000, 13, false, 74, kPrintRight, kPrintRight, Fit::Condense},
+    {Item::Date, 2300, 2300, 22860, 23860, 13, false, 0, 5400, 5400, Fit::Shrink},
+    {Item::Referrer, 7800, 7800, 22860, 23860, 13, false, 0, 10900, 10900, Fit::Shrink},
+    {Item::Examiner, 13300, 13300, 22860, 23860, 13, false, 0, 16600, 16600, Fit::Shrink},
     {Item::Footnote, 1500, 1500, 23680, 24680, 12, false},
     {Item::ReviewLine, 12100, 12100, 23680, 24680, 12, false},
-    {Item::Notes, 0, 0, 21010, 21510, 10, false, 97},
+    {Item::Notes, 0, 0, 21010, 21510, 10, false, 97, kPrintRight, kPrintRight, Fit::Condense},
 };
 
 constexpr int kPrintPen = 20;
@@ -138,6 +163,10 @@ constexpr ReportPageSetup kPageA4{QSize(21000, 29700), 1800, 2100};
 
 // ---- The exported picture, pixels ---------------------------------------------
 
+// Texts end where the margin on the right mirrors the 48 pixels on the left.
+constexpr int kExportLeft = 48;
+constexpr int kExportRight = 570 - 48;
+
 // Laid out from (48, 35), the place of the printed page's printable corner;
 // the rows hold the resulting canvas coordinates.
 constexpr TitleRule kExportTitle{285, 24, 19, 19, 16, 40, 40};
@@ -154,18 +183,18 @@ constexpr TextRow kExportTexts[] = {
     {Item::DateLabel, 48, 48, 695, 695, 11, false},
     {Item::ReferrerLabel, 204, 204, 695, 695, 11, false},
     {Item::ExaminerLabel, 361, 361, 695, 695, 11, false},
-    {Item::Name, 83, 83, 89, 89, 10, false},
-    {Item::Sex, 198, 198, 89, 89, 10, false},
-    {Item::Age, 269, 269, 89, 89, 10, false},
-    {Item::Address, 340, 356, 89, 89, 10, false},
-    {Item::Department, 454, 470, 89, 89, 10, false},
-    {Item::Findings, 48, 48, 313, 313, 10, false, 72},
-    {Item::Conclusion, 48, 48, 533, 533, 10, false, 72},
-    {Item::Date, 114, 114, 696, 696, 10, false},
-    {Item::Referrer, 271, 271, 696, 696, 10, false},
-    {Item::Examiner, 427, 427, 696, 696, 10, false},
+    {Item::Name, 83, 83, 89, 89, 10, false, 0, 159, 159, Fit::Shrink},
+    {Item::Sex, 198, 198, 89, 89, 10, false, 0, 230, 230, Fit::Shrink},
+    {Item::Age, 269, 269, 89, 89, 10, false, 0, 301, 301, Fit::Shrink},
+    {Item::Address, 340, 356, 89, 89, 10, false, 0, 414, 429, Fit::Shrink},
+    {Item::Department, 454, 470, 89, 89, 10, false, 0, 520, 520, Fit::Shrink},
+    {Item::Findings, 48, 48, 313, 313, 10, false, 72, kExportRight, kExportRight, Fit::Condense},
+    {Item::Conclusion, 48, 48, 533, 533, 10, false, 72, kExportRight, kExportRight, Fit::Condense},
+    {Item::Date, 114, 114, 696, 696, 10, false, 0, 201, 201, Fit::Shrink},
+    {Item::Referrer, 271, 271, 696, 696, 10, false, 0, 358, 358, Fit::Shrink},
+    {Item::Examiner, 427, 427, 696, 696, 10, false, 0, 520, 520, Fit::Shrink},
     {Item::Footnote, 91, 91, 718, 718, 9, false},
-    {Item::Notes, 48, 48, 633, 633, 8, false, 86},
+    {Item::Notes, 48, 48, 633, 633, 8, false, 86, kExportRight, kExportRight, Fit::Condense},
 };
 
 constexpr int kExportPen = 1;
@@ -260,25 +289,45 @@ public:
     {
     }
 
-    void text(qreal x, qreal y, const QString &text, int size, bool bold, int page = 0)
+    void text(qreal x, qreal y, const QString &text, int size, bool bold, int page = 0, qreal scale = 1)
     {
         if (!text.isEmpty())
-            m_drawing.elements.push_back({page, ReportTextElement{QPointF(x, y), text, size, bold}});
+            m_drawing.elements.push_back({page, ReportTextElement{QPointF(x, y), text, size, bold, scale}});
     }
 
-    void title(const TitleRule &rule, const QString &title)
+    // A title too long for the space between `left` and `right` starts at
+    // `left` and is drawn narrower; any other keeps the centred x.
+    void title(const TitleRule &rule, const QString &title, qreal left, qreal right)
     {
         const int length = TextCodec::byteLength(title);
         const bool large = length <= kTitleLargeMaxBytes;
         const int step = large ? rule.largeStep : rule.smallStep;
-        const qreal x = std::trunc(rule.centre - qreal(length) * step / 4.0);
-        text(x, m_a4 ? rule.yA4 : rule.y, title, large ? rule.largeSize : rule.smallSize, true);
+        const int size = large ? rule.largeSize : rule.smallSize;
+        qreal x = std::trunc(rule.centre - qreal(length) * step / 4.0);
+        qreal scale = 1;
+        const qreal w = width(title, size, true);
+        if (w > 0 && (x < left || x + w > right)) {
+            if (w > right - left) {
+                x = left;
+                scale = (right - left) / w;
+            } else {
+                x = std::clamp(x, left, right - w);
+            }
+        }
+        text(x, m_a4 ? rule.yA4 : rule.y, title, size, true, 0, scale);
     }
 
-    void mark(const MarkRule &rule, const QString &mark)
+    void mark(const MarkRule &rule, const QString &mark, qreal right)
     {
         const int length = TextCodec::byteLength(mark);
-        text(rule.right - length * rule.step, m_a4 ? rule.yA4 : rule.y, mark, rule.size, true);
+        qreal x = rule.right - length * rule.step;
+        qreal scale = 1;
+        const qreal w = width(mark, rule.size, true);
+        if (w > 0 && x + w > right) {
+            x = qMax<qreal>(x, 0);
+            scale = qMin<qreal>(1, (right - x) / w);
+        }
+        text(x, m_a4 ? rule.yA4 : rule.y, mark, rule.size, true, 0, scale);
     }
 
     void textRows(std::span<const TextRow> rows, const ReportData &d)
@@ -290,41 +339,84 @@ public:
             if ((row.item == Item::Address || row.item == Item::Department)
                 && columns == AddressColumns::Neither)
                 continue;
-            const int x = columns == AddressColumns::ThreeCharacters ? row.xThree : row.x;
+            const bool three = columns == AddressColumns::ThreeCharacters;
+            const int x = three ? row.xThree : row.x;
             const int y = m_a4 ? row.yA4 : row.y;
+            const int right = three ? row.rightThree : row.right;
             const QString content = itemText(row.item, d);
             if (row.wrap > 0)
-                writeLines(x, y, wrapReportText(content, row.wrap), row.size, row.bold);
+                writeLines(x, y, wrapReportText(content, row.wrap), row.size, row.bold,
+                           row.fit == Fit::Condense ? right : 0);
+            else if (row.fit == Fit::Shrink)
+                value(x, y, content, row.size, row.bold, right);
             else
                 text(x, y, content, row.size, row.bold);
         }
+    }
+
+    // A particulars value ends before `right`, where the next label or the
+    // end of its rule is: a point smaller at a time down to the smallest
+    // size, its baseline kept on the row's, and at that size cut with "…".
+    void value(qreal x, qreal y, const QString &content, int size, bool bold, qreal right)
+    {
+        if (content.isEmpty())
+            return;
+        const qreal room = right - x;
+        int s = size;
+        QString shown = content;
+        if (m_metrics.textWidth) {
+            while (s > ReportLayout::kSmallestValueSize && width(shown, s, bold) > room)
+                --s;
+            if (width(shown, s, bold) > room)
+                shown = elided(content, s, bold, room);
+        }
+        const qreal shift = height(size, bold) - height(s, bold);
+        text(x, y + kCellAscent * shift, shown, s, bold);
     }
 
     // Line writing: each line one text height plus two device pixels below
     // the previous one. A line that would pass the bottom of the printable
     // area starts a fresh page at its top. Every text starts on the first
     // page, where its label and the rest of the page are; only its overflow
-    // goes on, each text's on pages of its own.
-    void writeLines(qreal x, qreal y, const QString &wrapped, int size, bool bold)
+    // goes on, each text's on pages of its own. On a page of fixed size
+    // (pageLimit) a line that would pass its bottom is left out and counted.
+    // A line wider than its column (a face that cannot keep the byte widths,
+    // or a size whose width in bytes passes the rules' end) is drawn narrower
+    // to end at `right`.
+    void writeLines(qreal x, qreal y, const QString &wrapped, int size, bool bold, qreal right)
     {
         if (wrapped.isEmpty())
             return;
-        const qreal height = m_metrics.textHeight ? m_metrics.textHeight(size, bold) : 0;
-        const qreal advance = height + 2 * m_metrics.devicePixel;
+        const qreal lineHeight = height(size, bold);
+        const qreal advance = lineHeight + 2 * m_metrics.devicePixel;
         int page = 0;
         bool first = true;
         for (const QString &line : wrapped.split(QStringLiteral("\r\n"))) {
             if (!first)
                 y += advance;
             first = false;
-            if (m_metrics.pageHeight > 0 && y + height > m_metrics.pageHeight && y > 0) {
+            if (m_metrics.pageHeight > 0 && y + lineHeight > m_metrics.pageHeight && y > 0) {
                 page = page == 0 ? m_drawing.pageCount : page + 1;
                 m_drawing.pageCount = page + 1;
                 y = 0;
             }
-            text(x, y, line, size, bold, page);
+            if (m_pageLimit > 0 && y + lineHeight > m_pageLimit) {
+                if (!line.isEmpty())
+                    ++m_drawing.linesLeftOut;
+                continue;
+            }
+            qreal scale = 1;
+            if (right > x) {
+                const qreal w = width(line, size, bold);
+                if (w > right - x)
+                    scale = (right - x) / w;
+            }
+            text(x, y, line, size, bold, page, scale);
         }
     }
+
+    // The bottom of a one-page canvas; 0 where pages continue.
+    void setPageLimit(qreal limit) { m_pageLimit = limit; }
 
     void rules(std::span<const RuleRow> rows, int pen, const ReportData &d)
     {
@@ -352,9 +444,33 @@ public:
     }
 
 private:
+    qreal width(const QString &t, int size, bool bold) const
+    {
+        return m_metrics.textWidth ? m_metrics.textWidth(t, size, bold) : 0;
+    }
+
+    qreal height(int size, bool bold) const
+    {
+        return m_metrics.textHeight ? m_metrics.textHeight(size, bold) : 0;
+    }
+
+    // The longest front of `content` that, followed by "…", fits `room`.
+    QString elided(const QString &content, int size, bool bold, qreal room) const
+    {
+        QString front = content;
+        while (!front.isEmpty()) {
+            front.chop(front.size() >= 2 && front.back().isLowSurrogate() ? 2 : 1);
+            const QString candidate = front + ReportLayout::kEllipsis;
+            if (width(candidate, size, bold) <= room)
+                return candidate;
+        }
+        return QString(ReportLayout::kEllipsis);
+    }
+
     ReportDrawing &m_drawing;
     const ReportMetrics &m_metrics;
     bool m_a4;
+    qreal m_pageLimit = 0;
 };
 
 int scaledToExport(int printUnits)
@@ -389,8 +505,9 @@ ReportDrawing printPage(const ReportData &data, const ReportMetrics &metrics)
     drawing.units = ReportUnits::HundredthMillimetre;
     const bool a4 = data.paper == ReportPaper::A4;
     Builder b(drawing, metrics, a4);
-    b.title(kPrintTitle, titleText(data));
-    b.mark(kPrintMark, data.mark);
+    const ReportPageSetup setup = pageSetup(data.paper);
+    b.title(kPrintTitle, titleText(data), 0, kPrintTitleRight);
+    b.mark(kPrintMark, data.mark, setup.page.width() - setup.leftMargin - kPaperRightMargin);
     b.textRows(kPrintTexts, data);
     b.rules(kPrintRules, kPrintPen, data);
     b.picture(b.box(kPrintPicture), data.picture);
@@ -416,9 +533,10 @@ ReportDrawing exportPage(const ReportData &data, const ReportMetrics &metrics)
     ReportDrawing drawing;
     drawing.units = ReportUnits::Pixel;
     ReportMetrics onePage = metrics;
-    onePage.pageHeight = 0; // the canvas is one page; what passes its bottom is lost
+    onePage.pageHeight = 0; // one canvas: lines past its bottom are left out and counted
     Builder b(drawing, onePage, false);
-    b.title(kExportTitle, titleText(data));
+    b.setPageLimit(kExportSize.height());
+    b.title(kExportTitle, titleText(data), kExportLeft, kExportRight);
     b.textRows(kExportTexts, data);
     b.rules(kExportRules, kExportPen, data);
     b.picture(b.box(kExportPicture), data.picture);

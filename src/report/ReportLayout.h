@@ -23,6 +23,9 @@ struct ReportTextElement
     QString text;
     int pointSize = 0;
     bool bold = false;
+    // Below 1 the text is drawn narrower by this factor (its height and
+    // weight unchanged) so that it ends inside its column.
+    qreal horizontalScale = 1;
 };
 
 struct ReportLineElement
@@ -50,14 +53,24 @@ struct ReportDrawing
     ReportUnits units = ReportUnits::HundredthMillimetre;
     int pageCount = 1;
     std::vector<ReportElement> elements;
+    // Lines of text that had no room on the page and were left out (the
+    // exported picture has one page of fixed size).
+    int linesLeftOut = 0;
 };
 
+// A text's cell is the ideographic em box of its font: one em high, the
+// baseline 0.88 em below its top. The page's fixed positions are made for
+// such a cell (the label and its value sit just above the rule under them).
+inline constexpr qreal kCellAscent = 0.88;
+
 // What the layout needs to know of the fonts and the device: the height of a
-// line of text at a point size, one device pixel, and the height of the
-// printable area (0: no page breaks).
+// line of text at a point size, the advance of a text, one device pixel, and
+// the height of the printable area (0: no page breaks). Without `textWidth`
+// texts are placed as they come, unmeasured.
 struct ReportMetrics
 {
     std::function<qreal(int pointSize, bool bold)> textHeight;
+    std::function<qreal(const QString &text, int pointSize, bool bold)> textWidth;
     qreal devicePixel = 1;
     qreal pageHeight = 0;
 };
@@ -89,5 +102,11 @@ ReportDrawing exportPage(const ReportData &data, const ReportMetrics &metrics);
 // Shared text rules.
 QString titleText(const ReportData &data);
 QString dateText(const QDate &date);
+
+// A particulars value too long for its field is written smaller, a point at
+// a time down to this size, and beyond that cut with "…". The filed record
+// keeps the whole text; only the page shortens it.
+inline constexpr int kSmallestValueSize = 7;
+inline const QChar kEllipsis = QChar(0x2026); // …
 
 } // namespace ReportLayout

@@ -1,6 +1,8 @@
 #include "ReportRenderer.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -8,9 +10,15 @@ namespace ReportRenderer {
 
 namespace {
 
-const QStringList kPreferredFaces = {
-    QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
-    QStringLiteral("Noto Serif CJK SC"), QStringLiteral("SimSun"), QStringLiteral("Droid Sans Fallback"),
+// Faces whose letters and digits are half a Chinese character wide, best
+// first; then proportional CJK faces, used only when none of those exists.
+const QStringList kByteWidthFaces = {
+    QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UKai CN"),
+    QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("NSimSun"), QStringLiteral("SimSun"),
+};
+const QStringList kProportionalFaces = {
+    QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"), QStringLiteral("Noto Serif CJK SC"),
+    QStringLiteral("Droid Sans Fallback"),
 };
 
 qreal unitsPerPoint(ReportUnits units)
@@ -25,11 +33,35 @@ int fontPixelSize(ReportUnits units, int pointSize)
 
 } // namespace
 
+bool keepsByteWidths(const QString &family)
+{
+    QFont f(family);
+    f.setPixelSize(1000);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    // The font database gives a substitute for a missing family: ask for
+    // the face actually chosen.
+    if (QFontInfo(f).family().compare(family, Qt::CaseInsensitive) != 0)
+        return false;
+    const QFontMetricsF m(f);
+    const qreal wide = m.horizontalAdvance(QStringLiteral("汉"));
+    if (wide <= 0)
+        return false;
+    for (const QChar c : QStringLiteral("0123456789mMwWiIlX.,:;/()<>=+-%")) {
+        if (!qFuzzyCompare(m.horizontalAdvance(c) * 2, wide))
+            return false;
+    }
+    return true;
+}
+
 QString fontFamily()
 {
     static const QString family = [] {
+        for (const QString &face : kByteWidthFaces) {
+            if (keepsByteWidths(face))
+                return face;
+        }
         const QStringList installed = QFontDatabase::families();
-        for (const QString &face : kPreferredFaces) {
+        for (const QString &face : kProportionalFaces) {
             if (installed.contains(face))
                 return face;
         }
@@ -54,10 +86,18 @@ qreal textHeight(ReportUnits units, int pointSize)
     return fontPixelSize(units, pointSize);
 }
 
+qreal textWidth(ReportUnits units, const QString &text, int pointSize, bool bold)
+{
+    return QFontMetricsF(font(units, pointSize, bold)).horizontalAdvance(text);
+}
+
 ReportMetrics metrics(ReportUnits units, qreal devicePixel, qreal pageHeight)
 {
     ReportMetrics m;
     m.textHeight = [units](int pointSize, bool) { return textHeight(units, pointSize); };
+    m.textWidth = [units](const QString &text, int pointSize, bool bold) {
+        return textWidth(units, text, pointSize, bold);
+    };
     m.devicePixel = devicePixel;
     m.pageHeight = pageHeight;
     return m;
@@ -77,7 +117,15 @@ void drawPage(QPainter &painter, const ReportDrawing &drawing, int page)
             painter.setFont(f);
             painter.setPen(Qt::black);
             const qreal baseline = text->topLeft.y() + kCellAscent * f.pixelSize();
-            painter.drawText(QPointF(text->topLeft.x(), baseline), text->text);
+            if (text->horizontalScale < 1) {
+                painter.save();
+                painter.translate(text->topLeft.x(), baseline);
+                painter.scale(text->horizontalScale, 1);
+                painter.drawText(QPointF(0, 0), text->text);
+                painter.restore();
+            } else {
+                painter.drawText(QPointF(text->topLeft.x(), baseline), text->text);
+            }
         } else if (const auto *line = std::get_if<ReportLineElement>(&element.item)) {
             // A one-pixel rule on the picture stays one crisp pixel row.
             painter.setRenderHint(QPainter::Antialiasing, !pixels);
@@ -90,13 +138,15 @@ void drawPage(QPainter &painter, const ReportDrawing &drawing, int page)
     painter.restore();
 }
 
-QImage renderExportImage(const ReportData &data)
+QImage renderExportImage(const ReportData &data, int *linesLeftOut)
 {
     QImage image(ReportLayout::kExportSize, QImage::Format_RGB32);
     image.setDotsPerMeterX(3780); // 96 dpi
     image.setDotsPerMeterY(3780);
     image.fill(Qt::white);
     const ReportDrawing drawing = ReportLayout::exportPage(data, metrics(ReportUnits::Pixel, 1, 0));
+    if (linesLeftOut)
+        *linesLeftOut = drawing.linesLeftOut;
     QPainter painter(&image);
     drawPage(painter, drawing, 0);
     painter.end();

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -49,6 +50,26 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, stored);
         QCOMPARE(MillimetreBox::hundredths(text), stored);
+    }
+
+    // The four boxes show "-999.9" whole beside their spinners.
+    void boxesAreWideEnough()
+    {
+        RecordingWriter writer;
+        LogoSettingsWindow window(LogoSettings{LogoKind::Custom, -99990, 0, 0, 0}, customFile(), writer, {});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const char *name : {"横移编辑框", "纵移编辑框", "增宽编辑框", "增高编辑框"}) {
+            auto *box = window.findChild<MillimetreBox *>(QString::fromUtf8(name));
+            auto *edit = box->findChild<QLineEdit *>();
+            QVERIFY(edit);
+            const int needed = edit->fontMetrics().horizontalAdvance(QStringLiteral("-999.9"));
+            const QRect text = edit->contentsRect().marginsRemoved(edit->textMargins());
+            QVERIFY2(text.width() >= needed,
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(QString::fromUtf8(name)).arg(text.width()).arg(needed)));
+            QVERIFY(box->geometry().right() < window.width());
+        }
+        QCOMPARE(window.findChild<MillimetreBox *>(QStringLiteral("横移编辑框"))->text(), QStringLiteral("-999.9"));
     }
 
     // 2.5 → 250; 右移 → 3.5 and 350; spinner up → 3.6 and 360; −1 → −100;

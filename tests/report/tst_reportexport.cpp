@@ -157,6 +157,65 @@ private slots:
         QVERIFY2(label >= 48 && label <= 50, qPrintable(QString::number(label)));
     }
 
+    // Measurement-heavy texts and overlong values, read back from the JPEG:
+    // the ink of the texts ends inside the right margin (522), the date and
+    // the address keep clear of the labels after them.
+    void textStaysInsideThePicture()
+    {
+        QTemporaryDir desktop;
+        ReportData d = sample();
+        d.addressCaption = QStringLiteral("地址");
+        d.address = QStringLiteral("住院部三楼十二病区三十六床");
+        d.date = QDate(2026, 12, 13);
+        d.findings = QStringLiteral(
+            "甲状腺：右侧叶45mmX18mmX16mm，左侧叶43mmX17mmX15mm，峡部厚3mm，右侧叶中部见一大小约12mmX9mm的圆形低回声结节，"
+            "边界清，内部回声均匀（TI-RADS 3类），CDFI：结节周边见环状血流信号，RI 0.62，PSV 23cm/s。WWWWWWWWWWWWWWWWWWWW"
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW胆囊大小约65mmX25mm，壁厚约3mm，毛糙，囊内见数个强回声光团。");
+        d.notes = QStringLiteral("建议3-6个月后复查甲状腺超声（必要时行细针穿刺活检FNA），胆囊结石请至肝胆外科就诊；如有腹痛、发热、黄疸等不适，请及时就诊。");
+        int leftOut = -1;
+        const QImage image(ReportExporter::exportReport(d, desktop.path(), &leftOut));
+        QCOMPARE(image.size(), QSize(570, 770));
+        QCOMPARE(leftOut, 0);
+        auto lastDarkColumn = [&](int x0, int x1, int y0, int y1) {
+            for (int x = x1; x >= x0; --x) {
+                for (int y = y0; y <= y1; ++y) {
+                    if (dark(image, x, y))
+                        return x;
+                }
+            }
+            return -1;
+        };
+        // Findings, conclusion and notes: ink up to the margin, never past it.
+        const int findingsEnd = lastDarkColumn(300, 569, 313, 514);
+        QVERIFY2(findingsEnd > 500 && findingsEnd <= 522, qPrintable(QString::number(findingsEnd)));
+        const int notesEnd = lastDarkColumn(300, 569, 633, 690);
+        QVERIFY2(notesEnd > 490 && notesEnd <= 522, qPrintable(QString::number(notesEnd)));
+        // The date ends before its rule's end (201), clear of "送检医师" at 204.
+        const int dateEnd = lastDarkColumn(114, 203, 696, 709);
+        QVERIFY2(dateEnd > 180 && dateEnd <= 201, qPrintable(QString::number(dateEnd)));
+        QCOMPARE(firstDarkColumn(image, 204, 696, 709) >= 204, true);
+        // The address ends before its rule's end (414), clear of "科室" at 417.
+        const int addressEnd = lastDarkColumn(340, 416, 89, 102);
+        QVERIFY2(addressEnd > 380 && addressEnd <= 414, qPrintable(QString::number(addressEnd)));
+    }
+
+    // Findings longer than the picture: it is written all the same, and the
+    // number of lines without room is told.
+    void overlongReportIsCounted()
+    {
+        QTemporaryDir desktop;
+        ReportData d = sample();
+        int leftOut = -1;
+        QVERIFY(!ReportExporter::exportReport(d, desktop.path(), &leftOut).isEmpty());
+        QCOMPARE(leftOut, 0);
+        d.findings = QStringLiteral("肝脏大小形态正常，包膜光滑，实质回声均匀。").repeated(70);
+        const QString file = ReportExporter::exportReport(d, desktop.path(), &leftOut);
+        QVERIFY(!file.isEmpty());
+        QCOMPARE(QImage(file).size(), QSize(570, 770));
+        QVERIFY2(leftOut > 10, qPrintable(QString::number(leftOut)));
+        QCOMPARE(ReportExporter::incompleteHint(), QStringLiteral("报告内容较长，导出图片未能完整显示，请打印或缩短文字。"));
+    }
+
     void customLogoOffset()
     {
         QTemporaryDir desktop;

@@ -1,4 +1,5 @@
 #include "ReportLayout.h"
+#include "TextCodec.h"
 
 #include <QTest>
 
@@ -11,6 +12,19 @@ ReportMetrics fixedMetrics()
     m.textHeight = [](int, bool) { return 500.0; };
     m.devicePixel = 2;
     m.pageHeight = 26100;
+    return m;
+}
+
+// A face that keeps the byte widths: one em per Chinese character, half an
+// em per letter or digit, the em of the renderer at each size.
+ReportMetrics byteMetrics(bool exported)
+{
+    auto em = [exported](int size) { return exported ? qreal(qRound(size * 96.0 / 72.0)) : size * 2540.0 / 72.0; };
+    ReportMetrics m;
+    m.textHeight = [em](int size, bool) { return em(size); };
+    m.textWidth = [em](const QString &text, int size, bool) { return TextCodec::byteLength(text) * em(size) / 2; };
+    m.devicePixel = exported ? 1 : 2540.0 / 1200.0;
+    m.pageHeight = exported ? 0 : 26100;
     return m;
 }
 
@@ -304,6 +318,160 @@ private slots:
         QCOMPARE(textsOf(a4, QStringLiteral("胆囊结石")).value(0).topLeft, QPointF(0, 18000));
         // The picture never breaks into pages.
         QCOMPARE(ReportLayout::exportPage(d, fixedMetrics()).pageCount, 1);
+    }
+    // A value longer than its field is written a point smaller at a time,
+    // its baseline kept, down to 7 points, and cut with "…" beyond that; it
+    // never reaches the end of its rule or the next label.
+    void valuesStayInTheirFields_data()
+    {
+        QTest::addColumn<bool>("exported");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("field"); // 0 name, 1 address, 2 department, 3 date
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<qreal>("right");
+        const QString ward = QStringLiteral("住院部三楼十二病区三十六床");
+        const QString dept = QStringLiteral("心血管内科一病区");
+        QTest::newRow("print: short name unchanged") << false << QStringLiteral("地址") << 0 << QStringLiteral("张三")
+                                                    << QStringLiteral("张三") << 13 << 3900.0;
+        QTest::newRow("print: six-character name one point smaller")
+            << false << QStringLiteral("地址") << 0 << QStringLiteral("欧阳娜娜丽莎") << QStringLiteral("欧阳娜娜丽莎") << 12 << 3900.0;
+        QTest::newRow("print: two-digit month and day one point smaller")
+            << false << QStringLiteral("地址") << 3 << QStringLiteral("2026-12-13") << QStringLiteral("2026年12月13日") << 12 << 5400.0;
+        QTest::newRow("print: one-digit month and day unchanged")
+            << false << QStringLiteral("地址") << 3 << QStringLiteral("2024-03-05") << QStringLiteral("2024年3月5日") << 13 << 5400.0;
+        QTest::newRow("print: long address cut at 7 points")
+            << false << QStringLiteral("地址") << 1 << ward << QStringLiteral("住院部三楼十二病区…") << 7 << 12900.0;
+        QTest::newRow("print: eight-character department beside 住院号")
+            << false << QStringLiteral("住院号") << 2 << dept << QStringLiteral("心血管内科一…") << 7 << 16700.0;
+        QTest::newRow("print: eight-character department beside 床号")
+            << false << QStringLiteral("床号") << 2 << dept << dept << 8 << 16700.0;
+        QTest::newRow("print: four-character department beside 住院号 unchanged")
+            << false << QStringLiteral("住院号") << 2 << QStringLiteral("消化内科") << QStringLiteral("消化内科") << 13 << 16700.0;
+        QTest::newRow("export: two-digit month and day one point smaller")
+            << true << QStringLiteral("地址") << 3 << QStringLiteral("2026-12-13") << QStringLiteral("2026年12月13日") << 9 << 201.0;
+        QTest::newRow("export: long address cut at 7 points")
+            << true << QStringLiteral("地址") << 1 << ward << QStringLiteral("住院部三楼十二…") << 7 << 414.0;
+        QTest::newRow("export: three-character caption keeps clear of 科室")
+            << true << QStringLiteral("门诊号") << 1 << QStringLiteral("MZ-2026-1213-00017") << QStringLiteral("MZ-2026-1213-0…") << 7 << 429.0;
+    }
+    void valuesStayInTheirFields()
+    {
+        QFETCH(bool, exported);
+        QFETCH(QString, caption);
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        QFETCH(int, size);
+        QFETCH(qreal, right);
+        ReportData d = sample();
+        d.addressCaption = caption;
+        switch (field) {
+        case 0: d.name = value; break;
+        case 1: d.address = value; break;
+        case 2: d.department = value; break;
+        default: d.date = QDate::fromString(value, Qt::ISODate); break;
+        }
+        const ReportMetrics m = byteMetrics(exported);
+        const ReportDrawing drawing = exported ? ReportLayout::exportPage(d, m) : ReportLayout::printPage(d, m);
+        const auto found = textsOf(drawing, shown);
+        QCOMPARE(found.size(), 1);
+        const ReportTextElement &t = found[0];
+        QCOMPARE(t.pointSize, size);
+        QCOMPARE(t.horizontalScale, 1.0);
+        QVERIFY2(t.topLeft.x() + m.textWidth(t.text, t.pointSize, false) <= right + 1e-6,
+                 qPrintable(QString::number(t.topLeft.x() + m.textWidth(t.text, t.pointSize, false))));
+        // The baseline stays on the row: a smaller value sits lower.
+        const qreal rowTop = exported ? (field == 3 ? 696 : 89) : (field == 3 ? 22860 : 1880);
+        QCOMPARE(t.topLeft.y() + kCellAscent * m.textHeight(size, false),
+                 rowTop + kCellAscent * m.textHeight(exported ? 10 : 13, false));
+        // One character more would not have fitted.
+        if (shown.endsWith(ReportLayout::kEllipsis)) {
+            const QString longer = value.left(shown.size()) + ReportLayout::kEllipsis;
+            QVERIFY(t.topLeft.x() + m.textWidth(longer, 7, false) > right);
+        }
+    }
+
+    // A wrapped line wider than its column is drawn narrower, at its size,
+    // to end at the end of the rules (paper) or the right margin (picture).
+    void wrappedLinesEndInsideTheirColumn_data()
+    {
+        QTest::addColumn<bool>("exported");
+        QTest::addColumn<bool>("a4");
+        QTest::newRow("16K") << false << false;
+        QTest::newRow("A4") << false << true;
+        QTest::newRow("picture") << true << false;
+    }
+    void wrappedLinesEndInsideTheirColumn()
+    {
+        QFETCH(bool, exported);
+        QFETCH(bool, a4);
+        ReportData d = sample();
+        d.paper = a4 ? ReportPaper::A4 : ReportPaper::Sixteenmo;
+        const QString line = QStringLiteral("甲状腺右侧叶mmXmmXmm，左侧叶mmXmmXmm，峡部厚mm，实质回声均匀，");
+        d.findings = line.repeated(3);
+        d.conclusion = QStringLiteral("1、甲状腺结节（TI-RADS 3类）\r\n2、") + line.repeated(2);
+        d.notes = QStringLiteral("本报告仅供临床参考，") .repeated(12);
+        const ReportMetrics m = byteMetrics(exported);
+        const ReportDrawing drawing = exported ? ReportLayout::exportPage(d, m) : ReportLayout::printPage(d, m);
+        const qreal right = exported ? 522 : 16630;
+        int condensed = 0, texts = 0;
+        for (const ReportElement &e : drawing.elements) {
+            const auto *t = std::get_if<ReportTextElement>(&e.item);
+            if (!t || t->topLeft.y() < (exported ? 313 : 9750) || t->topLeft.y() > (exported ? 690 : 22000))
+                continue;
+            ++texts;
+            const qreal end = t->topLeft.x() + m.textWidth(t->text, t->pointSize, t->bold) * t->horizontalScale;
+            QVERIFY2(end <= right + 1e-6, qPrintable(t->text + QStringLiteral(" ends at ") + QString::number(end)));
+            if (t->horizontalScale < 1) {
+                ++condensed;
+                QVERIFY(t->horizontalScale > 0.96);
+                QVERIFY(qAbs(end - right) < 1e-6);
+            }
+        }
+        QVERIFY(texts >= 8);
+        // 74 bytes at 13 points are 37 ems, a little more than the rules
+        // (and 97 bytes at 10 points); the picture's 72 and 86 bytes fit.
+        if (exported)
+            QCOMPARE(condensed, 0);
+        else
+            QVERIFY(condensed >= 3);
+    }
+
+    // A title longer than the page starts at its left edge, drawn narrower.
+    void longTitleStaysOnThePage()
+    {
+        ReportData d = sample();
+        d.title = QStringLiteral("晴川市第一人民医院超声医学科彩色多普勒超声影像检查报告单");
+        for (const bool exported : {false, true}) {
+            const ReportMetrics m = byteMetrics(exported);
+            const ReportDrawing drawing = exported ? ReportLayout::exportPage(d, m) : ReportLayout::printPage(d, m);
+            const auto &t = std::get<ReportTextElement>(drawing.elements.front().item);
+            QCOMPARE(t.text, d.title);
+            QCOMPARE(t.topLeft.x(), exported ? 48.0 : 0.0);
+            const qreal end = t.topLeft.x() + m.textWidth(t.text, t.pointSize, true) * t.horizontalScale;
+            QVERIFY(qAbs(end - (exported ? 522.0 : 16700.0)) < 1e-6);
+        }
+    }
+
+    // The picture has room for so many lines; the rest is counted, so that
+    // the user can be told.
+    void pictureCountsLinesWithoutRoom()
+    {
+        ReportData d = sample();
+        QStringList lines;
+        for (int i = 0; i < 60; ++i)
+            lines << QStringLiteral("第%1行").arg(i);
+        d.findings = lines.join(QStringLiteral("\r\n"));
+        const ReportDrawing exported = ReportLayout::exportPage(d, byteMetrics(true));
+        // Lines 15 pixels apart from 313: the 30th ends at 313 + 29 × 15 + 13 = 761.
+        QCOMPARE(exported.linesLeftOut, 30);
+        QCOMPARE(textsOf(exported, QStringLiteral("第29行")).size(), 1);
+        QVERIFY(textsOf(exported, QStringLiteral("第30行")).isEmpty());
+        QCOMPARE(ReportLayout::printPage(d, byteMetrics(false)).linesLeftOut, 0);
+        d.findings = lines.mid(0, 20).join(QStringLiteral("\r\n"));
+        QCOMPARE(ReportLayout::exportPage(d, byteMetrics(true)).linesLeftOut, 0);
     }
 };
 

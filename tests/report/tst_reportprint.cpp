@@ -327,6 +327,122 @@ private slots:
         QVERIFY(std::none_of(second.cbegin(), second.cend(), [](const Word &w) { return w.text == QStringLiteral("姓名"); }));
     }
 
+    void faceKeepsByteWidths()
+    {
+        QVERIFY2(ReportRenderer::keepsByteWidths(ReportRenderer::fontFamily()), qPrintable(ReportRenderer::fontFamily()));
+        QVERIFY(!ReportRenderer::keepsByteWidths(QStringLiteral("No Such Face At All")));
+    }
+
+    // Texts full of measurements, letters, digits and both kinds of bracket,
+    // values longer than their fields: read back from the PDF, no line ends
+    // past the end of the rules and no value reaches the next label; every
+    // character of the findings is on the page.
+    void nothingPassesItsRightEdge_data()
+    {
+        QTest::addColumn<bool>("a4");
+        QTest::addColumn<QString>("caption");
+        for (const bool a4 : {false, true}) {
+            QTest::addRow("%s, 地址", a4 ? "A4" : "16K") << a4 << QStringLiteral("地址");
+            QTest::addRow("%s, 住院号", a4 ? "A4" : "16K") << a4 << QStringLiteral("住院号");
+        }
+    }
+    void nothingPassesItsRightEdge()
+    {
+        QFETCH(bool, a4);
+        QFETCH(QString, caption);
+        ReportData d = sample();
+        d.paper = a4 ? ReportPaper::A4 : ReportPaper::Sixteenmo;
+        d.name = QStringLiteral("欧阳娜娜丽莎");
+        d.addressCaption = caption;
+        d.address = QStringLiteral("住院部三楼十二病区三十六床");
+        d.department = QStringLiteral("心血管内科一病区");
+        d.referringDoctor = QStringLiteral("司马长风主任医师");
+        d.examiningDoctor = QStringLiteral("诸葛明远副主任医师");
+        d.date = QDate(2026, 12, 13);
+        d.findings = QStringLiteral(
+            "甲状腺：右侧叶45mmX18mmX16mm，左侧叶43mmX17mmX15mm，峡部厚3mm，右侧叶中部见一大小约12mmX9mm的圆形低回声结节，"
+            "边界清，内部回声均匀（TI-RADS 3类），CDFI：结节周边见环状血流信号，RI 0.62，PSV 23cm/s。左侧叶未见明显异常，"
+            "颈部未见肿大淋巴结（双侧颈部Ⅱ、Ⅲ区）。胆囊大小约65mmX25mm，壁厚约3mm，毛糙，囊内见数个强回声光团，最大约8mmX6mm，"
+            "后伴声影，随体位改变而移动（考虑结石）。");
+        d.conclusion = QStringLiteral("1、甲状腺右侧叶实性结节（TI-RADS 3类）\r\n2、胆囊多发结石（最大约8mmX6mm）伴胆囊炎（考虑慢性）。");
+        d.notes = QStringLiteral("建议3-6个月后复查甲状腺超声（必要时行细针穿刺活检FNA），胆囊结石请至肝胆外科就诊；"
+                                 "如有腹痛、发热、黄疸等不适，请及时就诊。本报告仅供临床参考（不作证明用）。");
+        const PdfPages pages = printed(d);
+        QCOMPARE(pages.count, 1);
+        const double dy = a4 ? 1000 : 0;
+        constexpr double tol = 10; // 0.1 mm
+
+        // The wrapped texts end at the rules' end.
+        QString findingsRead;
+        QList<Word> texts;
+        for (const Word &w : pages.words) {
+            if (w.yMin > 9300 && w.yMin < 22500 + dy) {
+                texts << w;
+                QVERIFY2(w.xMax <= 16630 + tol, qPrintable(QStringLiteral("%1 ends at %2").arg(w.text).arg(w.xMax)));
+            }
+        }
+        std::sort(texts.begin(), texts.end(), [](const Word &a, const Word &b) {
+            return qRound(a.yMin / 50) != qRound(b.yMin / 50) ? a.yMin < b.yMin : a.xMin < b.xMin;
+        });
+        for (const Word &w : texts) {
+            if (w.yMin < 16700 + dy / 2)
+                findingsRead += w.text;
+        }
+        // Every character of the findings is there (Qt's PDF writer may not
+        // name some digit glyphs, and blanks separate words).
+        static const QRegularExpression digitsAndBlanks(QStringLiteral("[0-9 ]"));
+        const QString findings = normalised(d.findings).remove(digitsAndBlanks);
+        QCOMPARE(findingsRead.remove(normalised(QStringLiteral("超声所见："))).remove(digitsAndBlanks), findings);
+
+        // The particulars row and the date row: each value ends before the
+        // next label and at the end of its rule.
+        const bool three = caption.size() == 3;
+        const QList<std::pair<double, double>> rows = {{1880, 2430}, {22860 + dy, 23410 + dy}};
+        for (const auto &[top, rule] : rows) {
+            QList<Word> row;
+            for (const Word &w : pages.words) {
+                if (w.yMin > top - 400 && w.yMax < rule + 400)
+                    row << w;
+            }
+            std::sort(row.begin(), row.end(), [](const Word &a, const Word &b) { return a.xMin < b.xMin; });
+            QString seen;
+            for (const Word &w : row)
+                seen += QStringLiteral("%1 [%2 %3] ").arg(w.text).arg(w.xMin).arg(w.xMax);
+            QVERIFY2(row.size() >= 6, qPrintable(seen));
+            for (int i = 1; i < row.size(); ++i) {
+                QVERIFY2(row[i - 1].xMax < row[i].xMin,
+                         qPrintable(QStringLiteral("%1 (to %2) reaches %3 (from %4)")
+                                        .arg(row[i - 1].text).arg(row[i - 1].xMax).arg(row[i].text).arg(row[i].xMin)));
+            }
+            // Values end at their rules: name, sex, age, address, department;
+            // date, referring and examining doctor.
+            const QList<std::pair<double, double>> fields = top < 5000
+                ? QList<std::pair<double, double>>{{1250, 3900}, {5250, 6400}, {7750, 8900},
+                                                   {three ? 10814.0 : 10250.0, three ? 13464.0 : 12900.0},
+                                                   {three ? 14814.0 : 14250.0, 16700}}
+                : QList<std::pair<double, double>>{{2300, 5400}, {7800, 10900}, {13300, 16600}};
+            for (const auto &[x, end] : fields) {
+                const auto it = std::find_if(row.cbegin(), row.cend(), [x](const Word &w) { return qAbs(w.xMin - x) < 60; });
+                QVERIFY2(it != row.cend(), qPrintable(QString::number(x)));
+                QVERIFY2(it->xMax <= end + tol, qPrintable(QStringLiteral("%1 ends at %2").arg(it->text).arg(it->xMax)));
+            }
+        }
+        // The two-digit date is whole, a point smaller; a value that could
+        // not fit at 7 points is cut with "…".
+        const auto date = std::find_if(pages.words.cbegin(), pages.words.cend(), [](const Word &w) {
+            return w.text.startsWith(QStringLiteral("2026"));
+        });
+        QVERIFY(date != pages.words.cend());
+        QCOMPARE(date->text, QStringLiteral("2026年12月13日"));
+        QVERIFY(qAbs(cellOf(*date).second - 12 * 2540.0 / 72.0) < 5);
+        QString all;
+        for (const Word &w : pages.words)
+            all += w.text + u' ';
+        QVERIFY2(std::any_of(pages.words.cbegin(), pages.words.cend(), [](const Word &w) {
+            return w.text.startsWith(QStringLiteral("住院部")) && w.text.endsWith(normalised(QStringLiteral("…")));
+        }), qPrintable(all));
+    }
+
     void workerReportsBack()
     {
         const QString pdf = m_dir.filePath(QStringLiteral("worker.pdf"));

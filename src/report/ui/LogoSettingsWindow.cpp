@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -106,6 +108,23 @@ void MillimetreBox::stepBy(int steps)
     setText(QString::number(value, 'g', 12));
 }
 
+QSize MillimetreBox::sizeHint() const
+{
+    ensurePolished();
+    // As the spin boxes measure their longest value: the text, room for the
+    // cursor, then the frame and the spinner as the style draws them.
+    const int textWidth = fontMetrics().horizontalAdvance(QStringLiteral("-999.9")) + 2;
+    const int textHeight = lineEdit()->sizeHint().height();
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, QSize(textWidth, textHeight), this);
+}
+
+QSize MillimetreBox::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
 QValidator::State MillimetreBox::validate(QString &, int &) const
 {
     return QValidator::Acceptable;
@@ -191,7 +210,7 @@ LogoSettingsWindow::LogoSettingsWindow(LogoSettings settings, QString customFile
     connect(m_custom, &QRadioButton::clicked, this, &LogoSettingsWindow::useCustom);
     connect(browseButton, &QPushButton::clicked, this, &LogoSettingsWindow::browse);
 
-    reload();
+    reload(m_settings);
 }
 
 QString LogoSettingsWindow::askForLogoFile(QWidget *parent)
@@ -203,8 +222,9 @@ QString LogoSettingsWindow::askForLogoFile(QWidget *parent)
 
 // What the window shows when it opens: the radio buttons and the preview
 // from the kind, the four boxes from the stored values.
-void LogoSettingsWindow::reload()
+void LogoSettingsWindow::reload(const LogoSettings &current)
 {
+    m_settings = current;
     m_logo = ReportLogo::forKind(m_settings.kind, m_customFile);
     m_builtIn->setChecked(m_settings.kind == LogoKind::BuiltIn);
     m_custom->setChecked(m_settings.kind == LogoKind::Custom);

@@ -34,6 +34,9 @@ public:
     static QString display(int hundredths);     // 250 → "2.5", −100 → "-1"
 
     void stepBy(int steps) override;
+    // Wide enough for "-999.9" beside the spinner.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void textEdited(const QString &text);
@@ -55,6 +58,12 @@ public:
                        std::function<QString()> chooseFile, QWidget *parent = nullptr);
 
     const LogoSettings &settings() const { return m_settings; }
+
+    // Shows `current` (the settings as they are now): the radio buttons and
+    // the preview from its kind, the four boxes from its values. Called every
+    // time the window is opened, since the kind also changes outside it
+    // ("显示医疗标志" unchecked writes "不显").
+    void reload(const LogoSettings &current);
     const QImage &logoImage() const { return m_logo; }
 
     // The standard file dialog of "浏览自选标志", starting on the desktop.
@@ -67,7 +76,6 @@ signals:
     void logoShown();
 
 private:
-    void reload();
     void useBuiltIn();
     void useCustom();
     void browse();

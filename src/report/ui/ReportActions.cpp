@@ -266,7 +266,10 @@ QString ReportActions::exportReport(Source source)
         return {};
     }
     const ReportData data = snapshot(source);
-    const QString file = ReportExporter::exportReport(data, m_ws.paths().desktopDir);
+    int linesLeftOut = 0;
+    const QString file = ReportExporter::exportReport(data, m_ws.paths().desktopDir, &linesLeftOut);
+    if (!file.isEmpty() && linesLeftOut > 0)
+        m_hooks.showHint(ReportExporter::incompleteHint());
     auto *from = m_menuButton ? m_menuButton
                               : m_c.get<QPushButton>(source == Source::CurrentExam ? QStringLiteral("打印诊断报告按钮")
                                                                                  : QStringLiteral("打印记录报告按钮"));
@@ -315,6 +318,10 @@ void ReportActions::logoCheckClicked(bool checked)
     m_ws.settings().logoChoice = logoKindName(LogoKind::Hidden);
     m_ws.profile().write(QStringLiteral("BZTP"), QStringLiteral("bztp"), m_ws.settings().logoChoice);
     m_ws.setLogoImage(QImage());
+    // An open window shows the kind as it is now, so that its next edit
+    // does not bring back the kind it showed before.
+    if (m_logoWindow && m_logoWindow->isVisible())
+        m_logoWindow->reload(logoSettingsOf(m_ws.settings()));
 }
 
 void ReportActions::openLogoWindow()
@@ -335,6 +342,9 @@ void ReportActions::openLogoWindow()
         connect(m_logoWindow, &LogoSettingsWindow::logoShown, this,
                 [this] { m_c.get<QCheckBox>(QStringLiteral("显示标志选择框"))->setChecked(true); });
     }
+    // The settings as they are now: the kind may have changed since the
+    // window was last open.
+    m_logoWindow->reload(logoSettingsOf(m_ws.settings()));
     m_logoWindow->show();
     m_logoWindow->raise();
 }

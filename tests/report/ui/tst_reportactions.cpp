@@ -1,6 +1,7 @@
 #include "CanvasWidget.h"
 #include "ExamFormPage.h"
 #include "ReportActions.h"
+#include "ReportExporter.h"
 #include "WorkstationFixture.h"
 
 #include <QCheckBox>
@@ -9,8 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QApplication>
 #include <QProcess>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -145,6 +149,67 @@ private slots:
         QCOMPARE(Profile(f.paths.settingsFile).read(QStringLiteral("BZTP"), QStringLiteral("bztp")), QStringLiteral("不显"));
         QVERIFY(f.ws->logoImage().isNull());
         QCOMPARE(f.window->reportActions().snapshot(ReportActions::Source::CurrentExam).logo.kind, LogoKind::Hidden);
+    }
+
+    // Findings too long for the picture: the picture is still written and
+    // the hint line says what it could not show.
+    void overlongExportIsSaidOnTheHintLine()
+    {
+        WorkstationFixture f;
+        logInAndFill(f);
+        auto *findings = f.get<QPlainTextEdit>(QStringLiteral("超声所见编辑框"));
+        findings->setPlainText(QStringLiteral("胆囊大小形态正常，壁光滑。"));
+        QVERIFY(!f.window->reportActions().exportReport(ReportActions::Source::CurrentExam).isEmpty());
+        QVERIFY(f.get<QLabel>(QStringLiteral("提示透明标签"))->text() != ReportExporter::incompleteHint());
+        findings->setPlainText(QStringLiteral("胆囊大小形态正常，壁光滑。\n").repeated(60));
+        const QString file = f.window->reportActions().exportReport(ReportActions::Source::CurrentExam);
+        QCOMPARE(QImage(file).size(), QSize(570, 770));
+        QCOMPARE(f.get<QLabel>(QStringLiteral("提示透明标签"))->text(),
+                 QStringLiteral("报告内容较长，导出图片未能完整显示，请打印或缩短文字。"));
+    }
+
+    // The logo window shows the kind as it is now each time it opens: after
+    // "显示医疗标志" was unchecked it shows no kind, and its buttons then
+    // leave the logo hidden.
+    void logoWindowShowsTheKindAsItIsNow()
+    {
+        WorkstationFixture f;
+        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(3, true);
+        auto *check = f.get<QCheckBox>(QStringLiteral("显示标志选择框"));
+        f.window->reportActions().openLogoWindow();
+        QWidget *window = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QStringLiteral("选择医疗标志"))
+                window = w;
+        }
+        QVERIFY(window && window->isVisible());
+        auto *builtIn = window->findChild<QRadioButton *>(QStringLiteral("默认标志单选框"));
+        auto *custom = window->findChild<QRadioButton *>(QStringLiteral("自选标志单选框"));
+        QVERIFY(builtIn->isChecked());
+        window->close();
+
+        check->click(); // unchecked: 不显
+        QCOMPARE(Profile(f.paths.settingsFile).read(QStringLiteral("BZTP"), QStringLiteral("bztp")), QStringLiteral("不显"));
+        check->click(); // checked: the window opens
+        QVERIFY(window->isVisible());
+        QVERIFY(!builtIn->isChecked());
+        QVERIFY(!custom->isChecked());
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("右移按钮")), Qt::LeftButton);
+        QCOMPARE(Profile(f.paths.settingsFile).read(QStringLiteral("BZTP"), QStringLiteral("tbhy")), QStringLiteral("100"));
+        QCOMPARE(Profile(f.paths.settingsFile).read(QStringLiteral("BZTP"), QStringLiteral("bztp")), QStringLiteral("不显"));
+        const ReportData data = f.window->reportActions().snapshot(ReportActions::Source::CurrentExam);
+        QCOMPARE(data.logo.kind, LogoKind::Hidden);
+        QCOMPARE(data.logo.offsetX, 100);
+        QVERIFY(data.logoImage.isNull());
+
+        // Unchecked while the window is open: the window follows.
+        builtIn->click();
+        QVERIFY(check->isChecked());
+        check->click();
+        QVERIFY(!builtIn->isChecked());
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("左移按钮")), Qt::LeftButton);
+        QCOMPARE(f.window->reportActions().snapshot(ReportActions::Source::CurrentExam).logo.kind, LogoKind::Hidden);
+        window->close();
     }
 };
 
