@@ -4,6 +4,7 @@
 #include "TextCodec.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <optional>
 
@@ -39,7 +40,15 @@ std::optional<KeyLine> keyOf(const QString &line)
     const QString key = line.left(eq).trimmed();
     if (key.isEmpty() || key.startsWith(QLatin1Char(';')))
         return std::nullopt;
-    return KeyLine{key, line.mid(eq + 1).trimmed()};
+    // Only half-width blanks around a value are dropped, as the private
+    // profile does: a full-width space is text (a paragraph's indent).
+    QStringView value = QStringView(line).mid(eq + 1);
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (!value.isEmpty() && blank(value.front()))
+        value = value.mid(1);
+    while (!value.isEmpty() && blank(value.back()))
+        value.chop(1);
+    return KeyLine{key, value.toString()};
 }
 
 bool same(const QString &a, const QString &b)
@@ -99,6 +108,9 @@ Profile::Content Profile::load() const
         c.bom = kGb18030Bom;
     }
     bytes.remove(0, c.bom.size());
+    // One decoder for every line: opening one per line costs more than the
+    // decoding itself on a file of thousands of lines.
+    QStringDecoder gb18030("GB18030");
     // Lines end at CR LF, a lone LF or a lone CR; each keeps its own end.
     qsizetype start = 0;
     const qsizetype n = bytes.size();
@@ -113,7 +125,12 @@ Profile::Content Profile::load() const
             line.end = bytes.mid(i, endLength);
             i += endLength;
         }
-        line.text = c.utf8 ? QString::fromUtf8(line.bytes) : TextCodec::decode(line.bytes);
+        if (c.utf8) {
+            line.text = QString::fromUtf8(line.bytes);
+        } else {
+            line.text = gb18030.decode(line.bytes);
+            gb18030.resetState();
+        }
         c.lines.append(line);
         start = i;
     }

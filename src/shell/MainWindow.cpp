@@ -9,6 +9,7 @@
 #include "GlobalHotKey.h"
 #include "HelpPages.h"
 #include "LargeQuickPage.h"
+#include "PersonalTemplates.h"
 #include "QuickPanel.h"
 #include "SmallQuickGroup.h"
 #include "TextCodec.h"
@@ -81,6 +82,7 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     m_controls = std::make_unique<Controls>(central, workstation.layout() == Workstation::Layout::Small);
     setUpWindow();
     setUpQuickPanel();
+    m_personal = new PersonalTemplates(*m_controls, workstation, prompt, this);
     m_capture = new CapturePage(*m_controls, workstation, prompt, this);
     videoRunning = [this] { return m_capture->isVideoRunning(); };
     takeFrame = [this] { m_capture->takeStill(); };
@@ -94,6 +96,7 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     formHooks.resetQuickPanel = [this] { m_clearQuickSelection(); };
     formHooks.showHint = [this](const QString &text) { showHint(text); };
     formHooks.clearReportPicture = [this](bool onlyEarlier) { m_capture->clearReportPicture(onlyEarlier); };
+    formHooks.collapsePersonalTemplates = [this] { m_personal->collapseTemplateOrgans(); };
     m_form->setHooks(formHooks);
     m_report = new ReportActions(*m_controls, workstation, this);
     ReportActions::Hooks reportHooks;
@@ -101,6 +104,7 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     reportHooks.clearQuickSelection = [this] { m_clearQuickSelection(); };
     reportHooks.videoRunning = [this] { return videoRunning(); };
     reportHooks.settleFiledEdits = [this] { return m_records->settleEditsForReport(); };
+    reportHooks.collapseTemplates = [this] { m_personal->collapseTemplateOrgans(); };
     m_report->setHooks(reportHooks);
     m_helpPages = new HelpPages(*m_controls, workstation.paths().helpFile, m_controls->small(), this);
     setUpLoginPage();
@@ -123,6 +127,7 @@ MainWindow::~MainWindow()
     delete m_records;
     delete m_report;
     delete m_capture;
+    delete m_personal;
     m_controls->widget(QStringLiteral("登陆码编辑框"))->removeEventFilter(this);
     if (QWidget::mouseGrabber())
         QWidget::mouseGrabber()->releaseMouse();
@@ -371,42 +376,6 @@ void MainWindow::setUpReportMenu()
         });
     }
 
-    // The large layout's menu for the personal template and note boxes.
-    if (m_controls->small())
-        return;
-    m_templateMenu = new QMenu(QStringLiteral("大夹输入右键"), this);
-    m_templateMenu->setObjectName(QStringLiteral("大夹输入右键"));
-    QMenu *templateSizes = m_templateMenu->addMenu(QStringLiteral("字体大小"));
-    for (const FontSizeEntry &e : kFontSizes) {
-        const int points = e.points;
-        connect(templateSizes->addAction(QString::fromUtf8(e.menuText)), &QAction::triggered, this, [this, points] {
-            applyTemplateFontSize(points);
-            m_ws.profile().write(QStringLiteral("set"), QStringLiteral("mbjztdx"), QString::number(points));
-        });
-    }
-}
-
-void MainWindow::addTemplateBox(QWidget *box)
-{
-    m_templateBoxes << box;
-    QFont f = box->font();
-    f.setPointSize(m_ws.settings().templateBoxFontSize);
-    box->setFont(f);
-    if (!m_templateMenu)
-        return;
-    box->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(box, &QWidget::customContextMenuRequested, this,
-            [this, box](const QPoint &pos) { m_templateMenu->popup(box->mapToGlobal(pos)); });
-}
-
-void MainWindow::applyTemplateFontSize(int points)
-{
-    m_ws.settings().templateBoxFontSize = points;
-    for (QWidget *box : std::as_const(m_templateBoxes)) {
-        QFont f = box->font();
-        f.setPointSize(points);
-        box->setFont(f);
-    }
 }
 
 void MainWindow::setUpQuickPanel()

@@ -9,6 +9,7 @@
 #include <memory>
 
 class CapturePage;
+class PersonalTemplates;
 class ExamFormPage;
 class GlobalHotKey;
 class HelpPages;
@@ -36,6 +37,7 @@ public:
     ReportActions &reportActions() { return *m_report; }
     CapturePage &capturePage() { return *m_capture; }
     HelpPages &helpPages() { return *m_helpPages; }
+    PersonalTemplates &personalTemplates() { return *m_personal; }
 
     // The hint line: written only when the text differs.
     void showHint(const QString &text);
@@ -48,9 +50,6 @@ public:
     std::function<int()> currentHour;
 
     void applyReportFontSize(int points);
-    // The personal template and note boxes take the size of 大夹输入右键.
-    void addTemplateBox(QWidget *box);
-    void applyTemplateFontSize(int points);
 
 signals:
     void hotKeyHandled();
@@ -90,10 +89,9 @@ private:
     ReportActions *m_report = nullptr;
     CapturePage *m_capture = nullptr;
     HelpPages *m_helpPages = nullptr;
+    PersonalTemplates *m_personal = nullptr;
     QLabel *m_hint = nullptr;
     QMenu *m_reportMenu = nullptr;
-    QMenu *m_templateMenu = nullptr;
-    QList<QWidget *> m_templateBoxes;
     QPlainTextEdit *m_reportMenuBox = nullptr;
     bool m_firstShow = true;
 };

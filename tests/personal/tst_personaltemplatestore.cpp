@@ -62,6 +62,9 @@ private slots:
         QTest::newRow("lone cr of pasted text never reaches the file")
             << "胰腺" << "x" << "a\rb\r\nc" << ""
             << defaultTemplates() + QStringList{"x=a△▲b△▲c★◎◆"};
+        QTest::newRow("a full-width indent stays")
+            << "胰腺" << "x" << "　　胰腺" << "　结论"
+            << defaultTemplates() + QStringList{"x=　　胰腺★◎◆　结论"};
         QTest::newRow("profile-special characters in names")
             << "[肝脏]" << "a=b" << "d" << "c"
             << defaultTemplates() + QStringList{"[［肝脏］]", "a＝b=d★◎◆c"};

@@ -311,10 +311,9 @@ private slots:
         // The template boxes' menu of the large layout writes its own key.
         auto *templateMenu = f.window->findChild<QMenu *>(QStringLiteral("大夹输入右键"));
         QVERIFY(templateMenu);
-        QPlainTextEdit box;
-        f.window->addTemplateBox(&box);
         templateMenu->actions()[0]->menu()->actions()[4]->trigger();
-        QCOMPARE(box.font().pointSize(), 14);
+        for (const char *name : {"个人模板器官编辑框", "个人模板描述编辑框", "个人备注名称编辑框", "个人备注内容编辑框"})
+            QCOMPARE(f.get<QWidget>(QString::fromUtf8(name))->font().pointSize(), 14);
         QCOMPARE(Profile(f.paths.settingsFile).read(QStringLiteral("set"), QStringLiteral("mbjztdx")), QStringLiteral("14"));
         QCOMPARE(f.get<QPlainTextEdit>(QStringLiteral("超声提示编辑框"))->font().pointSize(), 12);
     }

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "PendingMove.h"
+
+#include <QList>
+#include <QObject>
+#include <QPersistentModelIndex>
+#include <QString>
+
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStandardItem;
+class QStandardItemModel;
+class QTreeView;
+class RenameDelegate;
+class UserPrompt;
+
+// What the template page and the note page of a view share: the tree with
+// its right-click menu (rename, mark, move before / after, delete) and its
+// placement, the in-place rename, the mark lost with the focus, the edit
+// check box with its colours and the "调用" / "保存" button, the boxes a
+// double click empties.
+class PersonalPane : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Parts
+    {
+        QTreeView *tree = nullptr;
+        QCheckBox *editCheck = nullptr;
+        QPushButton *confirm = nullptr;
+        QPushButton *restore = nullptr;
+        QList<QLabel *> labels;
+        QList<QWidget *> boxes;  // a double click empties each
+    };
+
+    PersonalPane(Parts parts, const QString &menuName, UserPrompt &prompt, QObject *parent = nullptr);
+
+    QTreeView *tree() const { return m_parts.tree; }
+    QStandardItemModel *model() const { return m_model; }
+    QMenu *treeMenu() const { return m_menu; }
+    const PendingMove &pendingMove() const { return m_mark; }
+    bool editing() const;
+
+    // Where the tree's menu opens for a press at `mouse` (screen
+    // coordinates): at the mouse's x, and below the 30-pixel row band of
+    // the tree (whose top edge is at treeTop) that the mouse is in.
+    static QPoint menuPlace(int treeTop, QPoint mouse);
+
+    // Refills the tree from the file.
+    virtual void loadTree() = 0;
+
+protected:
+    enum { PositionRole = Qt::UserRole + 1 };
+
+    virtual void selectItem(const QModelIndex &index) = 0;
+    virtual void confirm() = 0;
+    virtual void restore() = 0;
+    virtual void renameStarted(const QModelIndex &index) = 0;
+    virtual void renameEdited(const QModelIndex &index, const QString &text) = 0;
+    virtual void markItem(const QModelIndex &index) = 0;
+    virtual void moveOnto(const QModelIndex &target, MovePlace place) = 0;
+    virtual void removeItem(const QModelIndex &index) = 0;
+    virtual void editModeChanged(bool) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    QModelIndex selected() const;
+    void select(const QModelIndex &index);
+    void message(const QString &text);
+    static QStandardItem *newItem(const QString &text, int position, bool folder);
+
+    Parts m_parts;
+    UserPrompt &m_prompt;
+    QStandardItemModel *m_model;
+    PendingMove m_mark;
+    bool m_filling = false;  // expand and collapse leave the icons alone
+
+private:
+    void setEditMode(bool on);
+    void openMenu(const QPoint &viewportPos);
+    void startRename();
+
+    RenameDelegate *m_delegate;
+    QMenu *m_menu;
+    QPersistentModelIndex m_renaming;
+};

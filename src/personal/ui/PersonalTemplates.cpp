@@ -1,0 +1,100 @@
+#include "PersonalTemplates.h"
+
+#include "Controls.h"
+#include "NotePane.h"
+#include "PersonalLayout.h"
+#include "PersonalTemplateWindow.h"
+#include "PersonalView.h"
+#include "TemplatePane.h"
+#include "Workstation.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+
+PersonalTemplates::PersonalTemplates(Controls &controls, Workstation &workstation, UserPrompt &prompt,
+                                     QWidget *mainWindow)
+    : QObject(mainWindow)
+    , m_controls(controls)
+    , m_ws(workstation)
+    , m_prompt(prompt)
+    , m_mainWindow(mainWindow)
+{
+    if (!controls.small()) {
+        controls.addControls(PersonalLayout::largeLayoutSpecs());
+        PersonalView::Setup setup;
+        setup.prefix = QStringLiteral("大");
+        setup.control = [&controls](const QString &name) { return controls.widget(name); };
+        setup.templateFile = workstation.paths().personalTemplateFile;
+        setup.noteFile = workstation.paths().personalNoteFile;
+        setup.hints = &PersonalCaptions::pageHints();
+        setup.fontSize = workstation.settings().templateBoxFontSize;
+        setup.storeFontSize = [&workstation](int points) {
+            workstation.settings().templateBoxFontSize = points;
+            workstation.profile().write(QStringLiteral("set"), QStringLiteral("mbjztdx"), QString::number(points));
+        };
+        m_page = new PersonalView(setup, prompt, this);
+        connect(m_page, &PersonalView::hint, this, &PersonalTemplates::templateHint);
+        link(m_page, nullptr);
+        m_page->load();
+    }
+    if (auto *button = controls.get<QPushButton>(QStringLiteral("个人模板按钮")))
+        connect(button, &QPushButton::clicked, this, &PersonalTemplates::openWindow);
+}
+
+PersonalTemplates::~PersonalTemplates()
+{
+    delete m_window.data();
+}
+
+void PersonalTemplates::link(PersonalView *view, PersonalView *other)
+{
+    // Texts go to the report boxes of the layout that runs.
+    TemplatePane::Hooks templateHooks;
+    templateHooks.insert = [this](const QString &description, const QString &conclusion) {
+        for (const auto &[box, text] : {std::pair{"超声所见编辑框", description}, std::pair{"超声提示编辑框", conclusion}}) {
+            auto *edit = m_controls.get<QPlainTextEdit>(QString::fromUtf8(box));
+            QTextCursor c(edit->document());
+            c.movePosition(QTextCursor::End);
+            c.insertText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        }
+    };
+    NotePane::Hooks noteHooks;
+    noteHooks.insert = [this](const QString &note) {
+        m_controls.get<QPlainTextEdit>(QStringLiteral("备注编辑框"))
+            ->setPlainText(QString(note).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    };
+    if (view == m_page) {
+        templateHooks.other = [this]() -> TemplatePane * { return m_window ? &m_window->view().templates() : nullptr; };
+        noteHooks.other = [this]() -> NotePane * { return m_window ? &m_window->view().notes() : nullptr; };
+    } else {
+        templateHooks.other = [other]() -> TemplatePane * { return other ? &other->templates() : nullptr; };
+        noteHooks.other = [other]() -> NotePane * { return other ? &other->notes() : nullptr; };
+    }
+    view->templates().setHooks(templateHooks);
+    view->notes().setHooks(noteHooks);
+}
+
+PersonalTemplateWindow *PersonalTemplates::window() const
+{
+    return m_window;
+}
+
+void PersonalTemplates::openWindow()
+{
+    if (!m_window) {
+        m_window = new PersonalTemplateWindow(m_ws, m_prompt, m_mainWindow);
+        link(&m_window->view(), m_page);
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void PersonalTemplates::collapseTemplateOrgans()
+{
+    if (m_page)
+        m_page->templates().collapseOrgans();
+    if (m_window)
+        m_window->view().templates().collapseOrgans();
+}
