@@ -5,8 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QUrl>
+#include <QUuid>
 #include <QtEndian>
+
+#include <unistd.h>
 
 using Sqlite::quoteIdentifier;
 using Sqlite::Statement;
@@ -16,6 +20,13 @@ namespace {
 
 const QString kRecords = QStringLiteral("记录");
 const QString kFields = QStringLiteral("字段");
+// One row in each file: the identity of the pair, given at creation, and a
+// stamp that every change of the companion's records renews in both files.
+// Equal rows tell that the two files were written together.
+// The companion's table has a name of its own: a trigger's statements name
+// tables without their file.
+const QString kPair = QStringLiteral("配对");
+const QString kEdtPair = QStringLiteral("附属配对");
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // 项目索引 and 父项索引 are positions, derived from these two columns: the
@@ -142,6 +153,54 @@ bool insertFieldRows(Sqlite::Connection &db, const QList<FieldDef> &fields, cons
     return true;
 }
 
+bool createPair(Sqlite::Connection &db, const QString &mainSchema, const QString &edtSchema)
+{
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const qint64 stamp = qint64(QRandomGenerator::system()->generate64() >> 1);
+    for (const auto &[schema, table] : {std::pair{mainSchema, kPair}, std::pair{edtSchema, kEdtPair}}) {
+        if (!db.exec(QStringLiteral("CREATE TABLE %1.%2(id TEXT NOT NULL, stamp INTEGER NOT NULL)").arg(schema, quoteIdentifier(table))))
+            return false;
+        Statement st(db, QStringLiteral("INSERT INTO %1.%2(id, stamp) VALUES(?, ?)").arg(schema, quoteIdentifier(table)));
+        st.bindText(1, id).bindInt(2, stamp);
+        if (!st.run())
+            return false;
+    }
+    return true;
+}
+
+bool tableExists(Sqlite::Connection &db, const QString &schema, const QString &table)
+{
+    Statement st(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?").arg(schema));
+    st.bindText(1, table);
+    return st.step();
+}
+
+// A super-journal beside the database names the journals of one commit
+// over several files. Once this connection holds both files and SQLite has
+// rolled back whatever was hot, one whose journals are gone or are ours is
+// an orphan a kill left behind.
+void removeOrphanSuperJournals(const QString &path, const QString &edt)
+{
+    const QFileInfo info(path);
+    const QStringList ours = {path + QStringLiteral("-journal"), edt + QStringLiteral("-journal")};
+    const QDir dir = info.dir();
+    for (const QString &name : dir.entryList({info.fileName() + QStringLiteral("-mj*")}, QDir::Files | QDir::Hidden)) {
+        const QString super = dir.filePath(name);
+        QFile f(super);
+        if (!f.open(QIODevice::ReadOnly) || f.size() > 65536)
+            continue;
+        bool orphan = true;
+        for (const QByteArray &child : f.readAll().split('\0')) {
+            const QString journal = QFile::decodeName(child);
+            if (!child.isEmpty() && !ours.contains(journal) && QFileInfo::exists(journal))
+                orphan = false;
+        }
+        f.close();
+        if (orphan)
+            QFile::remove(super);
+    }
+}
+
 QString uriFor(const QString &path)
 {
     return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/"))
@@ -259,6 +318,7 @@ bool RecordStore::create(const QString &path, const QList<FieldDef> &fields)
                 for (const QString &sql : schemaStatements(fields, QStringLiteral("main"), QStringLiteral("edt")))
                     ok = ok && db.exec(sql);
                 ok = ok && insertFieldRows(db, fields, QStringLiteral("main"));
+                ok = ok && createPair(db, QStringLiteral("main"), QStringLiteral("edt"));
                 ok = ok && tx.commit();
             }
         }
@@ -278,37 +338,148 @@ bool RecordStore::open(const QString &path)
     close();
     const QString absPath = QFileInfo(path).absoluteFilePath();
     const QString edt = companionPath(absPath);
-    if (!QFileInfo(absPath).isFile() || !QFileInfo(edt).isFile())
+    if (!QFileInfo(absPath).isFile() || !QFileInfo(edt).isFile()) {
+        fail(OpenError::Missing);
         return false;
-    if (!looksComplete(absPath) || !looksComplete(edt))
+    }
+    if (!looksComplete(absPath) || !looksComplete(edt)) {
+        fail(OpenError::NotADatabase);
         return false;
-    if (!m_db.open(uriFor(absPath), false))
+    }
+    // Busy: another connection holds the files.
+    auto why = [this] {
+        const int code = m_db.lastErrorCode();
+        return Sqlite::isBusy(code) ? OpenError::Locked
+            : Sqlite::isDiskFull(code, m_db.lastSystemError()) ? OpenError::DiskFull
+                                                               : OpenError::NotADatabase;
+    };
+    if (!m_db.open(uriFor(absPath), false) || !attach(m_db, edt, QStringLiteral("edt"))) {
+        fail(why());
         return false;
-    bool ok = attach(m_db, edt, QStringLiteral("edt"))
-        && m_db.exec(QStringLiteral("PRAGMA main.locking_mode=EXCLUSIVE; PRAGMA edt.locking_mode=EXCLUSIVE"))
+    }
+    // A file or storage that cannot be written opens read-only: it can be
+    // read, and the login says that nothing can be filed.
+    m_readOnly = m_db.isReadOnly(QStringLiteral("main")) || m_db.isReadOnly(QStringLiteral("edt"))
+        || ::access(QFile::encodeName(QFileInfo(absPath).absolutePath()).constData(), W_OK) != 0;
+    bool ok = m_db.exec(QStringLiteral("PRAGMA main.locking_mode=EXCLUSIVE; PRAGMA edt.locking_mode=EXCLUSIVE"))
         // An empty write transaction takes the exclusive locks, which the
         // exclusive locking mode then keeps until the database is closed.
         && m_db.exec(QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
-    if (ok) {
+    if (!ok) {
+        fail(why());
+        return false;
+    }
+    if (!m_readOnly)
+        removeOrphanSuperJournals(absPath, edt);
+    {
         Statement check(m_db, QStringLiteral("PRAGMA main.quick_check(1)"));
         ok = check.step() && check.columnText(0) == QStringLiteral("ok");
     }
-    ok = ok && loadSchema() && moveToKeyedLayout();
-    if (!ok) {
-        close();
+    if (!ok || !loadSchema()) {
+        fail(OpenError::NotADatabase);
+        return false;
+    }
+    // The pair is checked before anything is written to it.
+    if (!checkPair())
+        return false;
+    if (!moveToKeyedLayout()) {
+        fail(Sqlite::isDiskFull(m_db.lastFailureCode(), m_db.lastSystemError()) ? OpenError::DiskFull : OpenError::NotADatabase);
         return false;
     }
     m_path = absPath;
+    m_activity = std::make_shared<Sqlite::WriteActivity>();
+    m_db.setWriteActivity(m_activity);
+    m_db.setErrorObserver([this](int code, const QString &) {
+        if (Sqlite::isDamage(code))
+            markDamaged(m_path);
+        else if (Sqlite::isWriteRefused(code) && (m_readOnly || isDamaged()) && m_refusalHandler)
+            m_refusalHandler();
+    });
     return true;
+}
+
+void RecordStore::fail(OpenError error)
+{
+    close();
+    m_openError = error;
+}
+
+bool RecordStore::checkPair()
+{
+    const bool inMain = tableExists(m_db, QStringLiteral("main"), kPair);
+    const bool inEdt = tableExists(m_db, QStringLiteral("edt"), kEdtPair);
+    if (inMain && inEdt) {
+        Statement st(m_db, QStringLiteral("SELECT (SELECT count(*) FROM main.%1) = 1 AND (SELECT count(*) FROM edt.%2) = 1 "
+                                          "AND EXISTS (SELECT 1 FROM main.%1 m JOIN edt.%2 e ON e.id = m.id AND e.stamp = m.stamp)")
+                               .arg(quoteIdentifier(kPair), quoteIdentifier(kEdtPair)));
+        if (st.step() && st.columnInt(0) == 1)
+            return m_readOnly || installPairStamp();
+        fail(st.failed() ? OpenError::NotADatabase : OpenError::Mismatched);
+        return false;
+    }
+    if (inMain || inEdt) {
+        fail(OpenError::Mismatched);
+        return false;
+    }
+    // A database from before the pairs were tied: its two files must at
+    // least hold the same records before they are given their identity.
+    Statement st(m_db, QStringLiteral("SELECT (SELECT count(*) FROM main.%1) = (SELECT count(*) FROM edt.%1) "
+                                      "AND (SELECT ifnull(max(id), 0) FROM main.%1) = (SELECT ifnull(max(id), 0) FROM edt.%1) "
+                                      "AND (SELECT ifnull(min(id), 0) FROM main.%1) = (SELECT ifnull(min(id), 0) FROM edt.%1)")
+                           .arg(quoteIdentifier(kRecords)));
+    if (!st.step() || st.columnInt(0) != 1) {
+        fail(st.failed() ? OpenError::NotADatabase : OpenError::Mismatched);
+        return false;
+    }
+    if (m_readOnly)
+        return true;
+    Transaction tx(m_db);
+    if (!createPair(m_db, QStringLiteral("main"), QStringLiteral("edt")) || !tx.commit() || !installPairStamp()) {
+        fail(Sqlite::isDiskFull(m_db.lastErrorCode(), m_db.lastSystemError()) ? OpenError::DiskFull : OpenError::NotADatabase);
+        return false;
+    }
+    return true;
+}
+
+bool RecordStore::installPairStamp()
+{
+    // Temporary triggers live with this connection only; they follow every
+    // insert, update and delete of the companion's records, however it is
+    // written, and keep the stamps of both files equal.
+    const QString body = QStringLiteral("BEGIN UPDATE %1 SET stamp = random(); UPDATE %2 SET stamp = (SELECT stamp FROM %1); END")
+                             .arg(quoteIdentifier(kPair), quoteIdentifier(kEdtPair));
+    for (const QString &event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")}) {
+        if (!m_db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS pair_%1 AFTER %1 ON edt.%2 %3")
+                           .arg(event, quoteIdentifier(kRecords), body)))
+            return false;
+    }
+    return true;
+}
+
+void RecordStore::markDamaged(const QString &file)
+{
+    if (!m_db.isOpen() || isDamaged())
+        return;
+    m_damagedFile = file;
+    // Nothing more goes into a damaged pair: a write could spread the damage.
+    m_db.exec(QStringLiteral("PRAGMA query_only = 1"));
+    if (m_damageHandler)
+        m_damageHandler(file);
 }
 
 void RecordStore::close()
 {
+    m_db.setErrorObserver({});
+    m_db.setWriteActivity({});
     m_db.close();
     m_fields.clear();
     m_path.clear();
     m_keys.clear();
     m_keysRead = false;
+    m_openError = OpenError::None;
+    m_readOnly = false;
+    m_damagedFile.clear();
+    m_activity.reset();
 }
 
 bool RecordStore::loadSchema()
@@ -1088,5 +1259,6 @@ bool RecordStore::upgrade(const QString &sortPath)
     if (rebuild)
         m_db.exec(QStringLiteral("DETACH DATABASE sm; DETACH DATABASE se"));
     loadSchema();
-    return ok;
+    // The rebuild dropped the companion's table and the triggers on it.
+    return installPairStamp() && ok;
 }

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -59,9 +60,29 @@ public:
 
     // Opens an existing database exclusively. Fails, without changing the
     // files, for a missing file or companion, a file that is not one of our
-    // databases, a truncated one, or one that another connection holds.
+    // databases, a truncated one, one that another connection holds, or a
+    // companion that belongs to another database (or another moment of this
+    // one). Leftover super-journals of ours are removed.
     bool open(const QString &path);
     void close();
+
+    enum class OpenError { None, Missing, NotADatabase, Locked, Mismatched, DiskFull };
+    // Why the last open failed.
+    OpenError openError() const { return m_openError; }
+    // The files (or the storage they are on) can only be read: every write fails.
+    bool isReadOnly() const { return m_readOnly; }
+
+    // Damage found in a file of the open database, by a read that failed or
+    // by the integrity check: every later write is refused for as long as
+    // the database stays open. The handler hears of it once, with the file.
+    void markDamaged(const QString &file);
+    bool isDamaged() const { return !m_damagedFile.isEmpty(); }
+    const QString &damagedFile() const { return m_damagedFile; }
+    void setDamageHandler(std::function<void(const QString &)> handler) { m_damageHandler = std::move(handler); }
+    // Hears of every write refused because the database is read-only or damaged.
+    void setRefusalHandler(std::function<void()> handler) { m_refusalHandler = std::move(handler); }
+    // Moves while this connection writes; a reader without locks checks it.
+    std::shared_ptr<const Sqlite::WriteActivity> writeActivity() const { return m_activity; }
     bool isOpen() const { return m_db.isOpen(); }
     const QString &path() const { return m_path; }
 
@@ -138,6 +159,9 @@ private:
     // A position or a parent index on the key scale, order kept.
     qint64 onKeyScale(qint64 position, bool parent) const;
     qint64 parentKeyFor(const QVariant &parentIndex, qint64 ownKey) const;
+    bool checkPair();
+    bool installPairStamp();
+    void fail(OpenError error);
     const FieldDef *fieldDef(const QString &name) const;
     int extremeValue(const char *function, const QString &field, const Condition &condition) const;
     QString tableOf(const FieldDef &def) const;
@@ -152,4 +176,10 @@ private:
     mutable std::vector<qint64> m_keys;
     mutable bool m_keysRead = false;
     mutable quint64 m_keysRollbacks = 0;
+    OpenError m_openError = OpenError::None;
+    bool m_readOnly = false;
+    QString m_damagedFile;
+    std::function<void(const QString &)> m_damageHandler;
+    std::function<void()> m_refusalHandler;
+    std::shared_ptr<Sqlite::WriteActivity> m_activity;
 };

@@ -1,8 +1,12 @@
 #include "Sqlite.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
+
+#include <cerrno>
 
 namespace Sqlite {
 
@@ -28,6 +32,62 @@ bool Connection::open(const QString &path, bool create)
     return true;
 }
 
+bool Connection::openUnlocked(const QString &path)
+{
+    close();
+    // immutable: no locks, no journal, no change detection. The file stays
+    // open through the unix VFS, which keeps this process's locks on it
+    // when this connection closes.
+    const QString uri = QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/"))
+        + QStringLiteral("?mode=ro&immutable=1");
+    const QByteArray name = uri.toUtf8();
+    if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        close();
+        return false;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    return true;
+}
+
+int Connection::lastSystemError() const
+{
+    return m_db ? sqlite3_system_errno(m_db) : 0;
+}
+
+bool Connection::isReadOnly(const QString &schema) const
+{
+    return m_db && sqlite3_db_readonly(m_db, schema.toUtf8().constData()) == 1;
+}
+
+void Connection::interrupt()
+{
+    if (m_db)
+        sqlite3_interrupt(m_db);
+}
+
+void Connection::failed(int code)
+{
+    if (m_observer && (code & 0xff) != SQLITE_BUSY && (code & 0xff) != SQLITE_LOCKED)
+        m_observer(code, lastError());
+}
+
+void Connection::writeStarts(bool writing)
+{
+    if (!m_activity || m_writing || !(writing || !sqlite3_get_autocommit(m_db)))
+        return;
+    m_writing = true;
+    m_activity->sequence.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void Connection::writeEnds()
+{
+    // A transaction left open keeps the files in motion until it ends.
+    if (!m_writing || !sqlite3_get_autocommit(m_db))
+        return;
+    m_writing = false;
+    m_activity->sequence.fetch_add(1, std::memory_order_acq_rel);
+}
+
 void Connection::close()
 {
     if (m_db) {
@@ -41,7 +101,10 @@ bool Connection::exec(const QString &sql)
     if (!m_db)
         return false;
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+    writeStarts(true);
+    const int rc = sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, nullptr);
+    writeEnds();
+    if (rc == SQLITE_OK)
         return true;
     noteFailure();
     return false;
@@ -53,6 +116,7 @@ void Connection::noteFailure()
         return;
     m_failureCode = sqlite3_extended_errcode(m_db);
     m_failureMessage = QString::fromUtf8(sqlite3_errmsg(m_db));
+    failed(m_failureCode);
 }
 
 QString Connection::lastError() const
@@ -82,6 +146,8 @@ Statement::Statement(Connection &db, const QString &sql)
         return;
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK) {
+        if (m_stmt)
+            sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
         db.noteFailure();
     }
@@ -143,7 +209,9 @@ bool Statement::step()
 {
     if (!m_stmt || m_failed)
         return false;
+    m_db.writeStarts(!sqlite3_stmt_readonly(m_stmt));
     const int rc = sqlite3_step(m_stmt);
+    m_db.writeEnds();
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE) {
@@ -157,9 +225,11 @@ bool Statement::run()
 {
     if (!m_stmt || m_failed)
         return false;
+    m_db.writeStarts(!sqlite3_stmt_readonly(m_stmt));
     int rc;
     while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
     }
+    m_db.writeEnds();
     if (rc != SQLITE_DONE) {
         m_failed = true;
         m_db.noteFailure();
@@ -252,6 +322,27 @@ QString quoteIdentifier(const QString &name)
     QString q = name;
     q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+bool isDamage(int code)
+{
+    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB || code == SQLITE_IOERR_READ
+        || code == SQLITE_IOERR_SHORT_READ;
+}
+
+bool isDiskFull(int code, int systemError)
+{
+    return (code & 0xff) == SQLITE_FULL || systemError == ENOSPC || systemError == EDQUOT;
+}
+
+bool isWriteRefused(int code)
+{
+    return (code & 0xff) == SQLITE_READONLY;
+}
+
+bool isBusy(int code)
+{
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
 }
 
 } // namespace Sqlite

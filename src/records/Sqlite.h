@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -15,6 +17,15 @@ namespace Sqlite {
 
 class Statement;
 
+// Tells a reader that takes no lock whether the files changed under it: odd
+// while a write (a writing statement or an open transaction) is under way,
+// and bumped at every start and end of one. Only the connection's own
+// thread writes it.
+struct WriteActivity
+{
+    std::atomic<quint64> sequence{0};
+};
+
 class Connection
 {
 public:
@@ -25,6 +36,10 @@ public:
 
     // Opens an existing file (create = false) or creates it (create = true).
     bool open(const QString &path, bool create);
+    // Opens an existing file for reading only, taking no lock and never
+    // touching a journal: for a reader beside a connection that holds the
+    // file, which must itself tell when the content moved (WriteActivity).
+    bool openUnlocked(const QString &path);
     void close();
     bool isOpen() const { return m_db != nullptr; }
 
@@ -37,6 +52,17 @@ public:
     int lastFailureCode() const { return m_failureCode; }
     QString lastFailureMessage() const { return m_failureMessage; }
     void noteFailure();
+    // The operating system's error number of the last failed file access.
+    int lastSystemError() const;
+    // Whether the named schema ("main", an attached alias) can only be read.
+    bool isReadOnly(const QString &schema) const;
+    // Stops a running statement from another thread.
+    void interrupt();
+
+    // Called with the extended result code and message of every statement
+    // that fails with an error (not for a busy lock).
+    void setErrorObserver(std::function<void(int, const QString &)> observer) { m_observer = std::move(observer); }
+    void setWriteActivity(std::shared_ptr<WriteActivity> activity) { m_activity = std::move(activity); }
     long long lastInsertRowId() const;
     int changes() const;
 
@@ -49,10 +75,18 @@ public:
 
 private:
     friend class Transaction;
+    friend class Statement;
+    void failed(int code);
+    void writeStarts(bool writing);
+    void writeEnds();
+
     sqlite3 *m_db = nullptr;
     quint64 m_rollbacks = 0;
     int m_failureCode = 0;
     QString m_failureMessage;
+    std::function<void(int, const QString &)> m_observer;
+    std::shared_ptr<WriteActivity> m_activity;
+    bool m_writing = false;
 };
 
 class Statement
@@ -71,8 +105,10 @@ public:
     Statement &bindText(int index, const QString &value);
     Statement &bindBlob(int index, const QByteArray &value);
 
-    // Steps once: true while a row is available.
+    // Steps once: true while a row is available. False at the end and on an
+    // error: failed() tells them apart.
     bool step();
+    bool failed() const { return m_failed || !m_stmt; }
     // Steps to completion: true when the statement finished without error.
     bool run();
     void reset();
@@ -112,5 +148,11 @@ private:
 };
 
 QString quoteIdentifier(const QString &name);
+
+// Kinds of failure by extended result code (and the system's error number).
+bool isDamage(int code);
+bool isDiskFull(int code, int systemError);
+bool isBusy(int code);
+bool isWriteRefused(int code);
 
 } // namespace Sqlite

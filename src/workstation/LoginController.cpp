@@ -15,6 +15,10 @@
 const QString LoginController::NoPasswordText = QStringLiteral("未设密码可直接登录");
 const QString LoginController::NoDatabaseText = QStringLiteral("数据库未指定");
 const QString LoginController::DatabaseFilter = QStringLiteral("数据库文件（*.edb）|*.edb");
+const QString LoginController::ReadOnlyMessage =
+    QStringLiteral("数据库文件只能读取，不能写入（文件或所在磁盘为只读）：可以查看记录，但不能备案或删除。");
+const QString LoginController::MismatchMessage = QStringLiteral("数据库文件与其附属文件（.edt）不匹配，可能来自不同的备份。");
+const QString LoginController::DiskFullMessage = QStringLiteral("磁盘空间不足，无法打开数据库。");
 
 namespace {
 
@@ -31,6 +35,37 @@ LoginController::LoginController(Workstation &workstation, UserPrompt &prompt)
     : m_ws(workstation)
     , m_prompt(prompt)
 {
+    RecordStore &db = m_ws.examDatabase();
+    db.setDamageHandler([this](const QString &file) { tellLater(damageMessage(file)); });
+    db.setRefusalHandler([this] {
+        const RecordStore &db = m_ws.examDatabase();
+        tellLater(db.isDamaged() ? damageMessage(db.damagedFile()) : ReadOnlyMessage);
+    });
+}
+
+LoginController::~LoginController()
+{
+    m_ws.examDatabase().setDamageHandler({});
+    m_ws.examDatabase().setRefusalHandler({});
+}
+
+QString LoginController::damageMessage(const QString &file)
+{
+    return QStringLiteral("数据库文件“%1”已损坏。为保护已有的记录，本次运行不再向该数据库写入（不能备案或删除）。\r\n"
+                          "请退出软件，用备份恢复该数据库的两个文件（.edb 和 .edt）后再登录。")
+        .arg(QDir::toNativeSeparators(file));
+}
+
+void LoginController::tellLater(const QString &text)
+{
+    // Several refusals of one piece of work make one message.
+    if (m_tellPending)
+        return;
+    m_tellPending = true;
+    QMetaObject::invokeMethod(&m_later, [this, text] {
+        m_tellPending = false;
+        m_prompt.message(kTitle, text, UserPrompt::Icon::Information);
+    }, Qt::QueuedConnection);
 }
 
 bool LoginController::hasPassword() const
@@ -91,16 +126,24 @@ LoginController::Result LoginController::login(const QString &codeText, const QS
         return Result::NoDatabase;
     }
     const Result r = openAndUpgrade(path);
-    if (r == Result::Failed)
+    if (r == Result::Failed) {
+        const RecordStore::OpenError why = m_ws.examDatabase().openError();
         m_prompt.message(kTitle,
-                         QStringLiteral("数据库不正确！\r\n请点击新建按钮新建一个数据库，或点击浏览按钮指定本软件以前创建的数据库。"),
+                         why == RecordStore::OpenError::Mismatched ? MismatchMessage
+                         : why == RecordStore::OpenError::DiskFull
+                             ? DiskFullMessage
+                             : QStringLiteral("数据库不正确！\r\n请点击新建按钮新建一个数据库，或点击浏览按钮指定本软件以前创建的数据库。"),
                          UserPrompt::Icon::Information);
+    } else if (r == Result::LoggedIn && m_ws.examDatabase().isReadOnly()) {
+        m_prompt.message(kTitle, ReadOnlyMessage, UserPrompt::Icon::Information);
+    }
     return r;
 }
 
 LoginController::Result LoginController::openAndUpgrade(const QString &path)
 {
     RecordStore &db = m_ws.examDatabase();
+    m_ws.integrityWatch().stop();
     db.close();
     m_ws.setLoggedIn(false);
     if (m_hooks.databaseClosed)
@@ -137,6 +180,9 @@ LoginController::Result LoginController::openAndUpgrade(const QString &path)
     m_ws.setLoggedIn(true);
     if (m_hooks.loggedIn)
         m_hooks.loggedIn();
+    // Too slow for the login itself: the whole of both files is checked
+    // behind the window while work goes on.
+    m_ws.integrityWatch().start(db);
     return Result::LoggedIn;
 }
 
@@ -174,6 +220,7 @@ QString LoginController::createDatabase(const QString &chosenName, bool lowerCas
                                UserPrompt::Icon::None, true))
             return {};
     }
+    m_ws.integrityWatch().stop();
     m_ws.examDatabase().close();
     m_ws.setLoggedIn(false);
     if (m_hooks.databaseClosed)

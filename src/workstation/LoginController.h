@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -27,6 +28,7 @@ public:
     };
 
     LoginController(Workstation &workstation, UserPrompt &prompt);
+    ~LoginController();
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
 
     bool hasPassword() const;
@@ -57,8 +59,15 @@ public:
     // A database path as typed: blanks only trimmed at both ends.
     static QString trimBlanks(const QString &text);
 
+    // The messages about the state of the open database.
+    static QString damageMessage(const QString &file);
+    static const QString ReadOnlyMessage;
+    static const QString MismatchMessage;
+    static const QString DiskFullMessage;
+
 private:
     Result openAndUpgrade(const QString &path);
+    void tellLater(const QString &text);
     bool unlock(const QString &code);
     // checkPassword, and a password still in the old form is stored anew as a hash.
     bool acceptPassword(const QString &plain);
@@ -66,4 +75,8 @@ private:
     Workstation &m_ws;
     UserPrompt &m_prompt;
     Hooks m_hooks;
+    // Context of the messages posted from inside database work: they show
+    // once that work is done, and not at all once this is gone.
+    QObject m_later;
+    bool m_tellPending = false;
 };

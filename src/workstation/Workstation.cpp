@@ -31,6 +31,7 @@ void Workstation::shutDown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    m_integrity.stop();
     m_examDatabase.close();
     m_scratch.close();
     StartRoutine::removeScratchDatabases(m_paths);

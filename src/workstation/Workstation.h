@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IntegrityWatch.h"
 #include "OrganSelection.h"
 #include "Profile.h"
 #include "RecordStore.h"
@@ -31,6 +32,8 @@ public:
     WorkstationSettings &settings() { return m_settings; }
     RecordStore &examDatabase() { return m_examDatabase; }
     RecordStore &scratchDatabase() { return m_scratch; }
+    // The background integrity check of the examination database.
+    IntegrityWatch &integrityWatch() { return m_integrity; }
     OrganSelection &organSelection() { return m_organs; }
     // The logo picture of the current logo kind (none for "不显").
     const QImage &logoImage() const { return m_logo; }
@@ -63,6 +66,7 @@ private:
     WorkstationSettings m_settings;
     RecordStore m_examDatabase;
     RecordStore m_scratch;
+    IntegrityWatch m_integrity;
     OrganSelection m_organs;
     QImage m_logo;
     Layout m_layout = Layout::Large;

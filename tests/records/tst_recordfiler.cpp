@@ -1,6 +1,7 @@
 #include "RecordFiler.h"
 #include "RecordStore.h"
 #include "RecordTreeModel.h"
+#include "ChildProgress.h"
 #include "TreeInvariants.h"
 
 #include <QFile>
@@ -215,6 +216,7 @@ private slots:
         const QString p = m_dir.filePath(QStringLiteral("killed.edb"));
         QVERIFY(RecordStore::create(p));
         for (int round = 0; round < 5; ++round) {
+            ChildProgress progress;
             const pid_t child = fork();
             if (child == 0) {
                 RecordStore s;
@@ -223,13 +225,18 @@ private slots:
                 for (int i = 0;; ++i) {
                     // Every filing starts a new year and month.
                     RecordFiler::file(s, form(QStringLiteral("病人"), QDate(1900 + round * 1000 + i, 1 + i % 12, 1)));
+                    progress.step();
                 }
             }
-            QTest::qWait(200 + 90 * round);
+            // Killed at a different point of its work each round, however
+            // busy the machine is: after a number of filings, then mid-way.
+            const bool going = progress.waitFor(2 + 3 * round);
+            QTest::qWait(7 * round);
             kill(child, SIGKILL);
             int status = 0;
             waitpid(child, &status, 0);
             QVERIFY(WIFSIGNALED(status));
+            QVERIFY(going);
             RecordStore s;
             QVERIFY(s.open(p));
             const QList<TreeRow> rows = s.treeRows();

@@ -1,10 +1,15 @@
+#include "ChildProgress.h"
+#include "FailingVfs.h"
+#include "IntegrityWatch.h"
 #include "RecordStore.h"
 #include "TreeInvariants.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QMap>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,6 +85,8 @@ QStringList names(const RecordStore &s)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(RecordStore::OpenError)
 
 class TestRecordStore : public QObject
 {
@@ -265,29 +272,54 @@ private slots:
         QCOMPARE(copy.record(3)->findings, src.record(3)->findings);
     }
 
-    // Each row: how a database file is spoiled; opening must fail and leave it as it was.
+    // Each row: how a database file is spoiled; opening must fail for that
+    // reason and leave both files as they were.
     void badFilesFailUnchanged_data()
     {
         QTest::addColumn<QString>("spoil");
-        QTest::newRow("missing") << "missing";
-        QTest::newRow("not a database") << "text";
-        QTest::newRow("truncated") << "truncated";
-        QTest::newRow("truncated companion") << "truncated-edt";
-        QTest::newRow("companion missing") << "no-edt";
-        QTest::newRow("held by another connection") << "held";
-        QTest::newRow("a foreign sqlite file") << "foreign";
+        QTest::addColumn<RecordStore::OpenError>("error");
+        using E = RecordStore::OpenError;
+        QTest::newRow("missing") << "missing" << E::Missing;
+        QTest::newRow("not a database") << "text" << E::NotADatabase;
+        QTest::newRow("truncated") << "truncated" << E::NotADatabase;
+        QTest::newRow("truncated companion") << "truncated-edt" << E::NotADatabase;
+        QTest::newRow("companion missing") << "no-edt" << E::Missing;
+        QTest::newRow("held by another connection") << "held" << E::Locked;
+        QTest::newRow("a foreign sqlite file") << "foreign" << E::NotADatabase;
+        QTest::newRow("companion of another database") << "other-edt" << E::Mismatched;
+        QTest::newRow("companion of an earlier moment") << "earlier-edt" << E::Mismatched;
+        QTest::newRow("older pair, companion of another") << "older-other-edt" << E::Mismatched;
+        QTest::newRow("identity in one file only") << "half-identity" << E::Mismatched;
     }
     void badFilesFailUnchanged()
     {
         QFETCH(QString, spoil);
+        QFETCH(RecordStore::OpenError, error);
         const QString p = path(spoil + QStringLiteral(".edb"));
         const QString edt = RecordStore::companionPath(p);
+        const QString other = path(spoil + QStringLiteral("-other.edb"));
         QVERIFY(RecordStore::create(p));
+        QVERIFY(RecordStore::create(other));
         {
-            RecordStore s;
+            RecordStore s, o;
             QVERIFY(s.open(p));
-            for (int i = 0; i < 40; ++i)
+            QVERIFY(o.open(other));
+            for (int i = 0; i < 40; ++i) {
                 file(s, 2024, 3, QStringLiteral("病人%1").arg(i));
+                file(o, 2024, 3, QStringLiteral("别人%1").arg(i));
+            }
+            file(o, 2024, 4, QStringLiteral("别人"));
+        }
+        if (spoil.startsWith(QStringLiteral("older")) || spoil == QStringLiteral("half-identity")) {
+            // Files from before the pairs were tied carry no identity.
+            for (const QString &db : {p, other}) {
+                Sqlite::Connection c;
+                QVERIFY(c.open(db, false));
+                QVERIFY(c.exec(QStringLiteral("ATTACH DATABASE '%1' AS edt").arg(RecordStore::companionPath(db))));
+                QVERIFY(c.exec(QStringLiteral("DROP TABLE main.配对")));
+                if (spoil != QStringLiteral("half-identity"))
+                    QVERIFY(c.exec(QStringLiteral("DROP TABLE edt.附属配对")));
+            }
         }
         RecordStore holder;
         if (spoil == QStringLiteral("missing")) {
@@ -307,17 +339,110 @@ private slots:
             Sqlite::Connection c;
             QVERIFY(c.open(p, true));
             QVERIFY(c.exec(QStringLiteral("CREATE TABLE t(x)")));
+        } else if (spoil.endsWith(QStringLiteral("other-edt"))) {
+            writeAll(edt, readAll(RecordStore::companionPath(other)));
+        } else if (spoil == QStringLiteral("earlier-edt")) {
+            // The companion restored from a backup taken before the last filing.
+            const QByteArray backup = readAll(edt);
+            {
+                RecordStore s;
+                QVERIFY(s.open(p));
+                file(s, 2024, 3, QStringLiteral("后来的病人"));
+            }
+            writeAll(edt, backup);
         }
         const QByteArray before = readAll(p);
         const QByteArray edtBefore = readAll(edt);
         RecordStore s;
         QVERIFY(!s.open(p));
         QVERIFY(!s.isOpen());
+        QCOMPARE(s.openError(), error);
         QCOMPARE(readAll(p), before);
         QCOMPARE(readAll(edt), edtBefore);
         QVERIFY(!QFile::exists(p + QStringLiteral("-journal")) || spoil == QStringLiteral("held"));
         if (spoil == QStringLiteral("no-edt"))
             QVERIFY(!QFile::exists(edt));
+    }
+
+    // A pair from before the pairs were tied is given its identity once,
+    // and from then on a foreign companion is refused.
+    void olderPairIsTiedAtItsFirstOpen()
+    {
+        const QString p = path(QStringLiteral("older.edb"));
+        QVERIFY(RecordStore::create(p));
+        {
+            RecordStore s;
+            QVERIFY(s.open(p));
+            file(s, 2024, 3, QStringLiteral("张三"));
+            QVERIFY(s.connection().exec(QStringLiteral("DROP TABLE main.配对; DROP TABLE edt.附属配对")));
+        }
+        RecordStore s;
+        QVERIFY(s.open(p));
+        QCOMPARE(names(s), QStringList({"0:-1:2024年", "1:0:3月", "2:1:7—张三"}));
+        file(s, 2024, 3, QStringLiteral("李四"));
+        s.close();
+        QVERIFY(s.open(p));
+        QCOMPARE(s.recordCount(), 4);
+        s.close();
+        const QString q = path(QStringLiteral("older-twin.edb"));
+        QVERIFY(RecordStore::create(q));
+        writeAll(RecordStore::companionPath(q), readAll(RecordStore::companionPath(p)));
+        QVERIFY(!s.open(q));
+        QCOMPARE(s.openError(), RecordStore::OpenError::Mismatched);
+    }
+
+    // Full disk and write-protected storage, as SQLite meets them.
+    void fullDiskAndReadOnlyStorage()
+    {
+        const QString p = path(QStringLiteral("storage.edb"));
+        QVERIFY(RecordStore::create(p));
+        {
+            RecordStore s;
+            QVERIFY(s.open(p));
+            file(s, 2024, 3, QStringLiteral("张三"));
+        }
+        const QByteArray before = readAll(p);
+        FailingVfs vfs;
+        vfs.full = true;
+        RecordStore s;
+        QVERIFY(!s.open(p));
+        QCOMPARE(s.openError(), RecordStore::OpenError::DiskFull);
+        vfs.full = false;
+        vfs.readOnly = true;
+        int refusals = 0;
+        s.setRefusalHandler([&] { ++refusals; });
+        QVERIFY(s.open(p));
+        QVERIFY(s.isReadOnly());
+        QCOMPARE(names(s), QStringList({"0:-1:2024年", "1:0:3月", "2:1:7—张三"}));
+        QCOMPARE(s.record(3)->findings, QStringLiteral("肝脏形态大小正常。"));
+        QCOMPARE(s.append(examination(4, 3, 1, QStringLiteral("8"), QStringLiteral("李四"))), 0);
+        QVERIFY(refusals > 0);
+        s.close();
+        QCOMPARE(readAll(p), before);
+    }
+
+    // Super-journals a killed commit left beside the database are removed
+    // at open; one that still names a journal of other files stays.
+    void orphanSuperJournalsAreRemoved()
+    {
+        const QString p = path(QStringLiteral("mj.edb"));
+        QVERIFY(RecordStore::create(p));
+        const QString ours = p + QStringLiteral("-mj0A1B2C9D3");
+        const QString gone = p + QStringLiteral("-mj4E5F609A7");
+        const QString others = p + QStringLiteral("-mj1234569AB");
+        const QString foreignJournal = path(QStringLiteral("别的.edb-journal"));
+        writeAll(ours, QFile::encodeName(p + QStringLiteral("-journal")) + '\0'
+                           + QFile::encodeName(RecordStore::companionPath(p) + QStringLiteral("-journal")) + '\0');
+        writeAll(gone, QFile::encodeName(path(QStringLiteral("不在了.edb-journal"))) + '\0');
+        writeAll(others, QFile::encodeName(foreignJournal) + '\0');
+        writeAll(foreignJournal, QByteArray(512, '\x01'));
+        RecordStore s;
+        QVERIFY(s.open(p));
+        QVERIFY(!QFile::exists(ours));
+        QVERIFY(!QFile::exists(gone));
+        QVERIFY(QFile::exists(others));
+        QFile::remove(others);
+        QFile::remove(foreignJournal);
     }
 
     void otherProcessCannotOpen()
@@ -638,13 +763,9 @@ private slots:
         const QString p = path(QStringLiteral("killed.edb"));
         QVERIFY(RecordStore::create(p));
         for (int round = 0; round < 6; ++round) {
-            // The child says when its first filing is in, so that a busy
-            // machine cannot make the kill come before any work.
-            int ready[2];
-            QVERIFY(pipe(ready) == 0);
+            ChildProgress progress;
             const pid_t child = fork();
             if (child == 0) {
-                close(ready[0]);
                 RecordStore s;
                 if (!s.open(p))
                     _exit(3);
@@ -654,19 +775,16 @@ private slots:
                         s.deleteSubtree(rng.bounded(s.recordCount()));
                     else
                         file(s, 2020 + i / 40, 1 + (i / 5) % 12, QStringLiteral("病人"));
-                    if (i == 0 && write(ready[1], "x", 1) != 1)
-                        _exit(5);
+                    progress.step();
                 }
             }
-            close(ready[1]);
-            char byte = 0;
-            QCOMPARE(read(ready[0], &byte, 1), ssize_t(1));
-            close(ready[0]);
-            QTest::qWait(150 + 70 * round);
+            const bool going = progress.waitFor(5 + 8 * round);
+            QTest::qWait(5 * round);
             kill(child, SIGKILL);
             int status = 0;
             waitpid(child, &status, 0);
             QVERIFY(WIFSIGNALED(status));
+            QVERIFY(going);
             RecordStore s;
             QVERIFY(s.open(p));
             QVERIFY(s.recordCount() > 0);

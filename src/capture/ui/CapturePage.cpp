@@ -420,8 +420,13 @@ bool CapturePage::barEvent(QLabel *bar, QEvent *event)
 {
     using Bar = RegionBarDrag::Bar;
     static const Bar order[] = {Bar::Left, Bar::Top, Bar::Right, Bar::Bottom};
+    // Every event of the bar comes here (paint, enter, hover ...): only the
+    // three mouse events are mouse events.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
     auto *me = static_cast<QMouseEvent *>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
         if (me->button() != Qt::LeftButton)
             return false;

@@ -1,0 +1,161 @@
+#include "FailingVfs.h"
+#include "LoginController.h"
+#include "RecordFiler.h"
+#include "ScriptedUserPrompt.h"
+#include "Workstation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+ExamForm form(int i)
+{
+    ExamForm f;
+    f.name = QStringLiteral("病人%1").arg(i);
+    f.sexText = QStringLiteral("男");
+    f.date = QDateTime(QDate(2024, 3, 1 + i % 28), QTime(9, 0));
+    f.picture = QImage(96, 64, QImage::Format_RGB32);
+    QRandomGenerator rng(i);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 96; ++x)
+            f.picture.setPixel(x, y, rng.generate());
+    }
+    return f;
+}
+
+} // namespace
+
+// What the login says about the database it opens, and about damage found
+// after it.
+class TestLoginDatabase : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Workstation> m_ws;
+    ScriptedUserPrompt m_prompt;
+    std::unique_ptr<LoginController> m_login;
+
+    QString filled(const QString &name, int examinations)
+    {
+        const QString p = m_dir.filePath(name);
+        RecordStore::create(p);
+        RecordStore s;
+        s.open(p);
+        for (int i = 0; i < examinations; ++i)
+            RecordFiler::file(s, form(i));
+        return p;
+    }
+
+private slots:
+    void init()
+    {
+        const QString root = m_dir.filePath(QStringLiteral("ws"));
+        QDir().mkpath(root + QStringLiteral("/prog"));
+        m_ws = std::make_unique<Workstation>(WorkstationPaths::resolve(root + QStringLiteral("/prog/qcws"), root + QStringLiteral("/data"),
+                                                                       root + QStringLiteral("/Desktop")));
+        QVERIFY(m_ws->prepare());
+        m_prompt.shown.clear();
+        m_login = std::make_unique<LoginController>(*m_ws, m_prompt);
+    }
+    void cleanup()
+    {
+        m_login.reset();
+        m_ws.reset();
+    }
+
+    void refusalsSayWhy_data()
+    {
+        QTest::addColumn<QString>("spoil");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("companion of another database") << "other" << LoginController::MismatchMessage;
+        QTest::newRow("disk full") << "full" << LoginController::DiskFullMessage;
+        QTest::newRow("not a database") << "text"
+                                        << "数据库不正确！\r\n请点击新建按钮新建一个数据库，或点击浏览按钮指定本软件以前创建的数据库。";
+    }
+    void refusalsSayWhy()
+    {
+        QFETCH(QString, spoil);
+        QFETCH(QString, message);
+        const QString p = filled(spoil + QStringLiteral(".edb"), 3);
+        const QString other = filled(spoil + QStringLiteral("-other.edb"), 4);
+        if (spoil == QStringLiteral("other"))
+            writeAll(RecordStore::companionPath(p), readAll(RecordStore::companionPath(other)));
+        if (spoil == QStringLiteral("text"))
+            writeAll(p, "不是数据库");
+        const QByteArray before = readAll(p), edtBefore = readAll(RecordStore::companionPath(p));
+        FailingVfs vfs;
+        vfs.full = spoil == QStringLiteral("full");
+        QCOMPARE(m_login->login(LoginController::NoPasswordText, p), LoginController::Result::Failed);
+        QCOMPARE(m_prompt.last(), QStringLiteral("提示|") + message);
+        QVERIFY(!m_ws->loggedIn());
+        QCOMPARE(readAll(p), before);
+        QCOMPARE(readAll(RecordStore::companionPath(p)), edtBefore);
+    }
+
+    void readOnlyStorageIsToldAtLogin()
+    {
+        const QString p = filled(QStringLiteral("ro.edb"), 3);
+        FailingVfs vfs;
+        vfs.readOnly = true;
+        QCOMPARE(m_login->login(LoginController::NoPasswordText, p), LoginController::Result::LoggedIn);
+        QCOMPARE(m_prompt.last(), QStringLiteral("提示|") + LoginController::ReadOnlyMessage);
+        // A filing attempt is refused with the same words, once.
+        m_prompt.shown.clear();
+        QVERIFY(!RecordFiler::file(m_ws->examDatabase(), form(9)).ok);
+        QTRY_COMPARE(m_prompt.shown, QStringList{QStringLiteral("提示|") + LoginController::ReadOnlyMessage});
+        // Closed while the storage it was opened on still exists.
+        m_ws->integrityWatch().stop();
+        m_ws->examDatabase().close();
+    }
+
+    // Damage the background check finds after the login is told at once,
+    // naming the file; the database takes no more writes.
+    void damageFoundAfterLoginIsTold()
+    {
+        const QString p = filled(QStringLiteral("damaged.edb"), 40);
+        const QString edt = RecordStore::companionPath(p);
+        {
+            QFile f(edt);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek((f.size() / 4096 / 2) * 4096));
+            QRandomGenerator rng(3);
+            QByteArray noise(8192, '\0');
+            for (char &c : noise)
+                c = char(rng.bounded(256));
+            f.write(noise);
+        }
+        QCOMPARE(m_login->login(LoginController::NoPasswordText, p), LoginController::Result::LoggedIn);
+        QVERIFY(m_prompt.shown.isEmpty());
+        const QString told = QStringLiteral("提示|") + LoginController::damageMessage(edt);
+        QTRY_VERIFY_WITH_TIMEOUT(m_prompt.shown.contains(told), 120000);
+        QVERIFY(told.contains(QDir::toNativeSeparators(edt)));
+        QVERIFY(m_ws->examDatabase().isDamaged());
+        const QByteArray edtBefore = readAll(edt);
+        QVERIFY(!RecordFiler::file(m_ws->examDatabase(), form(99)).ok);
+        QCOMPARE(readAll(edt), edtBefore);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLoginDatabase)
+#include "tst_logindatabase.moc"
