@@ -1,11 +1,15 @@
+#include "ChineseTranslations.h"
 #include "MainWindow.h"
 #include "QtUserPrompt.h"
 #include "ReportPrinter.h"
+#include "RunningCopy.h"
 #include "SingleInstanceLock.h"
 #include "StartRoutine.h"
 #include "Workstation.h"
+#include "WorkstationIcon.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QDir>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -73,9 +77,14 @@ int main(int argc, char *argv[])
     catchTerminationSignals();
 
     // One copy at a time: a second start ends at once, silently.
-    SingleInstanceLock lock(QDir::tempPath() + QStringLiteral("/qcwlock.txt"));
-    if (!lock.acquire())
+    const QString lockPath = QDir::tempPath() + QStringLiteral("/qcwlock.txt");
+    SingleInstanceLock lock(lockPath);
+    if (!lock.acquire()) {
+        // The running copy is asked to bring its window to the front.
+        QCoreApplication core(argc, argv);
+        RunningCopy::askToShow(RunningCopy::socketName(lockPath));
         return 0;
+    }
 
     // The GStreamer media backend: Qt 6.4's FFmpeg one crashes without an audio device.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
@@ -84,6 +93,9 @@ int main(int argc, char *argv[])
     closeOnTerminationSignals(&app);
     QApplication::setApplicationName(QStringLiteral("qcws"));
     QApplication::setOrganizationName(QStringLiteral("qcws"));
+    QApplication::setWindowIcon(QIcon(WorkstationIcon::svgPath()));
+    // Qt's own dialogs, buttons and context menus in Chinese.
+    ChineseTranslations::install(&app);
 
     const WorkstationPaths paths = WorkstationPaths::resolve(
         QCoreApplication::applicationFilePath(),
@@ -103,6 +115,9 @@ int main(int argc, char *argv[])
         QtUserPrompt prompt;
         MainWindow window(workstation, prompt);
         prompt.setParent(&window);
+        RunningCopy running;
+        QObject::connect(&running, &RunningCopy::showRequested, &window, &MainWindow::bringToFront);
+        running.listen(RunningCopy::socketName(lockPath));
         window.show();
         // Runs first thing in the event loop.
         QTimer::singleShot(0, &app, [] {

@@ -101,7 +101,8 @@ bool existsFor(const QString &desktopDir, const QString &program)
     return false;
 }
 
-bool create(const QString &desktopDir, const QString &name, const QString &program, const QString &workingDir)
+bool create(const QString &desktopDir, const QString &name, const QString &program, const QString &workingDir,
+            const QString &icon)
 {
     if (!QDir().mkpath(desktopDir))
         return false;
@@ -113,7 +114,8 @@ bool create(const QString &desktopDir, const QString &name, const QString &progr
                                         "Exec=%2\n"
                                         "Path=%3\n"
                                         "Terminal=false\n")
-                             .arg(escapeValue(name), escapeValue(quoteArg(program)), escapeValue(workingDir));
+                             .arg(escapeValue(name), escapeValue(quoteArg(program)), escapeValue(workingDir))
+        + (icon.isEmpty() ? QString() : QStringLiteral("Icon=%1\n").arg(escapeValue(icon)));
     if (!AtomicFile::write(path, text.toUtf8()))
         return false;
     // Desktops only start launchers that are marked executable.

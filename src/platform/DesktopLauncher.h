@@ -12,7 +12,9 @@ QString targetOf(const QString &launcherPath);
 // True when some launcher in desktopDir already starts program.
 bool existsFor(const QString &desktopDir, const QString &program);
 
-// Writes desktopDir/<name>.desktop starting program in workingDir; false on failure.
-bool create(const QString &desktopDir, const QString &name, const QString &program, const QString &workingDir);
+// Writes desktopDir/<name>.desktop starting program in workingDir, with the
+// picture file icon when one is given; false on failure.
+bool create(const QString &desktopDir, const QString &name, const QString &program, const QString &workingDir,
+            const QString &icon = {});
 
 } // namespace DesktopLauncher

@@ -15,6 +15,7 @@
 #include "TextCodec.h"
 #include "UserPrompt.h"
 #include "Workstation.h"
+#include "WorkstationIcon.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,21 +53,6 @@ struct FontSizeEntry
 const FontSizeEntry kFontSizes[] = {
     {"小五9磅", 9}, {"默认10磅", 10}, {"五号11磅", 11}, {"小四12磅", 12}, {"四号14磅", 14},
 };
-
-QIcon workstationIcon()
-{
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(0, 102, 170));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(1, 1, 30, 30, 6, 6);
-    p.setBrush(Qt::white);
-    p.drawRect(13, 6, 6, 20);
-    p.drawRect(6, 13, 20, 6);
-    return QIcon(pm);
-}
 
 } // namespace
 
@@ -139,7 +125,7 @@ void MainWindow::setUpWindow()
 {
     const bool small = m_controls->small();
     setObjectName(small ? QStringLiteral("小主窗口") : QStringLiteral("大主窗口"));
-    setWindowIcon(workstationIcon());
+    setWindowIcon(QIcon(WorkstationIcon::svgPath()));
     const QSize client = LayoutTable::clientSize(small);
     setFixedSize(client);
     // Vertically centred in the work area; the horizontal place is the designed one.
@@ -414,6 +400,14 @@ void MainWindow::setUpQuickPanel()
         connect(quick, &LargeQuickPage::noteGenerated, this, replaceNote);
         m_clearQuickSelection = [quick] { quick->clearQuickSelection(); };
     }
+}
+
+void MainWindow::bringToFront()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void MainWindow::showHint(const QString &text)

@@ -51,6 +51,9 @@ public:
 
     void applyReportFontSize(int points);
 
+    // Shows the window (restored when minimised) in front and active.
+    void bringToFront();
+
 signals:
     void hotKeyHandled();
 

@@ -19,21 +19,37 @@ QMessageBox::Icon toQt(UserPrompt::Icon icon)
     return QMessageBox::NoIcon;
 }
 
-// "数据库文件（*.edb）|*.edb" becomes Qt's "数据库文件（*.edb） (*.edb)".
-QString qtFilter(const QString &filter)
+} // namespace
+
+// "description|pattern" pairs become Qt's "description (pattern)" filters. A
+// description that already names its pattern in brackets, as
+// "数据库文件（*.edb）" does, gives it once: "数据库文件 (*.edb)".
+QString QtUserPrompt::qtFilter(const QString &filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << parts[i] + QStringLiteral(" (") + parts[i + 1].split(QLatin1Char(';')).join(QLatin1Char(' ')) + QLatin1Char(')');
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = parts[i + 1].split(QLatin1Char(';')).join(QLatin1Char(' '));
+        QString description = parts[i].trimmed();
+        for (const auto &[open, close] : {std::pair{u'（', u'）'}, std::pair{u'(', u')'}}) {
+            const qsizetype at = description.lastIndexOf(QChar(open));
+            if (at >= 0 && description.endsWith(QChar(close))) {
+                const QString named = description.mid(at + 1, description.size() - at - 2);
+                if (named.split(QLatin1Char(';')).join(QLatin1Char(' ')).simplified() == patterns) {
+                    description = description.left(at).trimmed();
+                    break;
+                }
+            }
+        }
+        out << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
     return out.join(QStringLiteral(";;"));
 }
-
-} // namespace
 
 void QtUserPrompt::message(const QString &title, const QString &text, Icon icon)
 {
     QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, m_parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.exec();
 }
 
@@ -63,11 +79,17 @@ QString QtUserPrompt::openFileName(const QString &title, const QString &filter, 
 
 bool QtUserPrompt::askText(const QString &title, const QString &label, QString *text)
 {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(m_parent, title, label, QLineEdit::Normal, *text, &ok);
-    if (ok)
-        *text = answer;
-    return ok;
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(title);
+    // A prompt without a label of its own says what it asks for in its title.
+    dialog.setLabelText(label.isEmpty() ? title + QStringLiteral("：") : label);
+    dialog.setTextValue(*text);
+    dialog.setOkButtonText(QStringLiteral("确定"));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *text = dialog.textValue();
+    return true;
 }
 
 bool QtUserPrompt::chooseLoginPassword(QString *password)

@@ -22,6 +22,9 @@ public:
     bool askText(const QString &title, const QString &label, QString *text) override;
     bool chooseLoginPassword(QString *password) override;
 
+    // Our "description|pattern|..." filters in Qt's form.
+    static QString qtFilter(const QString &filter);
+
 private:
     QWidget *m_parent;
 };

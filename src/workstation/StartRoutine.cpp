@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "DesktopLauncher.h"
 #include "RecordStore.h"
+#include "WorkstationIcon.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,9 +59,19 @@ void removeStaleFiles(const WorkstationPaths &p)
 
 void ensureDesktopLauncher(const WorkstationPaths &p)
 {
+    // The launcher's Icon line names a picture file: our icon, kept with the
+    // working files (written again only when it differs).
+    const QString icon = launcherIconPath(p);
+    const bool haveIcon = WorkstationIcon::writePng(icon);
     if (p.desktopDir.isEmpty() || DesktopLauncher::existsFor(p.desktopDir, p.programFile))
         return;
-    DesktopLauncher::create(p.desktopDir, QStringLiteral("晴川超声工作站"), p.programFile, p.programDir);
+    DesktopLauncher::create(p.desktopDir, QStringLiteral("晴川超声工作站"), p.programFile, p.programDir,
+                            haveIcon ? icon : QString());
+}
+
+QString launcherIconPath(const WorkstationPaths &p)
+{
+    return p.accessoryDir + QStringLiteral("/晴川超声工作站.png");
 }
 
 void removeScratchDatabases(const WorkstationPaths &p)

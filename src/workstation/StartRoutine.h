@@ -11,6 +11,8 @@ void migrateOldFiles(const WorkstationPaths &paths);
 void writeDefaultPersonalFiles(const WorkstationPaths &paths);
 void removeStaleFiles(const WorkstationPaths &paths);
 void ensureDesktopLauncher(const WorkstationPaths &paths);
+// The launcher's picture: our icon as a PNG beside the working files.
+QString launcherIconPath(const WorkstationPaths &paths);
 // Deletes the sort and scratch databases (both files each), in that order.
 void removeScratchDatabases(const WorkstationPaths &paths);
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# First run in an empty program folder, a second start while it runs, the
+# First run in an empty program folder, the launcher with our icon, a second
+# start while it runs (which brings the running window to the front), the
 # clamped profile values, and a clean exit on SIGTERM.
 set -u
 program=$1
@@ -36,6 +37,34 @@ done
 grep -q $'^jtqkd=458\r$' "$acc/set.dll" || fail "jtqkd not written back as 458"
 grep -q $'^jtqzb=0\r$' "$acc/set.dll" || fail "jtqzb not written back as 0"
 ls "$HOME"/Desktop/*.desktop >/dev/null 2>&1 || fail "no desktop launcher"
+icon=$(sed -n 's/^Icon=//p' "$HOME"/Desktop/*.desktop | head -1)
+case "$icon" in /*) ;; *) fail "the launcher names no icon file: '$icon'" ;; esac
+[ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = 256x256 ] || fail "launcher icon $icon is not a 256x256 picture"
+
+# Cover the running window with another one; the second start must raise it.
+cover=
+window=
+position() { xwininfo -root -children | grep -n "^ *$1 " | cut -d: -f1; }
+if [ -n "${DISPLAY:-}" ] && command -v xmessage >/dev/null && command -v xwininfo >/dev/null; then
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name 'V4\.3$' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "the main window is not shown"
+  window=$(printf '0x%x' "$window")
+  xmessage -geometry 1400x1100+0+0 -name cover "cover" >/dev/null 2>&1 &
+  cover=$!
+  trap 'kill $cover 2>/dev/null; for p in $pid ${xvfb:-}; do kill -9 $p 2>/dev/null; done; rm -rf "$work"' EXIT
+  for _ in $(seq 50); do
+    c=$(xdotool search --onlyvisible --classname cover 2>/dev/null | head -1)
+    [ -n "$c" ] && [ "$(position "$(printf '0x%x' "$c")")" -lt "$(position "$window")" ] && break
+    c=
+    sleep 0.1
+  done
+  [ -n "$c" ] || fail "the covering window did not come up"
+  cover_id=$(printf '0x%x' "$c")
+fi
 
 start=$(date +%s%N)
 timeout 10 "$work/prog/qcws" >/dev/null 2>&1
@@ -44,6 +73,17 @@ elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 [ $rc = 0 ] || fail "second start exited with $rc"
 [ $elapsed -lt 3000 ] || fail "second start took ${elapsed} ms"
 kill -0 $pid 2>/dev/null || fail "first copy died when the second started"
+if [ -n "$cover" ]; then
+  raised=
+  for _ in $(seq 30); do
+    [ "$(position "$window")" -lt "$(position "$cover_id")" ] && raised=1 && break
+    sleep 0.1
+  done
+  [ -n "$raised" ] || fail "the second start did not bring the running window to the front"
+  kill $cover 2>/dev/null
+else
+  echo "note: no X tools to watch the window raised (x11-utils)"
+fi
 
 kill -TERM $pid
 wait $pid

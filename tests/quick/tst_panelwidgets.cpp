@@ -7,11 +7,14 @@
 #include "LargeQuickPage.h"
 #include "OrganCheckBox.h"
 #include "QuickPanel.h"
+#include "QuickPanelLayout.h"
 #include "SmallQuickGroup.h"
 
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -143,9 +146,31 @@ private slots:
     void placement_data();
     void placement();
     void smallPages();
+    void largeCaptionsOnOneLine();
     void generatedTexts_data();
     void generatedTexts();
 };
+
+// Every caption of the large layout, four characters included, fits beside
+// its indicator on one line, and every box lies inside the page.
+void TestPanelWidgets::largeCaptionsOnOneLine()
+{
+    const Panel p(u"大"_s);
+    for (const QuickPanelLayout::BoxPlace &place : QuickPanelLayout::largeBoxes()) {
+        OrganCheckBox *box = p.box(QuickPanelLayout::boxName(place.box));
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const QRect label = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) <= label.intersected(box->rect()).width(),
+                 qPrintable(box->text()));
+        QVERIFY2(p.large->rect().contains(box->geometry()), qPrintable(box->text()));
+    }
+    // A click anywhere in the cell ticks it.
+    OrganCheckBox *stomach = p.box(u"胃选择框"_s);
+    QTest::mouseClick(stomach, Qt::LeftButton, {}, QPoint(stomach->width() - 3, stomach->height() / 2));
+    QVERIFY(stomach->isChecked());
+}
 
 void TestPanelWidgets::controlNames_data()
 {

@@ -82,6 +82,25 @@ private slots:
         QCOMPARE(f.window->size(), small ? QSize(996, 687) : QSize(1266, 822));
     }
 
+    // A second start asks the running window to come to the front: a
+    // minimised window is restored, in either layout.
+    void bringToFrontRestoresAMinimisedWindow_data()
+    {
+        QTest::addColumn<bool>("small");
+        QTest::newRow("small") << true;
+        QTest::newRow("large") << false;
+    }
+    void bringToFrontRestoresAMinimisedWindow()
+    {
+        QFETCH(bool, small);
+        WorkstationFixture f(small);
+        f.window->showMinimized();
+        QVERIFY(f.window->isMinimized());
+        f.window->bringToFront();
+        QVERIFY(!f.window->isMinimized());
+        QVERIFY(f.window->isVisible());
+    }
+
     void noPasswordLoginUntouchedAndTouched()
     {
         for (bool touch : {false, true}) {

@@ -5,7 +5,10 @@
 #include "Workstation.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,6 +63,36 @@ private slots:
                                                              root + QStringLiteral("/Desktop"));
         QCOMPARE(p.accessoryDir, root + QStringLiteral("/data/工作站附属文件"));
         QCOMPARE(p.helpFile, root + QStringLiteral("/data/晴川超声工作站使用帮助.chm"));
+    }
+
+    // The desktop launcher shows our icon: an absolute Icon path to the PNG
+    // drawn from the built-in SVG, kept beside the working files.
+    void launcherCarriesOurIcon()
+    {
+        const WorkstationPaths p = freshPaths();
+        Workstation ws(p);
+        QVERIFY(ws.prepare());
+        const QDir desktop(p.desktopDir);
+        const QStringList launchers = desktop.entryList({QStringLiteral("*.desktop")});
+        QCOMPARE(launchers.size(), 1);
+        const QString text = QString::fromUtf8(readAll(desktop.filePath(launchers.first())));
+        const QString icon = StartRoutine::launcherIconPath(p);
+        QVERIFY(QFileInfo(icon).isAbsolute());
+        QVERIFY2(text.contains(QStringLiteral("\nIcon=") + icon + QLatin1Char('\n')), qPrintable(text));
+        const QImage image(icon);
+        QCOMPARE(image.size(), QSize(256, 256));
+        // Drawn, not blank: the corners are clear and the middle is not.
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        QVERIFY(qAlpha(image.pixel(128, 128)) > 0);
+        // A second start leaves an identical picture alone.
+        QFile f(icon);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const QDateTime old(QDate(2020, 1, 2), QTime(3, 4, 5));
+        QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+        f.close();
+        StartRoutine::ensureDesktopLauncher(p);
+        QCOMPARE(QFileInfo(icon).lastModified(), old);
+        ws.shutDown();
     }
 
     void firstRunLaysDownWorkingFiles()

@@ -72,6 +72,14 @@ CapturePage::CapturePage(Controls &controls, Workstation &workstation, UserPromp
     for (const char *name : {"左标签", "上标签", "右标签", "下标签"})
         m_bars << must<QLabel>(m_c, name);
 
+    // The small layout's group is one row 30 pixels high: its caption stands
+    // on the left, level with the buttons, inside a frame that encloses them.
+    if (controls.small()) {
+        m_group->setStyleSheet(QStringLiteral(
+            "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 0px; }"
+            "QGroupBox::title { subcontrol-origin: border; subcontrol-position: left center; left: 8px; }"));
+    }
+
     // The composed picture and its half are work canvases, never shown.
     m_composed->hide();
     m_half->hide();

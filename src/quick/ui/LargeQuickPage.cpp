@@ -7,6 +7,8 @@
 
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 LargeQuickPage::LargeQuickPage(QuickPanel &panel, QWidget *templateTabs, QWidget *popupHost, QWidget *parent)
@@ -30,7 +32,7 @@ LargeQuickPage::LargeQuickPage(QuickPanel &panel, QWidget *templateTabs, QWidget
     for (const BoxPlace &p : largeBoxes()) {
         auto *box = new OrganCheckBox(p.box, boxCaption(p.box), this);
         box->setObjectName(prefix + boxName(p.box));
-        box->resize(LargeBoxWidth, LargeBoxHeight);
+        box->resize(std::min(LargeBoxWidth, LargePageWidth - p.x), LargeBoxHeight);
         place(box, QPoint(p.x, p.y));
         box->setFont(boxFont);
         m_controls->addBox(box);

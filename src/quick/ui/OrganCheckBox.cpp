@@ -31,8 +31,9 @@ void OrganCheckBox::mousePressEvent(QMouseEvent *event)
     QCheckBox::mousePressEvent(event);
 }
 
-// The boxes are narrow: a caption of three or four characters is written
-// on two lines beside the indicator instead of being cut off.
+// The small layout's boxes are narrow: a caption of three or four characters
+// that does not fit beside the indicator is written on two lines instead of
+// being cut off. The large layout's boxes are wide enough for one line.
 void OrganCheckBox::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
@@ -45,7 +46,7 @@ void OrganCheckBox::paintEvent(QPaintEvent *)
     const QRect label = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
     const QString caption = text();
     QStringList lines{caption};
-    if (caption.size() > 2)
+    if (caption.size() > 2 && fontMetrics().horizontalAdvance(caption) > label.width())
         lines = QStringList{caption.left((caption.size() + 1) / 2), caption.mid((caption.size() + 1) / 2)};
     const int lineHeight = qMax(font().pixelSize(), fontMetrics().ascent()) + 1;
     int top = label.center().y() + 1 - lineHeight * int(lines.size()) / 2;

@@ -21,6 +21,9 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // The whole cell takes the click, not only the indicator and the caption:
+    // the large layout's boxes are wider than their short captions.
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
 
 private:
     int m_box;

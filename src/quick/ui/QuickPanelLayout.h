@@ -30,11 +30,15 @@ QString boxName(int box);
 // The box's caption, e.g. "肝脏", "胸腔积液".
 QString boxCaption(int box);
 
-const QList<BoxPlace> &largeBoxes();  // 48 x 28 each, on the page "快捷模板"
+const QList<BoxPlace> &largeBoxes();  // LargeBoxWidth x 28 each, on the page "快捷模板"
 const QList<BoxPlace> &smallBoxes();  // 48 x 24 each, on the two pages
 const QList<ButtonPlace> &buttons();  // 清空选择, 快速描述, 快速结论, 快速备注
 
-constexpr int LargeBoxWidth = 48, LargeBoxHeight = 28;
+// The large layout's boxes keep their columns (74 pixels apart) and are wide
+// enough for a four-character caption on one line; the last column ends at
+// the page's edge.
+constexpr int LargeBoxWidth = 72, LargeBoxHeight = 28;
+constexpr int LargePageWidth = 611;  // inside 大模板高级选择夹's frame
 constexpr int SmallBoxWidth = 48, SmallBoxHeight = 24;
 constexpr QRect SmallGroup{10, 517, 460, 154};       // 快捷分组框
 constexpr QRect SmallTabs{67, 7, 388, 136};          // 小模板高级选择夹 in the group
