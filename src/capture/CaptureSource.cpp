@@ -54,12 +54,22 @@ void CaptureSource::deliver()
     }
     if (!frame.isValid() || !isRunning())
         return;
-    QImage image = FrameConverter::toImage(frame);
-    if (image.isNull())
-        return;
-    m_latest = image;
+    m_latestFrame = frame;
+    m_converted = false;
     ++m_delivered;
-    emit frameArrived(m_latest);
+    emit frameArrived();
+}
+
+QImage CaptureSource::latestFrame() const
+{
+    if (!m_converted) {
+        // A frame that cannot be converted leaves the one before it.
+        const QImage image = FrameConverter::toImage(m_latestFrame);
+        if (!image.isNull())
+            m_latest = image;
+        m_converted = true;
+    }
+    return m_latest;
 }
 
 void CaptureSource::forgetFrames()

@@ -45,12 +45,15 @@ public:
     virtual void setFormat(int index) = 0;
 
     // The newest frame delivered to this thread; null before the first.
-    QImage latestFrame() const { return m_latest; }
+    // Converted to an image when asked for, so frames nobody looks at (the
+    // preview hidden behind another page) cost no conversion.
+    QImage latestFrame() const;
     // Waits, letting events run, until a frame arrived or the time is up.
     bool waitForFrame(int milliseconds);
 
 signals:
-    void frameArrived(const QImage &frame);
+    // A new frame is there: latestFrame() gives it.
+    void frameArrived();
     // The device went away or failed while running; the source has stopped.
     void lost();
 
@@ -65,7 +68,9 @@ private:
     QMutex m_mutex;
     QVideoFrame m_pending;
     bool m_posted = false;
-    QImage m_latest;
+    QVideoFrame m_latestFrame;
+    mutable QImage m_latest;
+    mutable bool m_converted = true;
     quint64 m_delivered = 0;
 };
 

@@ -1259,6 +1259,7 @@ bool RecordStore::upgrade(const QString &sortPath)
     if (rebuild)
         m_db.exec(QStringLiteral("DETACH DATABASE sm; DETACH DATABASE se"));
     loadSchema();
+    m_keysRead = false; // the tables were rebuilt: read the keys afresh
     // The rebuild dropped the companion's table and the triggers on it.
     return installPairStamp() && ok;
 }

@@ -336,7 +336,7 @@ private slots:
         SyntheticSource source(QSize(720, 576));
         QThread *mine = QThread::currentThread();
         bool elsewhere = false;
-        connect(&source, &CaptureSource::frameArrived, this, [&](const QImage &) {
+        connect(&source, &CaptureSource::frameArrived, this, [&] {
             elsewhere = elsewhere || QThread::currentThread() != mine;
         });
         QVERIFY(source.latestFrame().isNull());

@@ -209,9 +209,11 @@ void CapturePage::setSource(std::unique_ptr<CaptureSource> source)
     if (m_source)
         m_source->stop();
     m_source = std::move(source);
-    connect(m_source.get(), &CaptureSource::frameArrived, this, [this](const QImage &frame) {
-        if (m_view)
-            m_view->setFrame(frame);
+    // Only a preview that is on screen takes the frames; hidden behind
+    // another page it catches up when it is shown.
+    connect(m_source.get(), &CaptureSource::frameArrived, this, [this] {
+        if (m_view && m_view->isVisible())
+            m_view->setFrame(m_source->latestFrame());
     });
     // A device that goes away while running ends the video as "停止" does.
     connect(m_source.get(), &CaptureSource::lost, this, [this] {
@@ -364,7 +366,11 @@ void CapturePage::chooseFormat()
 QImage CapturePage::frameForStill()
 {
     if (m_session.mode() == CaptureMode::Window) {
-        // A screen copy of the capture window at the video area's size.
+        // A screen copy of the capture window at the video area's size,
+        // showing the newest frame even if it was hidden until now.
+        const QImage latest = m_source->latestFrame();
+        if (!latest.isNull())
+            m_view->setFrame(latest);
         QImage copy = m_view->grab().toImage();
         if (copy.size() != m_videoArea->size())
             copy = copy.scaled(m_videoArea->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
