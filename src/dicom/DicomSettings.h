@@ -13,6 +13,7 @@ struct DicomPeer
     int port = 104;
 
     bool usable() const { return enabled && !aeTitle.isEmpty() && !host.isEmpty() && port > 0; }
+    bool operator==(const DicomPeer &) const = default;
 };
 
 // The station's DICOM settings, kept in the [dicom] section of the settings
@@ -22,6 +23,8 @@ struct DicomSettings
     QString stationAeTitle = QStringLiteral("QCWS");
     DicomPeer worklist;
     DicomPeer pacs;
+
+    bool operator==(const DicomSettings &) const = default;
 
     static DicomSettings load(const Profile &profile);
     // Writes every key at once; false when the profile could not be written.

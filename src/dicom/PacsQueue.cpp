@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QUuid>
 
+#include <optional>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -52,7 +54,15 @@ QByteArray toJson(const PacsQueue::Job &job)
                      {QStringLiteral("attempts"), job.attempts},
                      {QStringLiteral("next"), job.nextAttempt.toUTC().toString(Qt::ISODate)},
                      {QStringLiteral("error"), job.lastError},
-                     {QStringLiteral("status"), job.lastStatus}};
+                     {QStringLiteral("status"), job.lastStatus},
+                     {QStringLiteral("study"), job.ids.studyInstanceUid},
+                     {QStringLiteral("docSeries"), job.ids.documentSeriesUid},
+                     {QStringLiteral("docInstance"), job.ids.documentInstanceUid},
+                     {QStringLiteral("imageSeries"), job.ids.imageSeriesUid},
+                     {QStringLiteral("imageInstance"), job.ids.imageInstanceUid},
+                     {QStringLiteral("accession"), job.accessionNumber},
+                     {QStringLiteral("patientId"), job.patientId},
+                     {QStringLiteral("birth"), job.birthDate.toString(Qt::ISODate)}};
     return QJsonDocument(root).toJson();
 }
 
@@ -105,19 +115,49 @@ bool PacsQueue::enqueue(const PacsExamination &exam, const QString &stationAeTit
         *error = QStringLiteral("无法建立发送队列文件夹 %1").arg(building);
         return false;
     }
-    const PacsIdentities ids = newPacsIdentities(exam.studyInstanceUid);
+    // The same examination again: same study, same instances.
+    std::optional<Job> previous;
+    const QString key = examKey(exam.examTime, exam.name);
+    for (const Job &j : jobs()) {
+        if (j.examKey == key)
+            previous = j;
+    }
+    if (previous && previous->state == State::Pending) {
+        QDir(building).removeRecursively();
+        return true;
+    }
+    PacsExamination filled = exam;
+    PacsIdentities ids;
+    if (previous && !previous->ids.studyInstanceUid.isEmpty()) {
+        ids = previous->ids;
+        if (filled.accessionNumber.isEmpty())
+            filled.accessionNumber = previous->accessionNumber;
+        if (filled.patientId.isEmpty())
+            filled.patientId = previous->patientId;
+        if (!filled.birthDate.isValid())
+            filled.birthDate = previous->birthDate;
+    } else {
+        ids = newPacsIdentities(exam.studyInstanceUid);
+    }
     Job job;
     job.id = id;
+    job.ids = ids;
+    job.accessionNumber = filled.accessionNumber;
+    job.patientId = filled.patientId;
+    job.birthDate = filled.birthDate;
     job.examKey = examKey(exam.examTime, exam.name);
     job.patientName = exam.name;
     job.nextAttempt = QDateTime::currentDateTimeUtc();
     job.objects = {
         {QStringLiteral("report.dcm"), QStringLiteral("1.2.840.10008.5.1.4.1.1.104.1"), ids.documentInstanceUid, false},
-        {QStringLiteral("picture.dcm"), QStringLiteral("1.2.840.10008.5.1.4.1.1.7"), ids.imageInstanceUid, false},
     };
+    // An examination filed without a picture sends its report alone.
+    if (!exam.picture.isNull())
+        job.objects << Object{QStringLiteral("picture.dcm"), QStringLiteral("1.2.840.10008.5.1.4.1.1.7"), ids.imageInstanceUid, false};
     QDir dir(building);
-    const bool written = PacsObjectWriter::writeReportDocument(dir.filePath(job.objects[0].file), exam, ids, stationAeTitle, error)
-        && PacsObjectWriter::writePictureImage(dir.filePath(job.objects[1].file), exam, ids, stationAeTitle, error)
+    const bool written = PacsObjectWriter::writeReportDocument(dir.filePath(job.objects[0].file), filled, ids, stationAeTitle, error)
+        && (exam.picture.isNull()
+            || PacsObjectWriter::writePictureImage(dir.filePath(job.objects[1].file), filled, ids, stationAeTitle, error))
         && writeJson(dir.filePath(kStateFile), job);
     if (!written || !QDir(m_folder).rename(kBuildPrefix + id, id)) {
         if (written)
@@ -126,6 +166,8 @@ bool PacsQueue::enqueue(const PacsExamination &exam, const QString &stationAeTit
         return false;
     }
     syncDirectory(m_folder);
+    if (previous)
+        QDir(QDir(m_folder).filePath(previous->id)).removeRecursively();
     return true;
 }
 
@@ -159,6 +201,14 @@ bool PacsQueue::load(const QString &id, Job *job) const
     job->nextAttempt = QDateTime::fromString(root.value(QStringLiteral("next")).toString(), Qt::ISODate);
     job->lastError = root.value(QStringLiteral("error")).toString();
     job->lastStatus = root.value(QStringLiteral("status")).toInt(-1);
+    job->ids.studyInstanceUid = root.value(QStringLiteral("study")).toString();
+    job->ids.documentSeriesUid = root.value(QStringLiteral("docSeries")).toString();
+    job->ids.documentInstanceUid = root.value(QStringLiteral("docInstance")).toString();
+    job->ids.imageSeriesUid = root.value(QStringLiteral("imageSeries")).toString();
+    job->ids.imageInstanceUid = root.value(QStringLiteral("imageInstance")).toString();
+    job->accessionNumber = root.value(QStringLiteral("accession")).toString();
+    job->patientId = root.value(QStringLiteral("patientId")).toString();
+    job->birthDate = QDate::fromString(root.value(QStringLiteral("birth")).toString(), Qt::ISODate);
     job->objects.clear();
     for (const QJsonValue &v : root.value(QStringLiteral("objects")).toArray()) {
         const QJsonObject o = v.toObject();
@@ -184,6 +234,12 @@ bool PacsQueue::resend(const QString &key)
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         if (it->examKey != key)
             continue;
+        if (it->state == State::Pending)
+            return true; // already on its way
+        for (const Object &o : std::as_const(it->objects)) {
+            if (!QFile::exists(pathOf(*it, o)))
+                return false;
+        }
         for (Object &o : it->objects)
             o.sent = false;
         it->state = State::Pending;
@@ -202,6 +258,12 @@ QHash<QString, PacsQueue::State> PacsQueue::statesByExamKey() const
     for (const Job &job : jobs())
         states.insert(job.examKey, job.state); // jobs come oldest first
     return states;
+}
+
+void PacsQueue::dropFiles(const Job &job) const
+{
+    for (const Object &o : job.objects)
+        QFile::remove(pathOf(job, o));
 }
 
 void PacsQueue::removeLeftovers() const

@@ -36,6 +36,12 @@ public:
         QDateTime nextAttempt; // UTC
         QString lastError;
         int lastStatus = -1;
+        // Kept so that sending the examination again gives the archive the
+        // same study and instances.
+        PacsIdentities ids;
+        QString accessionNumber;
+        QString patientId;
+        QDate birthDate;
     };
 
     explicit PacsQueue(QString folder);
@@ -43,7 +49,9 @@ public:
     const QString &folder() const { return m_folder; }
 
     // Builds both objects and queues them; false (with the reason) when
-    // nothing was queued.
+    // nothing was queued. An examination queued before keeps its study and
+    // instance UIDs (and what the worklist gave it); its old job is replaced.
+    // One still on its way is left alone.
     bool enqueue(const PacsExamination &exam, const QString &stationAeTitle, QString *error);
 
     QList<Job> jobs() const;
@@ -51,9 +59,13 @@ public:
     bool save(const Job &job) const;
     QString pathOf(const Job &job, const Object &object) const;
 
-    // Sends a job again from the start: its objects keep their instance
-    // UIDs, so the archive sees the same instances.
+    // Sends a job again from the start when its files are still there: its
+    // objects keep their instance UIDs, so the archive sees the same
+    // instances. False when there is no such job or its files are gone.
     bool resend(const QString &examKey);
+
+    // A sent job keeps only its state: the DICOM files go.
+    void dropFiles(const Job &job) const;
 
     // The newest job's state per examination key.
     QHash<QString, State> statesByExamKey() const;

@@ -126,6 +126,7 @@ void PacsSender::sendJob(PacsQueue::Job job, const DicomSettings &settings)
     job.state = PacsQueue::State::Sent;
     job.lastError.clear();
     job.lastStatus = 0;
-    m_queue.save(job);
+    if (m_queue.save(job))
+        m_queue.dropFiles(job);
     emit jobChanged(job.examKey, int(job.state), QString());
 }

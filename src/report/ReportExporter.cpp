@@ -41,7 +41,7 @@ QString datedFolderName(const QDate &date)
         .arg(date.day());
 }
 
-QString targetPath(const QString &desktopDir, const QDate &date, const QString &name)
+QString targetPath(const QString &desktopDir, const QDate &date, const QString &name, const QString &extension)
 {
     const QString base = QDir(desktopDir).filePath(exportFolderName());
     if (!QFileInfo::exists(base)) {
@@ -57,7 +57,7 @@ QString targetPath(const QString &desktopDir, const QDate &date, const QString &
     // The name comes from the form: it must not lead the file out of its folder.
     const QString stem = safeFileName(TextCodec::removeAllSpaces(name));
     for (int n = 1;; ++n) {
-        const QString candidate = QDir(dated).filePath(stem + QString::number(n) + QStringLiteral(".jpg"));
+        const QString candidate = QDir(dated).filePath(stem + QString::number(n) + extension);
         if (!QFileInfo::exists(candidate))
             return candidate;
     }

@@ -2,6 +2,7 @@
 
 #include "CanvasWidget.h"
 #include "CapturePage.h"
+#include "DicomActions.h"
 #include "ExamFormPage.h"
 #include "RecordPage.h"
 #include "ReportActions.h"
@@ -78,7 +79,11 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     ExamFormPage::Hooks formHooks;
     formHooks.videoRunning = [this] { return videoRunning(); };
     formHooks.takeFrame = [this] { takeFrame(); };
-    formHooks.filed = [this](const FilingOutcome &o) { m_records->appendFiled(o); };
+    formHooks.filed = [this](const FilingOutcome &o) {
+        m_records->appendFiled(o);
+        if (m_dicom)
+            m_dicom->examinationFiled(o);
+    };
     formHooks.resetQuickPanel = [this] { m_clearQuickSelection(); };
     formHooks.showHint = [this](const QString &text) { showHint(text); };
     formHooks.clearReportPicture = [this](bool onlyEarlier) { m_capture->clearReportPicture(onlyEarlier); };
@@ -93,6 +98,7 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     reportHooks.collapseTemplates = [this] { m_personal->collapseTemplateOrgans(); };
     m_report->setHooks(reportHooks);
     m_helpPages = new HelpPages(*m_controls, workstation.paths().helpFile, m_controls->small(), this);
+    m_dicom = new DicomActions(*m_controls, workstation, prompt, {m_form, m_records, m_report}, this);
     setUpLoginPage();
     setUpFormLists();
     setUpSettingsValues();
@@ -109,6 +115,8 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
 MainWindow::~MainWindow()
 {
     // The pages watch controls through event filters: they go before the controls do.
+    delete m_dicom;
+    m_dicom = nullptr;
     delete m_form;
     delete m_records;
     delete m_report;

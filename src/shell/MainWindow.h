@@ -9,6 +9,7 @@
 #include <memory>
 
 class CapturePage;
+class DicomActions;
 class PersonalTemplates;
 class ExamFormPage;
 class GlobalHotKey;
@@ -35,6 +36,7 @@ public:
     ExamFormPage &examForm() { return *m_form; }
     RecordPage &recordPage() { return *m_records; }
     ReportActions &reportActions() { return *m_report; }
+    DicomActions &dicomActions() { return *m_dicom; }
     CapturePage &capturePage() { return *m_capture; }
     HelpPages &helpPages() { return *m_helpPages; }
     PersonalTemplates &personalTemplates() { return *m_personal; }
@@ -90,6 +92,7 @@ private:
     ExamFormPage *m_form = nullptr;
     RecordPage *m_records = nullptr;
     ReportActions *m_report = nullptr;
+    DicomActions *m_dicom = nullptr;
     CapturePage *m_capture = nullptr;
     HelpPages *m_helpPages = nullptr;
     PersonalTemplates *m_personal = nullptr;

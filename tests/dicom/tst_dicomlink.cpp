@@ -7,6 +7,8 @@
 #include "PacsSender.h"
 #include "WorklistClient.h"
 
+#include "DicomTestPeers.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -22,81 +24,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
-
-int freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-bool waitForPort(int port)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 10000) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-        if (socket.waitForConnected(200))
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
-}
-
-QString run(const QString &program, const QStringList &args, int *exitCode = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    if (exitCode)
-        *exitCode = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-}
-
-// A worklist file from a dump written in the given encoding.
-void writeWorklistFile(const QString &folder, const QString &name, const QString &dump, const char *encoding)
-{
-    QStringEncoder encoder(encoding);
-    QVERIFY(encoder.isValid());
-    const QString dumpPath = QDir(folder).filePath(name + QStringLiteral(".dump"));
-    QFile f(dumpPath);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(encoder.encode(dump));
-    f.close();
-    int code = -1;
-    const QString out = run(QStringLiteral("dump2dcm"), {dumpPath, QDir(folder).filePath(name + QStringLiteral(".wl"))}, &code);
-    QVERIFY2(code == 0, qPrintable(out));
-    QFile::remove(dumpPath);
-}
-
-QString worklistDump(const QString &charset, const QString &name, const QString &birth, const QString &date,
-                     const QString &time, const QString &id)
-{
-    QString d;
-    if (!charset.isEmpty())
-        d += QStringLiteral("(0008,0005) CS [%1]\n").arg(charset);
-    d += QStringLiteral("(0008,0050) SH [ACC%1]\n").arg(id);
-    d += QStringLiteral("(0008,0090) PN [李医生]\n");
-    d += QStringLiteral("(0010,0010) PN [%1]\n").arg(name);
-    d += QStringLiteral("(0010,0020) LO [P%1]\n").arg(id);
-    if (!birth.isNull())
-        d += QStringLiteral("(0010,0030) DA [%1]\n").arg(birth);
-    d += QStringLiteral("(0010,0040) CS [F]\n");
-    d += QStringLiteral("(0020,000d) UI [1.2.826.0.1.3680043.2.1545.%1]\n").arg(id);
-    d += QStringLiteral("(0032,1033) LO [外科]\n");
-    d += QStringLiteral("(0032,1060) LO [腹部超声]\n");
-    d += QStringLiteral("(0038,0010) LO [ZY%1]\n").arg(id);
-    d += QStringLiteral("(0040,0100) SQ (Sequence with undefined length)\n"
-                        "(fffe,e000) na (Item with undefined length)\n"
-                        "(0008,0060) CS [US]\n"
-                        "(0040,0001) AE [QCWS]\n");
-    d += QStringLiteral("(0040,0002) DA [%1]\n(0040,0003) TM [%2]\n").arg(date, time);
-    d += QStringLiteral("(0040,0007) LO [腹部]\n"
-                        "(fffe,e00d) na (ItemDelimitationItem)\n"
-                        "(fffe,e0dd) na (SequenceDelimitationItem)\n");
-    return d;
-}
 
 PacsExamination sampleExam()
 {
@@ -141,6 +68,7 @@ private slots:
     void unreachableArchiveIsRetriedLater();
     void refusalMarksFailedUntilResent();
     void restartSendsOnlyWhatIsLeft();
+    void killedSenderResendsEachObjectOnce();
 
 private:
     QProcess *startPeer(const QString &program, const QStringList &args, int port);
@@ -527,6 +455,66 @@ void TestDicomLink::restartSendsOnlyWhatIsLeft()
     QCOMPARE(arrived.size(), 1);
     const QString dump = run(QStringLiteral("dcmdump"), {QDir(m_pacsFolder).filePath(arrived.first())});
     QVERIFY(dump.contains(job.objects.at(1).instanceUid));
+}
+
+void TestDicomLink::killedSenderResendsEachObjectOnce()
+{
+    // A sender killed again and again in the middle of its work: in the
+    // end every object has arrived whole, and none twice.
+    const QString queueFolder = m_dir.filePath(QStringLiteral("queue-killed"));
+    const QString archive = m_dir.filePath(QStringLiteral("archive-killed"));
+    QVERIFY(QDir().mkpath(archive));
+    const int port = freePort();
+    QVERIFY(startPeer(QStringLiteral("storescp"), {QStringLiteral("-aet"), QStringLiteral("ARCHIVE"), QStringLiteral("+uf"),
+                                                   QStringLiteral("-od"), archive, QString::number(port)}, port));
+    PacsQueue queue(queueFolder);
+    QStringList uids;
+    for (int i = 0; i < 12; ++i) {
+        PacsExamination exam = sampleExam();
+        exam.examTime = exam.examTime.addSecs(i);
+        QImage big(800, 600, QImage::Format_RGB32);
+        big.fill(QColor(i * 20, 100, 200));
+        exam.picture = big;
+        QString error;
+        QVERIFY2(queue.enqueue(exam, QStringLiteral("QCWS"), &error), qPrintable(error));
+    }
+    for (const PacsQueue::Job &job : queue.jobs()) {
+        for (const PacsQueue::Object &o : job.objects)
+            uids << o.instanceUid;
+    }
+    int kills = 0;
+    for (int round = 0; round < 40; ++round) {
+        QProcess drain;
+        drain.start(QStringLiteral(PACS_DRAIN), {queueFolder, QString::number(port)});
+        QVERIFY(drain.waitForStarted());
+        if (drain.waitForFinished(15 + (round * 37) % 90)) {
+            QCOMPARE(drain.exitCode(), 0);
+            break;
+        }
+        drain.kill();
+        drain.waitForFinished();
+        ++kills;
+    }
+    QVERIFY(kills > 0);
+    QProcess last;
+    last.start(QStringLiteral(PACS_DRAIN), {queueFolder, QString::number(port)});
+    QVERIFY(last.waitForFinished(60000));
+    QCOMPARE(last.exitCode(), 0);
+    for (const PacsQueue::Job &job : queue.jobs())
+        QCOMPARE(job.state, PacsQueue::State::Sent);
+
+    QStringList arrived;
+    for (const QString &file : QDir(archive).entryList(QDir::Files)) {
+        int code = -1;
+        const QString dump = run(QStringLiteral("dcmdump"), {QStringLiteral("-q"), QStringLiteral("+P"), QStringLiteral("0008,0018"),
+                                                             QDir(archive).filePath(file)}, &code);
+        QVERIFY2(code == 0, qPrintable(file + dump));
+        const QString uid = dump.section(QLatin1Char('['), 1).section(QLatin1Char(']'), 0, 0);
+        arrived << uid;
+    }
+    arrived.sort();
+    uids.sort();
+    QCOMPARE(arrived, uids);
 }
 
 QTEST_GUILESS_MAIN(TestDicomLink)

@@ -5,6 +5,7 @@
 #include "LogoSettingsWindow.h"
 #include "ReportExporter.h"
 #include "ReportLogo.h"
+#include "ReportPdf.h"
 #include "TextCodec.h"
 #include "Workstation.h"
 
@@ -141,11 +142,15 @@ ReportActions::ReportActions(Controls &controls, Workstation &workstation, QObje
     m_menu->setObjectName(QStringLiteral("打印右键"));
     m_exportCurrent = m_menu->addAction(QStringLiteral("导出报告到桌面"));
     m_exportFiled = m_menu->addAction(QStringLiteral("导出报告到桌面"));
+    m_exportPdfCurrent = m_menu->addAction(QStringLiteral("导出PDF到桌面"));
+    m_exportPdfFiled = m_menu->addAction(QStringLiteral("导出PDF到桌面"));
     m_menu->addSeparator();
     connect(m_menu->addAction(QStringLiteral("用16开纸打印")), &QAction::triggered, this, [this] { setPaper(false); });
     connect(m_menu->addAction(QStringLiteral("用A4纸打印")), &QAction::triggered, this, [this] { setPaper(true); });
     connect(m_exportCurrent, &QAction::triggered, this, [this] { exportReport(Source::CurrentExam); });
     connect(m_exportFiled, &QAction::triggered, this, [this] { exportReport(Source::FiledRecord); });
+    connect(m_exportPdfCurrent, &QAction::triggered, this, [this] { exportPdf(Source::CurrentExam); });
+    connect(m_exportPdfFiled, &QAction::triggered, this, [this] { exportPdf(Source::FiledRecord); });
 
     for (const char *name : {"打印诊断报告按钮", "打印记录报告按钮"}) {
         auto *button = m_c.get<QPushButton>(QString::fromUtf8(name));
@@ -183,6 +188,8 @@ bool ReportActions::eventFilter(QObject *watched, QEvent *event)
                 const bool current = watched == m_c.widget(QStringLiteral("打印诊断报告按钮"));
                 m_exportCurrent->setVisible(current);
                 m_exportFiled->setVisible(!current);
+                m_exportPdfCurrent->setVisible(current);
+                m_exportPdfFiled->setVisible(!current);
                 m_menu->popup(mouse->globalPosition().toPoint());
                 return true;
             }
@@ -275,6 +282,14 @@ QString ReportActions::exportReport(Source source)
                                                                                  : QStringLiteral("打印记录报告按钮"));
     const int step = source == Source::CurrentExam && m_hooks.videoRunning() ? 5 : 1;
     animateExport(file, from, step);
+    return file;
+}
+
+QString ReportActions::exportPdf(Source source)
+{
+    const QString file = ReportPdf::exportReport(snapshot(source), m_ws.paths().desktopDir);
+    m_hooks.showHint(file.isEmpty() ? QStringLiteral("PDF未能导出：桌面上的“导出报告”文件夹无法写入。")
+                                    : QStringLiteral("报告已导出为PDF：") + file);
     return file;
 }
 

@@ -43,6 +43,9 @@ public:
     void print(Source source);
     // Saves the picture; returns the file written (empty when nothing was saved).
     QString exportReport(Source source);
+    // Saves the report as PDF/A beside the exported pictures; returns the file
+    // written (empty when nothing was saved).
+    QString exportPdf(Source source);
     void setPaper(bool a4);
     void openLogoWindow();
 
@@ -66,6 +69,8 @@ private:
     QMenu *m_menu;
     QAction *m_exportCurrent;
     QAction *m_exportFiled;
+    QAction *m_exportPdfCurrent;
+    QAction *m_exportPdfFiled;
     QPushButton *m_menuButton = nullptr;
     LogoSettingsWindow *m_logoWindow = nullptr;
     class ProfileWriter;

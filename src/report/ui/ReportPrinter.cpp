@@ -1,6 +1,7 @@
 #include "ReportPrinter.h"
 
 #include "ReportLayout.h"
+#include "ReportPdf.h"
 #include "ReportRenderer.h"
 
 #include <QMutex>
@@ -32,16 +33,6 @@ QMutex &jobLock()
     return mutex;
 }
 
-QPageSize nominalPage(ReportPaper paper)
-{
-    if (paper == ReportPaper::A4)
-        return QPageSize(QPageSize::A4);
-    // 16K (开) is 197 × 271 mm here, not Qt's Prc16K (146 × 215 mm).
-    const QSize page = ReportLayout::pageSetup(paper).page;
-    return QPageSize(QSizeF(page.width() / 100.0, page.height() / 100.0), QPageSize::Millimeter,
-                     QStringLiteral("16K 197 x 271 mm"), QPageSize::ExactMatch);
-}
-
 } // namespace
 
 ReportPrinter::Result ReportPrinter::print(const ReportData &data)
@@ -59,7 +50,7 @@ ReportPrinter::Result ReportPrinter::print(const ReportData &data)
             return Result::NoPrinter;
         printer.setPrinterName(info.printerName());
     }
-    printer.setPageSize(nominalPage(data.paper));
+    printer.setPageSize(ReportPdf::pageSize(data.paper));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setFullPage(false);
 

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "RecordFiler.h"
+#include "WorklistItem.h"
+
+#include <QObject>
+
+#include <optional>
+
+class Controls;
+class DicomSettingsPanel;
+class ExamFormPage;
+class PacsLink;
+class PacsStateDelegate;
+class RecordPage;
+class ReportActions;
+class UserPrompt;
+class Workstation;
+class WorklistWindow;
+struct ExamRecord;
+struct ReportData;
+
+// The DICOM link in the main window: "工作列表" fills the examination form
+// from the hospital's worklist, each filing (and "发送到PACS" in the record
+// tree's menu) queues the report and picture for the archive, and the tree
+// shows each examination's sending state.
+class DicomActions : public QObject
+{
+    Q_OBJECT
+public:
+    struct Pages
+    {
+        ExamFormPage *form;
+        RecordPage *records;
+        ReportActions *report;
+    };
+
+    DicomActions(Controls &controls, Workstation &workstation, UserPrompt &prompt, Pages pages,
+                 QObject *parent = nullptr);
+    ~DicomActions() override;
+
+    PacsLink &link() { return *m_link; }
+    WorklistWindow *worklistWindow() const { return m_worklist; }
+    DicomSettingsPanel *settingsPanel() const { return m_panel; }
+
+    void openWorklist();
+    // Writes a worklist line into the examination form.
+    void fillForm(const WorklistItem &item);
+    // After a successful filing: queue the examination when the archive is on.
+    void examinationFiled(const FilingOutcome &outcome);
+    // "发送到PACS" on the tree's selected examination.
+    void sendSelected();
+
+    // The examination key of a tree item, empty for a folder node.
+    QString keyOfItem(int itemIndex) const;
+
+private:
+    bool queue(const ExamRecord &record, const ReportData &report, const std::optional<WorklistItem> &fromWorklist);
+
+    Controls &m_c;
+    Workstation &m_ws;
+    UserPrompt &m_prompt;
+    Pages m_pages;
+    PacsLink *m_link;
+    WorklistWindow *m_worklist = nullptr;
+    DicomSettingsPanel *m_panel = nullptr;
+    PacsStateDelegate *m_delegate = nullptr;
+    // The worklist patient the current form was filled from, until 新建.
+    std::optional<WorklistItem> m_fromWorklist;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "DicomResult.h"
+#include "DicomSettings.h"
+
+#include <QFutureWatcher>
+#include <QGroupBox>
+
+class Profile;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class UserPrompt;
+
+// The group "DICOM连接" of the settings page: this station's AE title, the
+// worklist server and the picture archive, each with "测试连接". Every
+// change is in the settings profile at once.
+class DicomSettingsPanel : public QGroupBox
+{
+    Q_OBJECT
+public:
+    DicomSettingsPanel(Profile &profile, UserPrompt &prompt, QWidget *parent = nullptr);
+
+    const DicomSettings &settings() const { return m_settings; }
+    // Runs "测试连接" for the worklist server (false) or the archive (true).
+    void testConnection(bool pacs);
+
+signals:
+    void settingsChanged(const DicomSettings &settings);
+    void testFinished(const DicomResult &result);
+
+private:
+    struct PeerBoxes
+    {
+        QCheckBox *enabled;
+        QLineEdit *aeTitle;
+        QLineEdit *host;
+        QSpinBox *port;
+        QPushButton *test;
+    };
+    PeerBoxes addPeer(class QGridLayout *grid, int row, const QString &caption, const QString &prefix,
+                      const DicomPeer &peer, bool pacs);
+    void store();
+
+    Profile &m_profile;
+    UserPrompt &m_prompt;
+    DicomSettings m_settings;
+    QLineEdit *m_station;
+    PeerBoxes m_worklist;
+    PeerBoxes m_pacs;
+    QFutureWatcher<DicomResult> m_echo;
+};
