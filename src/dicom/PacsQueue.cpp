@@ -3,7 +3,9 @@
 #include "AtomicFile.h"
 #include "PacsObjectWriter.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -116,12 +118,8 @@ bool PacsQueue::enqueue(const PacsExamination &exam, const QString &stationAeTit
         return false;
     }
     // The same examination again: same study, same instances.
-    std::optional<Job> previous;
     const QString key = examKey(exam.examTime, exam.name);
-    for (const Job &j : jobs()) {
-        if (j.examKey == key)
-            previous = j;
-    }
+    const std::optional<Job> previous = findJob(key);
     if (previous && previous->state == State::Pending) {
         QDir(building).removeRecursively();
         return true;
@@ -176,7 +174,7 @@ QList<PacsQueue::Job> PacsQueue::jobs() const
     QList<Job> out;
     const QStringList names = QDir(m_folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &name : names) {
-        if (name.startsWith(QLatin1Char('.')))
+        if (name.startsWith(QLatin1Char('.')) || name == QLatin1String("sent"))
             continue;
         Job job;
         if (load(name, &job))
@@ -255,15 +253,71 @@ bool PacsQueue::resend(const QString &key)
 QHash<QString, PacsQueue::State> PacsQueue::statesByExamKey() const
 {
     QHash<QString, State> states;
+    QFile log(QDir(sentFolder()).filePath(QStringLiteral("keys.log")));
+    if (log.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : log.readAll().split('\n')) {
+            if (!line.isEmpty())
+                states.insert(QString::fromUtf8(line), State::Sent);
+        }
+    }
     for (const Job &job : jobs())
         states.insert(job.examKey, job.state); // jobs come oldest first
     return states;
 }
 
-void PacsQueue::dropFiles(const Job &job) const
+QString PacsQueue::sentFolder() const
 {
-    for (const Object &o : job.objects)
+    return QDir(m_folder).filePath(QStringLiteral("sent"));
+}
+
+QString PacsQueue::keyHash(const QString &examKey)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(examKey.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+}
+
+bool PacsQueue::finishSent(Job job) const
+{
+    job.state = State::Sent;
+    job.lastError.clear();
+    job.lastStatus = 0;
+    if (!save(job))
+        return false;
+    for (const Object &o : std::as_const(job.objects))
         QFile::remove(pathOf(job, o));
+    if (!QDir().mkpath(sentFolder()))
+        return false;
+    // The key goes into the log first: a kill between the two steps leaves
+    // a sent job at the top, which the sender finishes again without sending.
+    QFile log(QDir(sentFolder()).filePath(QStringLiteral("keys.log")));
+    if (!log.open(QIODevice::Append))
+        return false;
+    log.write(job.examKey.toUtf8() + '\n');
+    log.flush();
+    ::fsync(log.handle());
+    log.close();
+    const QString target = QStringLiteral("sent/") + keyHash(job.examKey) + QLatin1Char('-') + job.id;
+    if (!QDir(m_folder).rename(job.id, target))
+        return false;
+    syncDirectory(m_folder);
+    return true;
+}
+
+std::optional<PacsQueue::Job> PacsQueue::findJob(const QString &key) const
+{
+    std::optional<Job> found;
+    for (const Job &j : jobs()) {
+        if (j.examKey == key)
+            found = j;
+    }
+    if (found)
+        return found;
+    const QStringList sent = QDir(sentFolder()).entryList({keyHash(key) + QStringLiteral("-*")}, QDir::Dirs, QDir::Name);
+    for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
+        Job job;
+        if (load(QStringLiteral("sent/") + *it, &job) && job.examKey == key)
+            return job;
+    }
+    return std::nullopt;
 }
 
 void PacsQueue::removeLeftovers() const

@@ -8,10 +8,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The examinations waiting for the archive, kept on disk so that they
 // survive a restart or a kill: one folder per examination with its DICOM
 // files and a small state file. A folder appears complete or not at all;
-// every change of state replaces the state file atomically.
+// every change of state replaces the state file atomically. A sent
+// examination's folder moves, without its DICOM files, under "sent/", and
+// its key is added to "sent/keys.log", so that the sender only ever looks
+// at what is still to do and a start reads one small file for the states.
 class PacsQueue
 {
 public:
@@ -54,7 +59,10 @@ public:
     // One still on its way is left alone.
     bool enqueue(const PacsExamination &exam, const QString &stationAeTitle, QString *error);
 
+    // The jobs still to do (pending or failed), oldest first.
     QList<Job> jobs() const;
+    // The newest job of an examination, sent ones included.
+    std::optional<Job> findJob(const QString &examKey) const;
     bool load(const QString &id, Job *job) const;
     bool save(const Job &job) const;
     QString pathOf(const Job &job, const Object &object) const;
@@ -64,8 +72,9 @@ public:
     // instances. False when there is no such job or its files are gone.
     bool resend(const QString &examKey);
 
-    // A sent job keeps only its state: the DICOM files go.
-    void dropFiles(const Job &job) const;
+    // A job the archive has taken whole: its files go, its state moves
+    // under "sent/".
+    bool finishSent(Job job) const;
 
     // The newest job's state per examination key.
     QHash<QString, State> statesByExamKey() const;
@@ -77,5 +86,8 @@ public:
     static QString stateText(State state);
 
 private:
+    QString sentFolder() const;
+    static QString keyHash(const QString &examKey);
+
     QString m_folder;
 };

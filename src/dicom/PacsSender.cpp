@@ -6,6 +6,8 @@
 #include <QMutexLocker>
 #include <QTimer>
 
+#include <algorithm>
+
 PacsSender::PacsSender(const QString &queueFolder, const DicomSettings &settings, QObject *parent)
     : QObject(parent)
     , m_queue(queueFolder)
@@ -32,10 +34,9 @@ void PacsSender::start()
     m_queue.removeLeftovers();
     if (!m_timer) {
         m_timer = new QTimer(this);
-        m_timer->setInterval(2000);
+        m_timer->setSingleShot(true);
         connect(m_timer, &QTimer::timeout, this, &PacsSender::drainOnce);
     }
-    m_timer->start();
     QTimer::singleShot(0, this, &PacsSender::drainOnce);
 }
 
@@ -54,12 +55,34 @@ void PacsSender::drainOnce()
         QMutexLocker lock(&m_mutex);
         settings = m_settings;
     }
+    QDateTime next;
     if (settings.pacs.usable()) {
         const QDateTime now = QDateTime::currentDateTimeUtc();
         for (const PacsQueue::Job &job : m_queue.jobs()) {
-            if (job.state == PacsQueue::State::Pending && (!job.nextAttempt.isValid() || job.nextAttempt <= now))
+            if (job.state != PacsQueue::State::Pending)
+                continue;
+            // A job whose objects all went but was not moved yet: finish it.
+            bool allSent = !job.objects.isEmpty();
+            for (const PacsQueue::Object &o : job.objects)
+                allSent = allSent && o.sent;
+            if (allSent) {
+                m_queue.finishSent(job);
+                emit jobChanged(job.examKey, int(PacsQueue::State::Sent), QString());
+            } else if (!job.nextAttempt.isValid() || job.nextAttempt <= now) {
                 sendJob(job, settings);
+            }
         }
+        // Sleep until the earliest retry; a new job or new settings wake us.
+        for (const PacsQueue::Job &job : m_queue.jobs()) {
+            if (job.state == PacsQueue::State::Pending && job.nextAttempt.isValid() && (!next.isValid() || job.nextAttempt < next))
+                next = job.nextAttempt;
+        }
+    }
+    if (m_timer) {
+        if (next.isValid())
+            m_timer->start(int(std::clamp<qint64>(QDateTime::currentDateTimeUtc().msecsTo(next), 50, 600000)));
+        else
+            m_timer->stop();
     }
     m_draining = false;
 }
@@ -123,10 +146,6 @@ void PacsSender::sendJob(PacsQueue::Job job, const DicomSettings &settings)
         m_queue.save(job);
     }
     scu->releaseAssociation();
-    job.state = PacsQueue::State::Sent;
-    job.lastError.clear();
-    job.lastStatus = 0;
-    if (m_queue.save(job))
-        m_queue.dropFiles(job);
-    emit jobChanged(job.examKey, int(job.state), QString());
+    m_queue.finishSent(job);
+    emit jobChanged(job.examKey, int(PacsQueue::State::Sent), QString());
 }

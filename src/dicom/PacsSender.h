@@ -28,7 +28,7 @@ public:
     static int retryDelaySeconds(int attempts);
 
 public slots:
-    // Starts the periodic check; call in the sender's thread.
+    // Starts sending; call in the sender's thread.
     void start();
     // Looks at the queue now (after an enqueue or a resend).
     void wake();

@@ -134,6 +134,14 @@ void TestDicomLink::initTestCase()
     writeWorklistFile(lists, QStringLiteral("unknown"), worklistDump(QStringLiteral("ISO_IR 999"), QStringLiteral("钱七"),
                                                                       QStringLiteral("1970"), m_today, QStringLiteral("120000"), QStringLiteral("4")),
                       "GB18030");
+    // ISO 2022 IR 58: GB2312 behind its escape sequence.
+    QString iso2022 = worklistDump(QStringLiteral("\\ISO 2022 IR 58"), QStringLiteral("李四"), QStringLiteral("19900101"),
+                                   m_today, QStringLiteral("130000"), QStringLiteral("6"));
+    for (const QString &text : {QStringLiteral("李四"), QStringLiteral("李医生"), QStringLiteral("外科"),
+                                QStringLiteral("腹部超声"), QStringLiteral("[腹部]")})
+        iso2022.replace(QLatin1Char('[') + QString(text).remove(QLatin1Char('[')).remove(QLatin1Char(']')) + QLatin1Char(']'),
+                        QStringLiteral("[\x1b$)A") + QString(text).remove(QLatin1Char('[')).remove(QLatin1Char(']')) + QLatin1Char(']'));
+    writeWorklistFile(lists, QStringLiteral("iso2022"), iso2022, "GB18030");
     writeWorklistFile(lists, QStringLiteral("tomorrow"), worklistDump(QStringLiteral("ISO_IR 192"), QStringLiteral("孙八"),
                                                                        QStringLiteral("19900101"), tomorrow, QStringLiteral("080000"), QStringLiteral("5")),
                       "UTF-8");
@@ -218,7 +226,7 @@ void TestDicomLink::worklistAnswersInEveryCharacterSet()
     for (const WorklistItem &item : answer.items)
         names << item.name;
     // Ordered by the scheduled time; tomorrow's procedure is not today's.
-    QCOMPARE(names, QStringList({"王小明", "张三", "赵六", "（姓名无法识别）"}));
+    QCOMPARE(names, QStringList({"王小明", "张三", "赵六", "（姓名无法识别）", "李四"}));
     const WorklistItem &gb = answer.items.at(1);
     QCOMPARE(gb.sex, QStringLiteral("女"));
     QCOMPARE(gb.birthDate, QDate(1980, 1, 15));
@@ -339,8 +347,11 @@ void TestDicomLink::sentObjectsArriveWhole()
     for (const QString &f : before)
         arrived.removeAll(f);
     QCOMPARE(arrived.size(), 2);
-
-    const PacsQueue::Job job = queue.jobs().first();
+    // Nothing is left to do, and the sent job keeps no DICOM files.
+    QVERIFY(queue.jobs().isEmpty());
+    const PacsQueue::Job job = *queue.findJob(key);
+    QCOMPARE(job.state, PacsQueue::State::Sent);
+    QVERIFY(!QFile::exists(queue.pathOf(job, job.objects.at(0))));
     for (const QString &file : arrived) {
         const QString path = QDir(m_pacsFolder).filePath(file);
         const QString dump = run(QStringLiteral("dcmdump"), {QStringLiteral("+U8"), path});
@@ -393,7 +404,8 @@ void TestDicomLink::unreachableArchiveIsRetriedLater()
     QVERIFY(queue.save(job));
     sender.setSettings(settingsFor(m_worklistPort, m_pacsPort));
     sender.drainOnce();
-    QCOMPARE(queue.jobs().first().state, PacsQueue::State::Sent);
+    QVERIFY(queue.jobs().isEmpty());
+    QCOMPARE(queue.findJob(job.examKey)->state, PacsQueue::State::Sent);
 }
 
 void TestDicomLink::refusalMarksFailedUntilResent()
@@ -424,10 +436,18 @@ void TestDicomLink::refusalMarksFailedUntilResent()
     // Failed is final until the user asks again.
     sender.drainOnce();
     QCOMPARE(queue.jobs().first().state, PacsQueue::State::Failed);
-    QVERIFY(queue.resend(PacsQueue::examKey(exam.examTime, exam.name)));
+    const QString key = PacsQueue::examKey(exam.examTime, exam.name);
+    QVERIFY(queue.resend(key));
     sender.setSettings(settingsFor(m_worklistPort, m_pacsPort));
     sender.drainOnce();
-    QCOMPARE(queue.jobs().first().state, PacsQueue::State::Sent);
+    QCOMPARE(queue.findJob(key)->state, PacsQueue::State::Sent);
+    // Sent again on demand after it went: its files are gone, so the
+    // examination is queued anew, with the same study and instances.
+    QVERIFY(!queue.resend(key));
+    QVERIFY(queue.enqueue(exam, QStringLiteral("QCWS"), &error));
+    const PacsQueue::Job again = queue.jobs().first();
+    QCOMPARE(again.ids.documentInstanceUid, job.ids.documentInstanceUid);
+    QCOMPARE(again.ids.studyInstanceUid, job.ids.studyInstanceUid);
 }
 
 void TestDicomLink::restartSendsOnlyWhatIsLeft()
@@ -447,7 +467,8 @@ void TestDicomLink::restartSendsOnlyWhatIsLeft()
     const QStringList before = received(m_pacsFolder);
     PacsSender sender(queueFolder, settingsFor(m_worklistPort, m_pacsPort));
     sender.start();
-    QTRY_COMPARE(queue.jobs().first().state, PacsQueue::State::Sent);
+    QTRY_VERIFY(queue.jobs().isEmpty());
+    QCOMPARE(queue.findJob(job.examKey)->state, PacsQueue::State::Sent);
     QVERIFY(!QDir(queueFolder).exists(QStringLiteral(".new-half")));
     QStringList arrived = received(m_pacsFolder);
     for (const QString &f : before)
@@ -500,8 +521,11 @@ void TestDicomLink::killedSenderResendsEachObjectOnce()
     last.start(QStringLiteral(PACS_DRAIN), {queueFolder, QString::number(port)});
     QVERIFY(last.waitForFinished(60000));
     QCOMPARE(last.exitCode(), 0);
-    for (const PacsQueue::Job &job : queue.jobs())
-        QCOMPARE(job.state, PacsQueue::State::Sent);
+    QVERIFY(queue.jobs().isEmpty());
+    const QHash<QString, PacsQueue::State> states = queue.statesByExamKey();
+    QCOMPARE(states.size(), 12);
+    for (PacsQueue::State state : states)
+        QCOMPARE(state, PacsQueue::State::Sent);
 
     QStringList arrived;
     for (const QString &file : QDir(archive).entryList(QDir::Files)) {
