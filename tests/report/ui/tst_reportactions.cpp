@@ -92,6 +92,21 @@ private slots:
         QVERIFY(!ReportPrinter::message(result).isEmpty());
     }
 
+    void pdfExportGoesBesideThePictures()
+    {
+        WorkstationFixture f;
+        f.get<QLineEdit>(QStringLiteral("姓名编辑框"))->setText(QStringLiteral("张三"));
+        const QString first = f.window->reportActions().exportPdf(ReportActions::Source::CurrentExam);
+        const QString second = f.window->reportActions().exportPdf(ReportActions::Source::CurrentExam);
+        QVERIFY(first.endsWith(QStringLiteral("/张三1.pdf")));
+        QVERIFY(second.endsWith(QStringLiteral("/张三2.pdf")));
+        QVERIFY(first.startsWith(QDir(f.paths.desktopDir).filePath(QStringLiteral("导出报告"))));
+        QFile pdf(first);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.readAll().startsWith("%PDF-1.4"));
+        QCOMPARE(f.get<QLabel>(QStringLiteral("提示透明标签"))->text(), QStringLiteral("报告已导出为PDF：") + first);
+    }
+
     void paperMenuAndComboWriteTheSetting()
     {
         WorkstationFixture f;
@@ -99,8 +114,9 @@ private slots:
         QStringList texts;
         for (QAction *a : menu->actions())
             texts << a->text();
-        QCOMPARE(texts, QStringList({"导出报告到桌面", "导出报告到桌面", "", "用16开纸打印", "用A4纸打印"}));
-        menu->actions()[4]->trigger();
+        QCOMPARE(texts, QStringList({"导出报告到桌面", "导出报告到桌面", "导出PDF到桌面", "导出PDF到桌面", "",
+                                     "用16开纸打印", "用A4纸打印"}));
+        menu->actions()[6]->trigger();
         Profile profile(f.paths.settingsFile);
         QCOMPARE(profile.read(QStringLiteral("set"), QStringLiteral("bgdzz")), QStringLiteral("1"));
         QCOMPARE(f.get<QComboBox>(QStringLiteral("报告纸张组合框"))->currentIndex(), 1);
