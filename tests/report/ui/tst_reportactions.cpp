@@ -104,7 +104,7 @@ private slots:
         QFile pdf(first);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.readAll().startsWith("%PDF-1.4"));
-        QCOMPARE(f.get<QLabel>(QStringLiteral("提示透明标签"))->text(), QStringLiteral("报告已导出为PDF：") + first);
+        QCOMPARE(f.get<QLabel>(QStringLiteral("提示透明标签"))->text(), QStringLiteral("报告已导出为PDF：") + second);
     }
 
     void paperMenuAndComboWriteTheSetting()
