@@ -208,10 +208,14 @@ bool PacsQueue::load(const QString &id, Job *job) const
     job->patientId = root.value(QStringLiteral("patientId")).toString();
     job->birthDate = QDate::fromString(root.value(QStringLiteral("birth")).toString(), Qt::ISODate);
     job->objects.clear();
+    QFile sentLog(QDir(m_folder).filePath(id + QStringLiteral("/sent.log")));
+    const QByteArray sentUids = sentLog.open(QIODevice::ReadOnly) ? sentLog.readAll() : QByteArray();
+    const QList<QByteArray> sentList = sentUids.split('\n');
     for (const QJsonValue &v : root.value(QStringLiteral("objects")).toArray()) {
         const QJsonObject o = v.toObject();
-        job->objects << Object{o.value(QStringLiteral("file")).toString(), o.value(QStringLiteral("class")).toString(),
-                               o.value(QStringLiteral("uid")).toString(), o.value(QStringLiteral("sent")).toBool()};
+        const QString uid = o.value(QStringLiteral("uid")).toString();
+        job->objects << Object{o.value(QStringLiteral("file")).toString(), o.value(QStringLiteral("class")).toString(), uid,
+                               o.value(QStringLiteral("sent")).toBool() || sentList.contains(uid.toLatin1())};
     }
     return true;
 }
@@ -240,6 +244,7 @@ bool PacsQueue::resend(const QString &key)
         }
         for (Object &o : it->objects)
             o.sent = false;
+        QFile::remove(QDir(m_folder).filePath(it->id + QStringLiteral("/sent.log")));
         it->state = State::Pending;
         it->attempts = 0;
         it->lastError.clear();
@@ -263,6 +268,18 @@ QHash<QString, PacsQueue::State> PacsQueue::statesByExamKey() const
     for (const Job &job : jobs())
         states.insert(job.examKey, job.state); // jobs come oldest first
     return states;
+}
+
+bool PacsQueue::markObjectSent(const Job &job, const Object &object) const
+{
+    const QByteArray line = object.instanceUid.toLatin1() + '\n';
+    const int fd = ::open(QFile::encodeName(QDir(m_folder).filePath(job.id + QStringLiteral("/sent.log"))).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, line.constData(), size_t(line.size())) == line.size();
+    ::close(fd);
+    return ok;
 }
 
 QString PacsQueue::sentFolder() const

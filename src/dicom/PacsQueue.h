@@ -72,6 +72,11 @@ public:
     // instances. False when there is no such job or its files are gone.
     bool resend(const QString &examKey);
 
+    // The archive took this object: noted at once with one append, before
+    // anything slower, so that a kill right after the answer rarely sends
+    // it again.
+    bool markObjectSent(const Job &job, const Object &object) const;
+
     // A job the archive has taken whole: its files go, its state moves
     // under "sent/".
     bool finishSent(Job job) const;

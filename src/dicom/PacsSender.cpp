@@ -143,7 +143,7 @@ void PacsSender::sendJob(PacsQueue::Job job, const DicomSettings &settings)
             return;
         }
         object.sent = true;
-        m_queue.save(job);
+        m_queue.markObjectSent(job, object);
     }
     scu->releaseAssociation();
     m_queue.finishSent(job);
