@@ -49,12 +49,17 @@ double sinceSpawn()
     return Bench::nowMs() - qEnvironmentVariable("BENCH_T0").toDouble();
 }
 
+// Lets the event loop run (sleeping while there is nothing to do, as the
+// program does) until done() holds or the time is up.
 void waitUntil(const std::function<bool()> &done, int ms = 10000)
 {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!done() && t.elapsed() < ms) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }
 
 // Counts paint events of one widget.
@@ -110,11 +115,13 @@ int windowChild(int argc, char *argv[], const QString &path)
     waitUntil([&] { return painted.paints > 0; });
     std::printf("shown_cpu=%.3f\nshown_wall=%.3f\n", Bench::processCpuMs(), sinceSpawn());
     if (!qEnvironmentVariableIsEmpty("QCWS_VIDEO")) {
-        // The preview sits on "诊断", hidden behind "登录" at the start: the
-        // first frame handed to it is the mark.
+        // The preview sits on "诊断", hidden behind "登录" at the start:
+        // shown, the first frame it takes is the mark.
+        tabs->setCurrentIndex(1);
         VideoView *view = nullptr;
         waitUntil([&] { return (view = window.findChild<VideoView *>()) != nullptr && !view->frame().isNull(); });
         std::printf("video_cpu=%.3f\nvideo_wall=%.3f\n", Bench::processCpuMs(), sinceSpawn());
+        tabs->setCurrentIndex(0);
     }
 
     c.get<QLineEdit>(QStringLiteral("数据库编辑框"))->setText(path);
