@@ -9,9 +9,12 @@
 #include "FolderReminder.h"
 #include "GlobalHotKey.h"
 #include "HelpPages.h"
+#include "HintLine.h"
 #include "LargeQuickPage.h"
 #include "PersonalTemplates.h"
 #include "QuickPanel.h"
+#include "ReportOptions.h"
+#include "SettingsPage.h"
 #include "SmallQuickGroup.h"
 #include "TextCodec.h"
 #include "UserPrompt.h"
@@ -45,15 +48,6 @@ namespace {
 
 constexpr unsigned kF4KeySym = 0xFFC1;
 
-struct FontSizeEntry
-{
-    const char *menuText;
-    int points;
-};
-// Menu entries of "字体大小"; the index is also the entry of the font-size combo box.
-const FontSizeEntry kFontSizes[] = {
-    {"小五9磅", 9}, {"默认10磅", 10}, {"五号11磅", 11}, {"小四12磅", 12}, {"四号14磅", 14},
-};
 
 } // namespace
 
@@ -100,8 +94,8 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     m_helpPages = new HelpPages(*m_controls, workstation.paths().helpFile, m_controls->small(), this);
     m_dicom = new DicomActions(*m_controls, workstation, prompt, {m_form, m_records, m_report}, this);
     setUpLoginPage();
+    m_settings = new SettingsPage(*m_controls, workstation, prompt, m_login, this);
     setUpFormLists();
-    setUpSettingsValues();
     setUpReportMenu();
 
     m_hotKey = new GlobalHotKey(kF4KeySym, Qt::Key_F4, this);
@@ -110,11 +104,17 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
 
     if (auto *search = m_controls->get<QLineEdit>(QStringLiteral("搜姓名编辑框")))
         search->setFocus();
+
+    // Last, when every control of the window exists.
+    m_hints = new HintLine(this, *m_controls, workstation, this);
+    m_hints->applyToolTips();
 }
 
 MainWindow::~MainWindow()
 {
     // The pages watch controls through event filters: they go before the controls do.
+    delete m_hints;
+    delete m_settings;
     delete m_dicom;
     m_dicom = nullptr;
     delete m_form;
@@ -143,8 +143,6 @@ void MainWindow::setUpWindow()
     move(small ? 50 : std::max(0, (area.width() - client.width()) / 2), std::max(area.top(), top));
     setWindowTitle(QStringLiteral("晴川超声工作站 V4.3"));
 
-    m_hint = m_controls->get<QLabel>(QStringLiteral("提示透明标签"));
-    m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *tabs = m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"));
     tabs->setCurrentIndex(0);
     setWorkTabsEnabled(false);
@@ -228,120 +226,12 @@ void MainWindow::setUpLoginPage()
 
 void MainWindow::setUpFormLists()
 {
-    const WorkstationSettings &s = m_ws.settings();
-    m_form->setAddressCaption(s.addressCaption);
-    // Filling and emptying the form's lists is no edit by the user: their
-    // handlers (the paper hint among them) must not run before anyone
-    // touched the form.
-    QList<QComboBox *> formCombos;
-    std::list<QSignalBlocker> quiet;
-    for (const char *name : {"送检科室组合框", "送检医师组合框", "检查医师组合框"}) {
-        formCombos << m_controls->get<QComboBox>(QString::fromUtf8(name));
-        quiet.emplace_back(formCombos.last());
-    }
-    for (const char *name : {"送检科室组合框", "送检科室设置组合框", "送检科室选择组合框"}) {
-        if (auto *c = m_controls->get<QComboBox>(QString::fromUtf8(name)))
-            c->addItems(s.departments);
-    }
-    if (auto *c = m_controls->get<QComboBox>(QStringLiteral("导出科组合框"))) {
-        c->addItem(QStringLiteral("所有科"));
-        c->addItems(s.departments);
-    }
-    for (const char *name : {"检查医师组合框", "超声医师设置组合框"}) {
-        if (auto *c = m_controls->get<QComboBox>(QString::fromUtf8(name)))
-            c->addItems(s.examiningDoctors);
-    }
-    for (QComboBox *c : formCombos)
-        c->setCurrentIndex(-1);
-    auto *fontCombo = m_controls->get<QComboBox>(QStringLiteral("字体大小组合框"));
-    fontCombo->addItems({QStringLiteral("小五 9磅"), QStringLiteral("默认 10磅"), QStringLiteral("五号 11磅"),
-                         QStringLiteral("小四 12磅"), QStringLiteral("四号 14磅")});
-    applyReportFontSize(s.reportFontSize);
-    connect(fontCombo, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < int(std::size(kFontSizes))) {
-            applyReportFontSize(kFontSizes[index].points);
-            m_ws.profile().write(QStringLiteral("set"), QStringLiteral("ztdx"), QString::number(kFontSizes[index].points));
-        }
-    });
+    m_form->setAddressCaption(m_ws.settings().addressCaption);
 }
 
 void MainWindow::applyReportFontSize(int points)
 {
-    m_ws.settings().reportFontSize = points;
-    for (const char *name : {"超声所见编辑框", "超声提示编辑框", "备注编辑框"}) {
-        if (auto *box = m_controls->get<QPlainTextEdit>(QString::fromUtf8(name))) {
-            QFont f = box->font();
-            f.setPointSize(points);
-            box->setFont(f);
-        }
-    }
-    auto *combo = m_controls->get<QComboBox>(QStringLiteral("字体大小组合框"));
-    for (int i = 0; i < int(std::size(kFontSizes)); ++i) {
-        if (kFontSizes[i].points == points)
-            combo->setCurrentIndex(i);
-    }
-}
-
-void MainWindow::setUpSettingsValues()
-{
-    const WorkstationSettings &s = m_ws.settings();
-    m_controls->get<QLineEdit>(QStringLiteral("报告单标题编辑框"))->setText(s.reportTitle());
-    m_controls->get<QLineEdit>(QStringLiteral("互认标识编辑框"))->setText(s.mark);
-    auto *paper = m_controls->get<QComboBox>(QStringLiteral("报告纸张组合框"));
-    paper->addItems({QStringLiteral("16开纸"), QStringLiteral(" A4纸")});
-    paper->setCurrentIndex(s.a4Paper ? 1 : 0);
-    auto *type = m_controls->get<QComboBox>(QStringLiteral("报告类型组合框"));
-    type->addItems({QStringLiteral("彩超报告"), QStringLiteral("B超报告")});
-    type->setCurrentIndex(s.colourReport ? 0 : 1);
-    m_controls->get<QCheckBox>(QStringLiteral("启用审核选择框"))->setChecked(s.reviewLine);
-    const bool showButton = s.templateButton == QStringLiteral("显示");
-    m_controls->get<QCheckBox>(QStringLiteral("显示个人模板按钮选择框"))->setChecked(showButton);
-    m_controls->widget(QStringLiteral("个人模板按钮"))->setVisible(showButton);
-    for (const char *name : {"超声增删组合框", "送检科室增删组合框", "送检医师增删组合框"}) {
-        if (auto *c = m_controls->get<QComboBox>(QString::fromUtf8(name)))
-            c->addItems({QStringLiteral("增加"), QStringLiteral("删除")});
-    }
-    for (const char *name : {"原密码编辑框", "新密码编辑框", "再确认编辑框"})
-        m_controls->get<QLineEdit>(QString::fromUtf8(name))->setEchoMode(QLineEdit::Password);
-
-    connect(type, &QComboBox::activated, this, [this](int index) {
-        m_ws.settings().colourReport = index == 0;
-        m_ws.profile().write(QStringLiteral("set"), QStringLiteral("bgdlx"), index == 0 ? QString() : QStringLiteral("1"));
-    });
-    connect(m_controls->get<QCheckBox>(QStringLiteral("启用审核选择框")), &QCheckBox::clicked, this, [this](bool on) {
-        m_ws.settings().reviewLine = on;
-        m_ws.profile().write(QStringLiteral("set"), QStringLiteral("qybgsh"), on ? QStringLiteral("真") : QString());
-    });
-    connect(m_controls->get<QCheckBox>(QStringLiteral("显示个人模板按钮选择框")), &QCheckBox::clicked, this, [this](bool on) {
-        m_ws.settings().templateButton = on ? QStringLiteral("显示") : QStringLiteral("默认");
-        m_ws.profile().write(QStringLiteral("set"), QStringLiteral("xsanniu"), m_ws.settings().templateButton);
-        m_controls->widget(QStringLiteral("个人模板按钮"))->setVisible(on);
-    });
-    // The password change: the old one must match, the new one twice.
-    connect(m_controls->get<QPushButton>(QStringLiteral("密码设置按钮")), &QPushButton::clicked, this, [this] {
-        auto *oldBox = m_controls->get<QLineEdit>(QStringLiteral("原密码编辑框"));
-        auto *newBox = m_controls->get<QLineEdit>(QStringLiteral("新密码编辑框"));
-        auto *again = m_controls->get<QLineEdit>(QStringLiteral("再确认编辑框"));
-        if (!m_login.checkPassword(LoginController::normalise(oldBox->text()))) {
-            m_prompt.message(QStringLiteral("提示"), QStringLiteral("原密码不正确，请重新输入。"), UserPrompt::Icon::Information);
-            oldBox->clear();
-            oldBox->setFocus();
-            return;
-        }
-        const QString a = LoginController::normalise(newBox->text());
-        if (a != LoginController::normalise(again->text())) {
-            m_prompt.message(QStringLiteral("提示"), QStringLiteral("新密码与确认码不一致，请重新填写。"), UserPrompt::Icon::Information);
-            newBox->clear();
-            again->clear();
-            newBox->setFocus();
-            return;
-        }
-        m_login.setPassword(a);
-        m_prompt.message(QStringLiteral("提示"), QStringLiteral("修改密码成功"));
-        oldBox->clear();
-        newBox->clear();
-        again->clear();
-    });
+    m_settings->applyReportFontSize(points);
 }
 
 void MainWindow::setUpReportMenu()
@@ -354,13 +244,10 @@ void MainWindow::setUpReportMenu()
             m_reportMenuBox->clear();
     });
     QMenu *sizes = m_reportMenu->addMenu(QStringLiteral("字体大小"));
-    for (const FontSizeEntry &e : kFontSizes) {
+    for (const ReportOptions::FontSize &e : ReportOptions::FontSizes) {
         QAction *a = sizes->addAction(QString::fromUtf8(e.menuText));
         const int points = e.points;
-        connect(a, &QAction::triggered, this, [this, points] {
-            applyReportFontSize(points);
-            m_ws.profile().write(QStringLiteral("set"), QStringLiteral("ztdx"), QString::number(points));
-        });
+        connect(a, &QAction::triggered, this, [this, points] { m_settings->chooseReportFontSize(points); });
     }
     for (const char *name : {"超声所见编辑框", "超声提示编辑框", "备注编辑框"}) {
         auto *box = m_controls->get<QPlainTextEdit>(QString::fromUtf8(name));
@@ -420,8 +307,15 @@ void MainWindow::bringToFront()
 
 void MainWindow::showHint(const QString &text)
 {
-    if (m_hint->text() != text)
-        m_hint->setText(text);
+    // Pages built before the hint line say nothing at start-up.
+    if (m_hints)
+        m_hints->show(text);
+}
+
+void MainWindow::showTemplateHint(const QString &text)
+{
+    if (m_hints)
+        m_hints->showTemplate(text);
 }
 
 void MainWindow::showReminder()
@@ -440,6 +334,7 @@ void MainWindow::showEvent(QShowEvent *event)
     if (!m_firstShow)
         return;
     m_firstShow = false;
+    m_hints->applyToolTips();
     m_capture->start();
     m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"))->setFocus();
     QTimer::singleShot(0, this, &MainWindow::showReminder);
@@ -470,7 +365,7 @@ void MainWindow::onTabChanged(int index)
     } else if (index == 2) {
         m_controls->widget(QStringLiteral("搜索结果超级列表框"))->setFocus();
     } else if (index == 3) {
-        m_controls->get<QComboBox>(QStringLiteral("报告纸张组合框"))->setCurrentIndex(m_ws.settings().a4Paper ? 1 : 0);
+        m_settings->pageShown();
     } else if (index == 4) {
         m_helpPages->pageShown(HelpPages::Page::Knowledge);
     } else if (index == 5) {

@@ -14,9 +14,11 @@ class PersonalTemplates;
 class ExamFormPage;
 class GlobalHotKey;
 class HelpPages;
+class HintLine;
 class QuickPanel;
 class RecordPage;
 class ReportActions;
+class SettingsPage;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -40,9 +42,12 @@ public:
     CapturePage &capturePage() { return *m_capture; }
     HelpPages &helpPages() { return *m_helpPages; }
     PersonalTemplates &personalTemplates() { return *m_personal; }
+    SettingsPage &settingsPage() { return *m_settings; }
+    HintLine &hintLine() { return *m_hints; }
 
-    // The hint line: written only when the text differs.
+    // ShowHint / ShowTemplateHint: written only when the text differs.
     void showHint(const QString &text);
+    void showTemplateHint(const QString &text);
 
     // Hooks into parts of the workstation that plug in later.
     std::function<bool()> videoRunning = [] { return false; };
@@ -68,7 +73,6 @@ private:
     void setUpWindow();
     void setUpLoginPage();
     void setUpFormLists();
-    void setUpSettingsValues();
     void setUpReportMenu();
     void setUpQuickPanel();
     void showReminder();
@@ -96,7 +100,8 @@ private:
     CapturePage *m_capture = nullptr;
     HelpPages *m_helpPages = nullptr;
     PersonalTemplates *m_personal = nullptr;
-    QLabel *m_hint = nullptr;
+    SettingsPage *m_settings = nullptr;
+    HintLine *m_hints = nullptr;
     QMenu *m_reportMenu = nullptr;
     QPlainTextEdit *m_reportMenuBox = nullptr;
     bool m_firstShow = true;

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabWidget>
@@ -270,7 +271,7 @@ void TestPanelWidgets::placement()
 void TestPanelWidgets::smallPages()
 {
     const Panel p(u"小"_s);
-    QTabWidget *tabs = p.find<QTabWidget>(u"小模板高级选择夹"_s);
+    QStackedWidget *tabs = p.find<QStackedWidget>(u"小模板高级选择夹"_s);
     QCOMPARE(tabs->currentIndex(), 0);
     QVERIFY(p.box(u"肝脏选择框"_s)->isVisible());
     QVERIFY(!p.box(u"肠选择框"_s)->isVisible());

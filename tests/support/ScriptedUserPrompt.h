@@ -12,6 +12,7 @@ class ScriptedUserPrompt : public UserPrompt
 {
 public:
     QStringList shown;              // "title|text" of every message and question
+    Icon lastIcon = Icon::None;     // the icon of the last message or question
     QQueue<bool> answers;           // Yes/No answers, in order; No when empty
     QList<bool> noPreselected;      // for every question: was 否 the default button
     QQueue<QString> fileNames;      // file dialog answers; cancel when empty
@@ -20,10 +21,15 @@ public:
     QString chosenPassword;
     int passwordDialogs = 0;
 
-    void message(const QString &title, const QString &text, Icon) override { shown << title + QLatin1Char('|') + text; }
-    bool question(const QString &title, const QString &text, Icon, bool noIsDefault) override
+    void message(const QString &title, const QString &text, Icon icon) override
     {
         shown << title + QLatin1Char('|') + text;
+        lastIcon = icon;
+    }
+    bool question(const QString &title, const QString &text, Icon icon, bool noIsDefault) override
+    {
+        shown << title + QLatin1Char('|') + text;
+        lastIcon = icon;
         noPreselected << noIsDefault;
         return answers.isEmpty() ? false : answers.dequeue();
     }

@@ -16,6 +16,17 @@ QuickPanelControls::QuickPanelControls(QuickPanel &panel, DiseasePopup *popup, L
         if (!m_showing)
             m_panel.setEntryTicked(m_popup->list()->row(item) + 1, item->checkState() == Qt::Checked);
     });
+    // A click on a disease's name ticks it as a click on its square does;
+    // the square has already changed its state by the time of the click.
+    connect(m_popup->list(), &QListWidget::itemPressed, this, [this](QListWidgetItem *item) {
+        m_pressedEntry = item;
+        m_pressedState = item->checkState();
+    });
+    connect(m_popup->list(), &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (item == m_pressedEntry && item->checkState() == m_pressedState)
+            item->setCheckState(m_pressedState == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        m_pressedEntry = nullptr;
+    });
     connect(m_popup->clearButton(), &QPushButton::clicked, &m_panel, &QuickPanel::clearPopupEntries);
     connect(m_popup->confirmButton(), &QPushButton::clicked, &m_panel, &QuickPanel::confirmPopup);
 }
@@ -83,6 +94,7 @@ void QuickPanelControls::show()
     } else {
         if (m_popup->isHidden() || m_listedOrgan != m_panel.popupOrgan()) {
             // A newly opened pop-up lists the organ's diseases afresh.
+            m_pressedEntry = nullptr;
             list->clear();
             for (const QString &name : m_panel.popupEntries()) {
                 auto *item = new QListWidgetItem(name, list);

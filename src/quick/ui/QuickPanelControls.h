@@ -6,6 +6,7 @@
 #include <functional>
 
 class DiseasePopup;
+class QListWidgetItem;
 class OrganCheckBox;
 class QPushButton;
 class QWidget;
@@ -52,5 +53,7 @@ private:
     std::function<bool()> m_colour = [] { return true; };
     QHash<int, OrganCheckBox *> m_boxes;
     int m_listedOrgan = 0;
+    QListWidgetItem *m_pressedEntry = nullptr;
+    Qt::CheckState m_pressedState = Qt::Unchecked;
     bool m_showing = false;
 };

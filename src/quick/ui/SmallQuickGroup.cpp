@@ -8,8 +8,7 @@
 #include "QuickPanelLayout.h"
 
 #include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -22,16 +21,19 @@ SmallQuickGroup::SmallQuickGroup(QuickPanel &panel, QWidget *parent)
     setObjectName(u"快捷分组框"_s);
     setGeometry(SmallGroup);
 
-    m_tabs = new QTabWidget(this);
+    // A stack of two pages rather than a tab control with its bar hidden:
+    // the pages change only through the picture buttons, never by Ctrl+Tab,
+    // and the stack can hold the keyboard focus the buttons give away.
+    m_tabs = new QStackedWidget(this);
     m_tabs->setObjectName(u"小模板高级选择夹"_s);
     m_tabs->setGeometry(SmallTabs);
-    // The pages change only through the picture buttons.
-    m_tabs->tabBar()->hide();
+    m_tabs->setFrameShape(QFrame::StyledPanel);
+    m_tabs->setFocusPolicy(Qt::ClickFocus);
     PlacedPage *pages[2];
     for (int page = 0; page < 2; ++page) {
         pages[page] = new PlacedPage(m_tabs);
         pages[page]->setObjectName(prefix + u"快捷模板页"_s + QString::number(page + 1));
-        m_tabs->addTab(pages[page], QString::number(page + 1));
+        m_tabs->addWidget(pages[page]);
     }
 
     m_popup = new DiseasePopup(prefix, parent);

@@ -5,12 +5,12 @@
 #include <functional>
 
 class DiseasePopup;
-class QTabWidget;
+class QStackedWidget;
 class QuickPanel;
 class QuickPanelControls;
 
 // The small layout's group box 快捷分组框 "快捷": the four buttons in a
-// column and the panel's own two-page tab control 小模板高级选择夹 with the
+// column and the panel's own two pages 小模板高级选择夹 with the
 // 34 boxes and the page buttons 图形按钮1 / 图形按钮2. Its pop-up frame
 // 小疾病选择外形框 is a child of the group box's parent, beside it.
 class SmallQuickGroup : public QGroupBox
@@ -22,7 +22,7 @@ public:
 
     void setColourReportMode(std::function<bool()> source);
     DiseasePopup *popup() const { return m_popup; }
-    QTabWidget *tabs() const { return m_tabs; }
+    QStackedWidget *tabs() const { return m_tabs; }
 
 public slots:
     // ClearQuickSelection for this layout: the pop-up closes as well.
@@ -37,7 +37,7 @@ private:
     void switchPage(int page);
 
     QuickPanel &m_panel;
-    QTabWidget *m_tabs;
+    QStackedWidget *m_tabs;
     DiseasePopup *m_popup;
     QuickPanelControls *m_controls;
 };

@@ -1,0 +1,72 @@
+#include "ReportOptions.h"
+
+#include "Profile.h"
+#include "TextCodec.h"
+#include "WorkstationSettings.h"
+
+namespace {
+const QString kSet = QStringLiteral("set");
+}
+
+const ReportOptions::FontSize ReportOptions::FontSizes[FontSizeCount] = {
+    {"小五 9磅", "小五9磅", 9}, {"默认 10磅", "默认10磅", 10}, {"五号 11磅", "五号11磅", 11},
+    {"小四 12磅", "小四12磅", 12}, {"四号 14磅", "四号14磅", 14},
+};
+
+const QString ReportOptions::ClearedTitle = QStringLiteral("超声影像报告单");
+
+int ReportOptions::fontSizeIndex(int points)
+{
+    for (int i = 0; i < FontSizeCount; ++i) {
+        if (FontSizes[i].points == points)
+            return i;
+    }
+    return -1;
+}
+
+ReportOptions::ReportOptions(Profile &profile, WorkstationSettings &settings)
+    : m_profile(profile)
+    , m_settings(settings)
+{
+}
+
+void ReportOptions::setColourReport(bool colour)
+{
+    m_settings.colourReport = colour;
+    m_profile.write(kSet, QStringLiteral("bgdlx"), colour ? QString() : QStringLiteral("1"));
+}
+
+bool ReportOptions::setTitle(const QString &typed)
+{
+    const QString title = TextCodec::removeAllSpaces(typed);
+    // A cleared title prints as the bare "超声影像报告单" for the rest of the
+    // run; the empty key gives the start-up default again next time.
+    m_settings.reportTitleSetting = title.isEmpty() ? ClearedTitle : title;
+    m_profile.write(kSet, QStringLiteral("bgdbt"), title);
+    return !title.isEmpty();
+}
+
+bool ReportOptions::setMark(const QString &typed)
+{
+    m_settings.mark = TextCodec::removeAllSpaces(typed);
+    m_profile.write(kSet, QStringLiteral("hrbs"), m_settings.mark);
+    return !m_settings.mark.isEmpty();
+}
+
+void ReportOptions::setReportFontSize(int points)
+{
+    m_settings.reportFontSize = points;
+    m_profile.write(kSet, QStringLiteral("ztdx"), QString::number(points));
+}
+
+void ReportOptions::setReviewLine(bool on)
+{
+    m_settings.reviewLine = on;
+    m_profile.write(kSet, QStringLiteral("qybgsh"), on ? QStringLiteral("真") : QString());
+}
+
+void ReportOptions::setTemplateButtonShown(bool shown)
+{
+    m_settings.templateButton = shown ? QStringLiteral("显示") : QStringLiteral("默认");
+    m_profile.write(kSet, QStringLiteral("xsanniu"), m_settings.templateButton);
+}

@@ -1,0 +1,131 @@
+#include "SettingsLists.h"
+
+#include "Profile.h"
+#include "TextCodec.h"
+#include "WorkstationSettings.h"
+
+namespace {
+
+const QString kDoctors = QStringLiteral("jcys");
+const QString kDoctorsKey = QStringLiteral("jcysxm");
+const QString kDepartments = QStringLiteral("sjks");
+
+} // namespace
+
+SettingsLists::SettingsLists(Profile &profile, WorkstationSettings &settings)
+    : m_profile(profile)
+    , m_settings(settings)
+{
+}
+
+QString SettingsLists::cleanName(const QString &typed)
+{
+    return TextCodec::removeAllSpaces(typed).remove(QStringLiteral("§"));
+}
+
+QString SettingsLists::departmentName(const QString &typed)
+{
+    // A department is a key of the profile: listed in the form the profile
+    // stores it, which is what the next start reads.
+    return Profile::safeName(cleanName(typed));
+}
+
+SettingsLists::Change SettingsLists::addExaminingDoctor(const QString &typed)
+{
+    const QString name = cleanName(typed);
+    if (name.isEmpty())
+        return {Outcome::EmptyName, name};
+    if (m_settings.examiningDoctors.contains(name))
+        return {Outcome::AlreadyListed, name};
+    m_settings.examiningDoctors << name;
+    m_profile.write(kDoctors, kDoctorsKey, joinNameList(m_settings.examiningDoctors));
+    return {Outcome::Added, name, int(m_settings.examiningDoctors.size()) - 1};
+}
+
+SettingsLists::Change SettingsLists::removeExaminingDoctor(const QString &typed)
+{
+    const QString name = cleanName(typed);
+    if (name.isEmpty())
+        return {Outcome::EmptyName, name};
+    const int index = int(m_settings.examiningDoctors.indexOf(name));
+    if (index < 0)
+        return {Outcome::NotListed, name};
+    m_settings.examiningDoctors.removeAt(index);
+    m_profile.write(kDoctors, kDoctorsKey, joinNameList(m_settings.examiningDoctors));
+    return {Outcome::Removed, name, index};
+}
+
+int SettingsLists::departmentIndex(const QString &name) const
+{
+    const QString stored = Profile::safeName(name);
+    for (int i = 0; i < m_settings.departments.size(); ++i) {
+        if (m_settings.departments[i].compare(stored, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+SettingsLists::Change SettingsLists::addDepartment(const QString &typed)
+{
+    const QString name = departmentName(typed);
+    if (name.isEmpty())
+        return {Outcome::EmptyName, name};
+    // "ABC" and "abc" would be one key of the profile: adding the second
+    // would empty the first one's doctors.
+    if (departmentIndex(name) >= 0)
+        return {Outcome::AlreadyListed, name};
+    m_settings.departments << name;
+    m_profile.write(kDepartments, name, QString());
+    return {Outcome::Added, name, int(m_settings.departments.size()) - 1};
+}
+
+SettingsLists::Change SettingsLists::removeDepartment(const QString &typed)
+{
+    const QString name = departmentName(typed);
+    if (name.isEmpty())
+        return {Outcome::EmptyName, name};
+    const int index = departmentIndex(name);
+    if (index < 0 || m_settings.departments[index] != name)
+        return {Outcome::NotListed, name};
+    m_settings.departments.removeAt(index);
+    m_profile.deleteKey(kDepartments, name);
+    return {Outcome::Removed, name, index};
+}
+
+QStringList SettingsLists::referringDoctors(const QString &department) const
+{
+    if (department.isEmpty() || departmentIndex(department) < 0)
+        return {};
+    return splitNameList(m_profile.read(kDepartments, department));
+}
+
+SettingsLists::Change SettingsLists::addReferringDoctor(const QString &department, const QString &typed)
+{
+    if (department.isEmpty() || departmentIndex(department) < 0)
+        return {Outcome::NoDepartment, {}};
+    const QString name = cleanName(typed);
+    if (name.isEmpty())
+        return {Outcome::EmptyName, name};
+    QStringList doctors = referringDoctors(department);
+    if (doctors.contains(name))
+        return {Outcome::AlreadyListed, name};
+    doctors << name;
+    m_profile.write(kDepartments, department, joinNameList(doctors));
+    return {Outcome::Added, name, int(doctors.size()) - 1};
+}
+
+SettingsLists::Change SettingsLists::removeReferringDoctor(const QString &department, const QString &typed)
+{
+    if (department.isEmpty() || departmentIndex(department) < 0)
+        return {Outcome::NoDepartment, {}};
+    const QString name = cleanName(typed);
+    if (name.isEmpty())
+        return {Outcome::EmptyName, name};
+    QStringList doctors = referringDoctors(department);
+    const int index = int(doctors.indexOf(name));
+    if (index < 0)
+        return {Outcome::NotListed, name};
+    doctors.removeAt(index);
+    m_profile.write(kDepartments, department, joinNameList(doctors));
+    return {Outcome::Removed, name, index};
+}

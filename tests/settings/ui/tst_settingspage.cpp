@@ -1,0 +1,333 @@
+// The page "设置" of the real main window: every message with its title and
+// icon, the combos of the other pages kept in step, the password change,
+// and the options reaching set.dll and the printed report at once.
+
+#include "LoginController.h"
+#include "ReportActions.h"
+#include "SettingsPage.h"
+#include "WorkstationFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using Icon = UserPrompt::Icon;
+Q_DECLARE_METATYPE(UserPrompt::Icon)
+
+namespace {
+
+QStringList items(QComboBox *combo)
+{
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out << combo->itemText(i);
+    return out;
+}
+
+// One press of a group's "确定": "doctor", "department" or "referring"
+// with "+" or "-" and a name; "title", "mark" with a text; "password" with
+// "old|new|again". A referring doctor's department comes before a "/".
+void confirm(WorkstationFixture &f, const QString &step)
+{
+    const QString group = step.section(QLatin1Char(' '), 0, 0);
+    const QString arg = step.section(QLatin1Char(' '), 1);
+    const int mode = arg.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const QString name = arg.mid(1);
+    if (group == QStringLiteral("doctor")) {
+        f.get<QComboBox>(QStringLiteral("超声增删组合框"))->setCurrentIndex(mode);
+        f.get<QComboBox>(QStringLiteral("超声医师设置组合框"))->setEditText(name);
+        f.get<QPushButton>(QStringLiteral("超声增删按钮"))->click();
+    } else if (group == QStringLiteral("department")) {
+        f.get<QComboBox>(QStringLiteral("送检科室增删组合框"))->setCurrentIndex(mode);
+        f.get<QComboBox>(QStringLiteral("送检科室设置组合框"))->setEditText(name);
+        f.get<QPushButton>(QStringLiteral("送检科室增删按钮"))->click();
+    } else if (group == QStringLiteral("referring")) {
+        auto *chooser = f.get<QComboBox>(QStringLiteral("送检科室选择组合框"));
+        chooser->setCurrentIndex(chooser->findText(name.section(QLatin1Char('/'), 0, 0)));
+        f.get<QComboBox>(QStringLiteral("送检医师增删组合框"))->setCurrentIndex(mode);
+        f.get<QComboBox>(QStringLiteral("送检医师选择组合框"))->setEditText(name.section(QLatin1Char('/'), 1));
+        f.get<QPushButton>(QStringLiteral("送检医师增删按钮"))->click();
+    } else if (group == QStringLiteral("title")) {
+        f.get<QLineEdit>(QStringLiteral("报告单标题编辑框"))->setText(arg);
+        f.get<QPushButton>(QStringLiteral("报告单标题按钮"))->click();
+    } else if (group == QStringLiteral("mark")) {
+        f.get<QLineEdit>(QStringLiteral("互认标识编辑框"))->setText(arg);
+        f.get<QPushButton>(QStringLiteral("互认标识按钮"))->click();
+    } else if (group == QStringLiteral("password")) {
+        f.get<QLineEdit>(QStringLiteral("原密码编辑框"))->setText(arg.section(QLatin1Char('|'), 0, 0));
+        f.get<QLineEdit>(QStringLiteral("新密码编辑框"))->setText(arg.section(QLatin1Char('|'), 1, 1));
+        f.get<QLineEdit>(QStringLiteral("再确认编辑框"))->setText(arg.section(QLatin1Char('|'), 2, 2));
+        f.get<QPushButton>(QStringLiteral("密码设置按钮"))->click();
+    } else {
+        QFAIL(qPrintable(step));
+    }
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestSettingsPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void messages_data();
+    void messages();
+    void combosOfOtherPagesInStep_data();
+    void combosOfOtherPagesInStep();
+    void departmentChooserShowsItsDoctors();
+    void password_data();
+    void password();
+    void optionsReachTheProfileAndTheReport();
+    void valuesShownAtStart();
+};
+
+void TestSettingsPage::messages_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("shown");  // "title|text" of the last message; empty: none
+    QTest::addColumn<Icon>("icon");
+
+    QTest::newRow("doctor empty") << QStringList{"doctor + "} << "提示|请指定具体名单再操作。" << Icon::None;
+    QTest::newRow("doctor listed") << QStringList{"doctor +甲", "doctor +甲"} << "提示|此名单于已存在于列表中，无需添加。"
+                                   << Icon::None;
+    QTest::newRow("doctor unlisted") << QStringList{"doctor -甲"} << "提示|此名单并不在列表中，无需删除。" << Icon::None;
+    QTest::newRow("doctor added") << QStringList{"doctor +甲"} << "操作成功|此名单已加入检查医师列表中。"
+                                  << Icon::Information;
+    QTest::newRow("doctor removed") << QStringList{"doctor +甲", "doctor -甲"} << "操作成功|此名单已从列表中删除。"
+                                    << Icon::Information;
+    QTest::newRow("department empty") << QStringList{"department + "} << "" << Icon::None;
+    QTest::newRow("department listed") << QStringList{"department +外科", "department +外 科"}
+                                       << "提示|此科室已存在于送检科室列表中，无需添加。" << Icon::None;
+    QTest::newRow("department unlisted") << QStringList{"department -外科"} << "提示|此科室不在送检科室列表中，无需删除。"
+                                         << Icon::None;
+    QTest::newRow("department added") << QStringList{"department +外科"} << "操作成功|此科室已加入送检科室列表中。"
+                                      << Icon::Information;
+    QTest::newRow("department removed") << QStringList{"department +外科", "department -外科"}
+                                        << "操作成功|此科室已从送检科室列表中删除。" << Icon::Information;
+    QTest::newRow("no department") << QStringList{"referring +/赵"} << "提示|请选择一个科室。" << Icon::None;
+    QTest::newRow("no doctor") << QStringList{"department +外科", "referring +外科/"} << "提示|请选择或填写医师姓名。"
+                               << Icon::None;
+    QTest::newRow("referring added") << QStringList{"department +外科", "referring +外科/赵"}
+                                     << "操作成功|此名单已添加到当前科室中。" << Icon::Information;
+    QTest::newRow("referring removed") << QStringList{"department +外科", "referring +外科/赵", "referring -外科/赵"}
+                                       << "操作成功|此名单已从当前科室中删除。" << Icon::Information;
+    QTest::newRow("referring listed again") << QStringList{"department +外科", "referring +外科/赵", "referring +外科/赵"}
+                                            << "" << Icon::None;
+    QTest::newRow("referring unlisted") << QStringList{"department +外科", "referring -外科/赵"} << "" << Icon::None;
+    QTest::newRow("title set") << QStringList{"title 晴川市人民医院超声影像报告单"} << "提示|报告单标题设置成功" << Icon::None;
+    QTest::newRow("title cleared") << QStringList{"title  "} << "提示|报告单标题：超声影像报告单 " << Icon::None;
+    QTest::newRow("mark set") << QStringList{"mark 互认"} << "提示|互认标识设置成功" << Icon::None;
+    QTest::newRow("mark cleared") << QStringList{"mark "} << "提示|取消互认标识成功" << Icon::None;
+    QTest::newRow("wrong old password") << QStringList{"password x|a|a"} << "提示|原密码不正确，请重新输入。"
+                                        << Icon::Information;
+    QTest::newRow("mismatch") << QStringList{"password |a|b"} << "提示|新密码与确认码不一致，请重新填写。"
+                              << Icon::Information;
+    QTest::newRow("password changed") << QStringList{"password |a|a"} << "提示|修改密码成功" << Icon::None;
+}
+
+void TestSettingsPage::messages()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, shown);
+    WorkstationFixture f;
+    for (const QString &step : steps.mid(0, steps.size() - 1))
+        confirm(f, step);
+    const qsizetype before = f.prompt.shown.size();
+    confirm(f, steps.last());
+    if (shown.isEmpty()) {
+        QCOMPARE(f.prompt.shown.size(), before);
+        return;
+    }
+    QCOMPARE(f.prompt.shown.size(), before + 1);
+    QCOMPARE(f.prompt.last(), shown);
+    QTEST(f.prompt.lastIcon, "icon");
+}
+
+void TestSettingsPage::combosOfOtherPagesInStep_data()
+{
+    QTest::addColumn<bool>("small");
+    QTest::newRow("small") << true;
+    QTest::newRow("large") << false;
+}
+
+void TestSettingsPage::combosOfOtherPagesInStep()
+{
+    QFETCH(bool, small);
+    WorkstationFixture f(small);
+    auto *examiner = f.get<QComboBox>(QStringLiteral("检查医师组合框"));
+    auto *doctorNames = f.get<QComboBox>(QStringLiteral("超声医师设置组合框"));
+    examiner->setEditText(QStringLiteral("正在输入"));
+    for (const char *step : {"doctor +甲", "doctor +乙", "doctor +丙", "doctor -乙"})
+        confirm(f, QString::fromUtf8(step));
+    QCOMPARE(items(examiner), QStringList({"甲", "丙"}));
+    QCOMPARE(items(doctorNames), QStringList({"甲", "丙"}));
+    QCOMPARE(examiner->currentText(), QStringLiteral("正在输入"));
+    QCOMPARE(Profile(f.paths.settingsFile).read(QStringLiteral("jcys"), QStringLiteral("jcysxm")), QStringLiteral("甲§丙§"));
+
+    auto *formDepartment = f.get<QComboBox>(QStringLiteral("送检科室组合框"));
+    auto *exportDepartment = f.get<QComboBox>(QStringLiteral("导出科组合框"));
+    for (const char *step : {"department +外科", "department +内 科", "department +儿科"})
+        confirm(f, QString::fromUtf8(step));
+    for (const char *name : {"送检科室组合框", "送检科室设置组合框", "送检科室选择组合框"})
+        QCOMPARE(items(f.get<QComboBox>(QString::fromUtf8(name))), QStringList({"外科", "内科", "儿科"}));
+    QCOMPARE(items(exportDepartment), QStringList({"所有科", "外科", "内科", "儿科"}));
+
+    // A referring doctor added while the form shows the department is offered there at once.
+    formDepartment->setCurrentIndex(1);
+    QCOMPARE(formDepartment->currentText(), QStringLiteral("内科"));
+    auto *formDoctors = f.get<QComboBox>(QStringLiteral("送检医师组合框"));
+    confirm(f, QStringLiteral("referring +内科/钱医生"));
+    confirm(f, QStringLiteral("referring +外科/赵医生"));
+    QCOMPARE(items(formDoctors), QStringList{"钱医生"});
+    confirm(f, QStringLiteral("referring -内科/钱医生"));
+    QVERIFY(items(formDoctors).isEmpty());
+
+    // The department leaves every combo, with its doctors.
+    confirm(f, QStringLiteral("department -外科"));
+    for (const char *name : {"送检科室组合框", "送检科室设置组合框", "送检科室选择组合框"})
+        QCOMPARE(items(f.get<QComboBox>(QString::fromUtf8(name))), QStringList({"内科", "儿科"}));
+    QCOMPARE(items(exportDepartment), QStringList({"所有科", "内科", "儿科"}));
+    QCOMPARE(formDepartment->currentText(), QStringLiteral("内科"));
+    Profile profile(f.paths.settingsFile);
+    QCOMPARE(profile.keyNames(QStringLiteral("sjks")), QStringList({"内科", "儿科"}));
+    QVERIFY(!profile.contains(QStringLiteral("sjks"), QStringLiteral("外科")));
+    QCOMPARE(f.ws->settings().departments, QStringList({"内科", "儿科"}));
+}
+
+void TestSettingsPage::departmentChooserShowsItsDoctors()
+{
+    WorkstationFixture f(false, QByteArray("[sjks]\r\nA\r\nB=b1\xa1\xec" "b2\xa1\xec\r\n"));
+    auto *chooser = f.get<QComboBox>(QStringLiteral("送检科室选择组合框"));
+    auto *doctors = f.get<QComboBox>(QStringLiteral("送检医师选择组合框"));
+    QCOMPARE(chooser->currentIndex(), -1);
+    QVERIFY(items(doctors).isEmpty());
+    chooser->setCurrentIndex(1);
+    QCOMPARE(items(doctors), QStringList({"b1", "b2"}));
+    QCOMPARE(doctors->currentIndex(), -1);
+    QCOMPARE(doctors->currentText(), QString());
+    chooser->setCurrentIndex(0);
+    QVERIFY(items(doctors).isEmpty());
+    // Removing the chosen department empties the doctors shown.
+    chooser->setCurrentIndex(1);
+    confirm(f, QStringLiteral("department -B"));
+    QCOMPARE(chooser->currentText(), QStringLiteral("A"));
+    QVERIFY(items(doctors).isEmpty());
+}
+
+void TestSettingsPage::password_data()
+{
+    QTest::addColumn<QString>("before");  // the password set first; empty: none
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("now");     // a password that opens afterwards
+    QTest::addColumn<QString>("focus");   // the box with the focus afterwards; empty: not moved
+
+    QTest::newRow("from none") << "" << "password |abc|abc" << "abc" << "";
+    QTest::newRow("to empty") << "abc" << "password abc||" << "" << "";
+    QTest::newRow("full-width digits") << "12" << "password １２|３ ４|34" << "34" << "";
+    QTest::newRow("wrong old keeps it") << "abc" << "password abd|x|x" << "abc" << "原密码编辑框";
+    QTest::newRow("mismatch keeps it") << "abc" << "password abc|x|y" << "abc" << "新密码编辑框";
+}
+
+void TestSettingsPage::password()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, now);
+    QFETCH(QString, focus);
+    WorkstationFixture f;
+    f.window->login().setPassword(before);
+    QFETCH(QString, step);
+    confirm(f, step);
+    QVERIFY(f.window->login().checkPassword(now));
+    QCOMPARE(f.window->login().hasPassword(), !now.isEmpty());
+    QCOMPARE(Profile(f.paths.settingsFile).read(QStringLiteral("jcys"), QStringLiteral("dlmm")).isEmpty(), now.isEmpty());
+    if (!focus.isEmpty()) {
+        QCOMPARE(f.window->focusWidget(), f.get<QWidget>(focus));
+        QVERIFY(f.get<QLineEdit>(focus)->text().isEmpty());
+    } else {
+        for (const char *box : {"原密码编辑框", "新密码编辑框", "再确认编辑框"})
+            QVERIFY(f.get<QLineEdit>(QString::fromUtf8(box))->text().isEmpty());
+    }
+}
+
+void TestSettingsPage::optionsReachTheProfileAndTheReport()
+{
+    WorkstationFixture f;
+    f.window->show();
+    confirm(f, QStringLiteral("title 晴川市人民医院超声影像报告单"));
+    confirm(f, QStringLiteral("mark 互认"));
+    confirm(f, QStringLiteral("doctor +赵医生"));
+    confirm(f, QStringLiteral("department +外科"));
+    Profile profile(f.paths.settingsFile);
+    QCOMPARE(profile.read(QStringLiteral("set"), QStringLiteral("bgdbt")), QStringLiteral("晴川市人民医院超声影像报告单"));
+    QCOMPARE(profile.read(QStringLiteral("set"), QStringLiteral("hrbs")), QStringLiteral("互认"));
+    QVERIFY(profile.contains(QStringLiteral("sjks"), QStringLiteral("外科")));
+
+    auto *type = f.get<QComboBox>(QStringLiteral("报告类型组合框"));
+    type->setCurrentIndex(1);
+    emit type->activated(1);
+    QCOMPARE(profile.read(QStringLiteral("set"), QStringLiteral("bgdlx")), QStringLiteral("1"));
+    QVERIFY(!f.ws->settings().colourReport);
+    auto *font = f.get<QComboBox>(QStringLiteral("字体大小组合框"));
+    font->setCurrentIndex(4);
+    emit font->activated(4);
+    QCOMPARE(profile.read(QStringLiteral("set"), QStringLiteral("ztdx")), QStringLiteral("14"));
+    for (const char *box : {"超声所见编辑框", "超声提示编辑框", "备注编辑框"})
+        QCOMPARE(f.get<QPlainTextEdit>(QString::fromUtf8(box))->font().pointSize(), 14);
+    f.get<QCheckBox>(QStringLiteral("启用审核选择框"))->click();
+    QCOMPARE(profile.read(QStringLiteral("set"), QStringLiteral("qybgsh")), QStringLiteral("真"));
+    auto *buttonCheck = f.get<QCheckBox>(QStringLiteral("显示个人模板按钮选择框"));
+    QVERIFY(!f.get<QWidget>(QStringLiteral("个人模板按钮"))->isVisible());
+    buttonCheck->click();
+    QCOMPARE(profile.read(QStringLiteral("set"), QStringLiteral("xsanniu")), QStringLiteral("显示"));
+    QVERIFY(f.get<QWidget>(QStringLiteral("个人模板按钮"))->isVisibleTo(f.window.get()));
+    buttonCheck->click();
+    QCOMPARE(profile.read(QStringLiteral("set"), QStringLiteral("xsanniu")), QStringLiteral("默认"));
+    QVERIFY(!f.get<QWidget>(QStringLiteral("个人模板按钮"))->isVisibleTo(f.window.get()));
+
+    // The next printout carries the title, the mark and the review line.
+    const QString pdf = f.db(QStringLiteral("out.pdf"));
+    qputenv("QCWS_PRINT_TO_PDF", pdf.toLocal8Bit());
+    QSignalSpy done(&f.window->reportActions(), &ReportActions::printFinished);
+    f.window->reportActions().print(ReportActions::Source::CurrentExam);
+    QTRY_COMPARE(done.count(), 1);
+    qunsetenv("QCWS_PRINT_TO_PDF");
+    const QString text = pdfText(pdf).normalized(QString::NormalizationForm_KC);
+    QVERIFY2(text.contains(QStringLiteral("晴川市人民医院超声影像报告单")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("互认")));
+    QVERIFY(text.contains(QStringLiteral("审核")));
+}
+
+void TestSettingsPage::valuesShownAtStart()
+{
+    // bgdlx=1, hrbs=互认, ztdx=12, qybgsh=真, xsanniu=显示, bgdzz=1
+    WorkstationFixture f(true, QByteArray("[set]\r\nbgdlx=1\r\nhrbs=\xbb\xa5\xc8\xcf\r\nztdx=12\r\nqybgsh=\xd5\xe6\r\n"
+                                          "xsanniu=\xcf\xd4\xca\xbe\r\nbgdzz=1\r\n"
+                                          "[jcys]\r\njcysxm=A\xa1\xec" "B\xa1\xec\r\n"));
+    QCOMPARE(f.get<QLineEdit>(QStringLiteral("报告单标题编辑框"))->text(), QStringLiteral("XX医院超声影像报告单"));
+    QCOMPARE(f.get<QLineEdit>(QStringLiteral("互认标识编辑框"))->text(), QStringLiteral("互认"));
+    QCOMPARE(f.get<QComboBox>(QStringLiteral("报告类型组合框"))->currentIndex(), 1);
+    QCOMPARE(f.get<QComboBox>(QStringLiteral("字体大小组合框"))->currentIndex(), 3);
+    QCOMPARE(f.get<QComboBox>(QStringLiteral("报告纸张组合框"))->currentIndex(), 1);
+    QVERIFY(f.get<QCheckBox>(QStringLiteral("启用审核选择框"))->isChecked());
+    QVERIFY(f.get<QCheckBox>(QStringLiteral("显示个人模板按钮选择框"))->isChecked());
+    QVERIFY(f.get<QWidget>(QStringLiteral("个人模板按钮"))->isVisibleTo(f.window.get()));
+    QCOMPARE(items(f.get<QComboBox>(QStringLiteral("检查医师组合框"))), QStringList({"A", "B"}));
+    QCOMPARE(f.get<QComboBox>(QStringLiteral("检查医师组合框"))->currentText(), QString());
+    QCOMPARE(f.get<QPlainTextEdit>(QStringLiteral("备注编辑框"))->font().pointSize(), 12);
+}
+
+QTEST_MAIN(TestSettingsPage)
+#include "tst_settingspage.moc"
