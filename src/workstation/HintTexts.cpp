@@ -190,6 +190,10 @@ QHash<QString, Rule> buildRules()
     for (const QString &name : bothLayouts({"主高级选择夹"}))
         rules.insert(name, make(Action::MainTabs));
     rules.insert(QStringLiteral("大模板高级选择夹"), make(Action::TemplateTabs));
+    // The captions "器官名称", "疾病名称", "描述", "结论", "备注名称", "备注".
+    for (const char *label : {"大个人模板器官标签", "大个人模板疾病标签", "大个人模板描述标签", "大个人模板结论标签",
+                              "大个人备注名称标签", "大个人备注内容标签"})
+        rules.insert(QString::fromUtf8(label), make(Action::Clear, Line::Template));
     // The captured-image list speaks for itself while the pointer is on a picture.
     for (const QString &name : bothLayouts({"截图超级列表框"}))
         rules.insert(name, make(Action::Own));

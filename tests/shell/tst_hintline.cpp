@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -183,7 +184,7 @@ private slots:
         f.window->showHint(QStringLiteral("图片列表中的图片可以直接拖放到诊断图片框中。双击图片列表框中某图片，可展开查看该图片。"));
         f.moveOver(QStringLiteral("截图超级列表框"));
         QVERIFY(f.hint().startsWith(QStringLiteral("图片列表中的图片")));
-        f.moveOver(QStringLiteral("视频标签"));
+        f.moveOver(QStringLiteral("姓名标签"));
         QCOMPARE(f.hint(), QString());
     }
 

@@ -76,7 +76,8 @@ private slots:
             "大个人模板编辑选择框", "大个人备注编辑选择框", "大个人模板树型框", "大个人备注树型框",
             "大个人模板器官编辑框", "大个人模板疾病编辑框", "大个人模板描述编辑框", "大个人模板结论编辑框",
             "大个人模板确认按钮", "大个人模板还原按钮", "大个人备注名称编辑框", "大个人备注内容编辑框",
-            "大个人备注确认按钮", "大个人备注还原按钮",
+            "大个人备注确认按钮", "大个人备注还原按钮", "大个人模板器官标签", "大个人模板疾病标签",
+            "大个人模板描述标签", "大个人模板结论标签", "大个人备注名称标签", "大个人备注内容标签",
         };
         for (const QString &name : names) {
             if (alone.contains(name))
@@ -115,6 +116,7 @@ private slots:
         QTest::newRow("main tabs") << "小主高级选择夹" << Action::MainTabs << Line::Main << false;
         QTest::newRow("template tree") << "大个人模板树型框" << Action::Show << Line::Template << false;
         QTest::newRow("note button") << "大个人备注确认按钮" << Action::TemplateMode << Line::Template << false;
+        QTest::newRow("note caption") << "大个人备注名称标签" << Action::Clear << Line::Template << false;
         QTest::newRow("picture list") << "大截图超级列表框" << Action::Own << Line::Main << false;
     }
     void rulesOfTheSpecialControls()

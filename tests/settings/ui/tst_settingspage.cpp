@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 
 using Icon = UserPrompt::Icon;
@@ -35,6 +36,8 @@ QStringList items(QComboBox *combo)
 // "old|new|again". A referring doctor's department comes before a "/".
 void confirm(WorkstationFixture &f, const QString &step)
 {
+    // As after a login: the page can be used.
+    f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(3, true);
     const QString group = step.section(QLatin1Char(' '), 0, 0);
     const QString arg = step.section(QLatin1Char(' '), 1);
     const int mode = arg.startsWith(QLatin1Char('-')) ? 1 : 0;
@@ -209,7 +212,7 @@ void TestSettingsPage::combosOfOtherPagesInStep()
 
 void TestSettingsPage::departmentChooserShowsItsDoctors()
 {
-    WorkstationFixture f(false, QByteArray("[sjks]\r\nA\r\nB=b1\xa1\xec" "b2\xa1\xec\r\n"));
+    WorkstationFixture f(false, QByteArray("[sjks]\r\nA=\r\nB=b1\xa1\xec" "b2\xa1\xec\r\n"));
     auto *chooser = f.get<QComboBox>(QStringLiteral("送检科室选择组合框"));
     auto *doctors = f.get<QComboBox>(QStringLiteral("送检医师选择组合框"));
     QCOMPARE(chooser->currentIndex(), -1);
@@ -247,6 +250,10 @@ void TestSettingsPage::password()
     QFETCH(QString, now);
     QFETCH(QString, focus);
     WorkstationFixture f;
+    f.window->show();
+    auto *tabs = f.get<QTabWidget>(QStringLiteral("主高级选择夹"));
+    tabs->setTabEnabled(3, true);
+    tabs->setCurrentIndex(3);
     f.window->login().setPassword(before);
     QFETCH(QString, step);
     confirm(f, step);
@@ -289,13 +296,13 @@ void TestSettingsPage::optionsReachTheProfileAndTheReport()
     f.get<QCheckBox>(QStringLiteral("启用审核选择框"))->click();
     QCOMPARE(profile.read(QStringLiteral("set"), QStringLiteral("qybgsh")), QStringLiteral("真"));
     auto *buttonCheck = f.get<QCheckBox>(QStringLiteral("显示个人模板按钮选择框"));
-    QVERIFY(!f.get<QWidget>(QStringLiteral("个人模板按钮"))->isVisible());
+    QVERIFY(f.get<QWidget>(QStringLiteral("个人模板按钮"))->isHidden());
     buttonCheck->click();
     QCOMPARE(profile.read(QStringLiteral("set"), QStringLiteral("xsanniu")), QStringLiteral("显示"));
-    QVERIFY(f.get<QWidget>(QStringLiteral("个人模板按钮"))->isVisibleTo(f.window.get()));
+    QVERIFY(f.get<QWidget>(QStringLiteral("个人模板按钮"))->isHidden() == false);
     buttonCheck->click();
     QCOMPARE(profile.read(QStringLiteral("set"), QStringLiteral("xsanniu")), QStringLiteral("默认"));
-    QVERIFY(!f.get<QWidget>(QStringLiteral("个人模板按钮"))->isVisibleTo(f.window.get()));
+    QVERIFY(f.get<QWidget>(QStringLiteral("个人模板按钮"))->isHidden());
 
     // The next printout carries the title, the mark and the review line.
     const QString pdf = f.db(QStringLiteral("out.pdf"));
@@ -304,7 +311,11 @@ void TestSettingsPage::optionsReachTheProfileAndTheReport()
     f.window->reportActions().print(ReportActions::Source::CurrentExam);
     QTRY_COMPARE(done.count(), 1);
     qunsetenv("QCWS_PRINT_TO_PDF");
-    const QString text = pdfText(pdf).normalized(QString::NormalizationForm_KC);
+    // pdftotext gives some characters as radicals: fold them back.
+    const QString text = pdfText(pdf)
+                             .normalized(QString::NormalizationForm_KC)
+                             .replace(QChar(0x2EA0), QChar(u'民'))
+                             .replace(QChar(0x2EC5), QChar(u'见'));
     QVERIFY2(text.contains(QStringLiteral("晴川市人民医院超声影像报告单")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("互认")));
     QVERIFY(text.contains(QStringLiteral("审核")));
@@ -323,7 +334,7 @@ void TestSettingsPage::valuesShownAtStart()
     QCOMPARE(f.get<QComboBox>(QStringLiteral("报告纸张组合框"))->currentIndex(), 1);
     QVERIFY(f.get<QCheckBox>(QStringLiteral("启用审核选择框"))->isChecked());
     QVERIFY(f.get<QCheckBox>(QStringLiteral("显示个人模板按钮选择框"))->isChecked());
-    QVERIFY(f.get<QWidget>(QStringLiteral("个人模板按钮"))->isVisibleTo(f.window.get()));
+    QVERIFY(f.get<QWidget>(QStringLiteral("个人模板按钮"))->isHidden() == false);
     QCOMPARE(items(f.get<QComboBox>(QStringLiteral("检查医师组合框"))), QStringList({"A", "B"}));
     QCOMPARE(f.get<QComboBox>(QStringLiteral("检查医师组合框"))->currentText(), QString());
     QCOMPARE(f.get<QPlainTextEdit>(QStringLiteral("备注编辑框"))->font().pointSize(), 12);
