@@ -156,10 +156,21 @@ private slots:
         for (const QString &name : std::as_const(walk.unreachable))
             QVERIFY2(seen.contains(name), qPrintable(name + QStringLiteral(" cannot be reached by the pointer")));
 
-        tabs->setCurrentIndex(3);
-        QTest::qWait(100);
         const QString shots = QStringLiteral(QCWS_SCREENSHOT_DIR);
         QDir().mkpath(shots);
+        // On demand, the personal template button over the findings label's right end.
+        tabs->setCurrentIndex(1);
+        QWidget *findings = f.get<QWidget>(QStringLiteral("超声所见透明标签"));
+        QWidget *button = f.get<QWidget>(QStringLiteral("个人模板按钮"));
+        QCursor::setPos(findings->mapToGlobal(QPoint(small ? 450 : 590, findings->height() / 2)));
+        QTRY_VERIFY(button->isVisible());
+        QTRY_COMPARE(line->text(), QStringLiteral("单击个人模板按钮可弹出个人模板窗口。"));
+        QVERIFY(f.window->grab().save(shots + (small ? QStringLiteral("/small-hint-button.png") : QStringLiteral("/large-hint-button.png"))));
+        QCursor::setPos(f.get<QWidget>(QStringLiteral("超声所见编辑框"))->mapToGlobal(QPoint(100, 50)));
+        QTRY_VERIFY(!button->isVisible());
+
+        tabs->setCurrentIndex(3);
+        QTest::qWait(100);
         QVERIFY(f.window->grab().save(shots + (small ? QStringLiteral("/small-settings.png") : QStringLiteral("/large-settings.png"))));
     }
 
