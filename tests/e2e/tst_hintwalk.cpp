@@ -252,6 +252,8 @@ private slots:
         const QRect r = list->visualItemRect(first);
         QVERIFY(click(list->viewport(), QPoint(r.right() - 10, r.center().y())));
         QTRY_COMPARE(first->checkState(), Qt::Checked);
+        // A second click, not a double click (which, on the name as on the square, counts once).
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
         QVERIFY(click(list->viewport(), QPoint(r.right() - 10, r.center().y())));
         QTRY_COMPARE(first->checkState(), Qt::Unchecked);
         QListWidgetItem *second = list->item(1);
