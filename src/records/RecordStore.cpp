@@ -1207,6 +1207,148 @@ qint64 RecordStore::largestFileSize() const
     return std::max(QFileInfo(m_path).size(), QFileInfo(companionPath(m_path)).size());
 }
 
+namespace {
+
+// The stored form "yyyy-MM-dd HH:mm:ss" read digit by digit: a scan of many
+// records would spend most of its time in the general date parser.
+QDateTime parseStoredTime(const QString &text)
+{
+    if (text.size() != 19)
+        return QDateTime::fromString(text, kDateFormat);
+    auto num = [&](int at, int len) {
+        int v = 0;
+        for (int i = at; i < at + len; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    const QDate d(num(0, 4), num(5, 2), num(8, 2));
+    const QTime t(num(11, 2), num(14, 2), num(17, 2));
+    if (!d.isValid() || !t.isValid())
+        return QDateTime::fromString(text, kDateFormat);
+    return QDateTime(d, t);
+}
+
+using FieldSetter = void (*)(ExamRecord &, const Statement &, int);
+
+FieldSetter setterFor(const QString &f)
+{
+    using namespace ExamField;
+#define QCWS_INT(member) [](ExamRecord &r, const Statement &st, int c) { r.member = int(st.columnInt(c)); }
+#define QCWS_BOOL(member) [](ExamRecord &r, const Statement &st, int c) { r.member = st.columnInt(c) != 0; }
+#define QCWS_TEXT(member) [](ExamRecord &r, const Statement &st, int c) { r.member = st.columnText(c); }
+    static const QList<std::pair<QString, FieldSetter>> setters = {
+        {ItemNumber, QCWS_INT(itemNumber)},
+        {ImageIndex, QCWS_INT(imageIndex)},
+        {SelectedImageIndex, QCWS_INT(selectedImageIndex)},
+        {Expanded, QCWS_BOOL(expanded)},
+        {Cut, QCWS_BOOL(cut)},
+        {TemporaryOperation, QCWS_BOOL(temporaryOperation)},
+        {CopyIndex, QCWS_TEXT(copyIndex)},
+        {CopyParent, QCWS_TEXT(copyParent)},
+        {ItemName, QCWS_TEXT(itemName)},
+        {Name, QCWS_TEXT(name)},
+        {Sex, QCWS_INT(sex)},
+        {AgeUnit, QCWS_INT(ageUnit)},
+        {Age, QCWS_TEXT(age)},
+        {AddressKind, QCWS_INT(addressKind)},
+        {Address, QCWS_TEXT(address)},
+        {Department, QCWS_TEXT(department)},
+        {Findings, QCWS_TEXT(findings)},
+        {Conclusion, QCWS_TEXT(conclusion)},
+        {Note, QCWS_TEXT(note)},
+        {ReferringDoctor, QCWS_TEXT(referringDoctor)},
+        {ExaminingDoctor, QCWS_TEXT(examiningDoctor)},
+        {Time, [](ExamRecord &r, const Statement &st, int c) { r.time = st.isNull(c) ? QDateTime() : parseStoredTime(st.columnText(c)); }},
+        {Picture, [](ExamRecord &r, const Statement &st, int c) { r.picture = st.columnBlob(c); }},
+    };
+#undef QCWS_INT
+#undef QCWS_BOOL
+#undef QCWS_TEXT
+    for (const auto &[name, setter] : setters) {
+        if (name == f)
+            return setter;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QList<ExamRecord> RecordStore::records(int first, int last, const QStringList &fields) const
+{
+    QList<ExamRecord> out;
+    first = std::max(first, 1);
+    last = std::min(last, recordCount());
+    if (last < first)
+        return out;
+    // 项目索引 is the position itself; 父项索引 comes from the parent's key.
+    bool withIndex = false, withParent = false;
+    QStringList cols{QStringLiteral("m.parent")};
+    QList<FieldSetter> setters;
+    bool companion = false;
+    for (const QString &name : fields) {
+        const FieldDef *def = fieldDef(name);
+        if (def && name == ExamField::ItemIndex) {
+            withIndex = true;
+            continue;
+        }
+        if (def && name == ExamField::ParentIndex) {
+            withParent = true;
+            continue;
+        }
+        const FieldSetter set = def ? setterFor(name) : nullptr;
+        if (!set || setters.contains(set))
+            continue;
+        cols << (def->inCompanion() ? QStringLiteral("e.") : QStringLiteral("m.")) + quoteIdentifier(name);
+        setters << set;
+        companion = companion || def->inCompanion();
+    }
+    const QString join = companion ? QStringLiteral(" LEFT JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(kRecords)) : QString();
+    Statement st(m_db, QStringLiteral("SELECT %1 FROM main.%2 m%3 WHERE m.rec BETWEEN ? AND ? ORDER BY m.rec")
+                           .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(kRecords), join));
+    st.bindInt(1, keyOf(first)).bindInt(2, keyOf(last));
+    out.reserve(last - first + 1);
+    // The parents of a stretch of records are few: each is looked up once.
+    qint64 lastParentKey = -2;
+    int lastParent = -1;
+    while (st.step()) {
+        ExamRecord r;
+        if (withIndex)
+            r.itemIndex = first - 1 + int(out.size());
+        if (withParent) {
+            const qint64 parentKey = st.columnInt(0);
+            if (parentKey != lastParentKey) {
+                lastParentKey = parentKey;
+                lastParent = parentPosition(parentKey);
+            }
+            r.parentIndex = lastParent;
+        }
+        for (int i = 0; i < setters.size(); ++i)
+            setters[i](r, st, i + 1);
+        out.append(std::move(r));
+    }
+    return out;
+}
+
+std::pair<int, int> RecordStore::examinationSpan(const QDate &first, const QDate &last) const
+{
+    if (!first.isValid() || !last.isValid() || last < first || !fieldExists(ExamField::Time))
+        return {0, 0};
+    // The stored times sort as text; the index on 时间 finds the range.
+    Statement st(m_db, QStringLiteral("SELECT min(rec), max(rec) FROM main.%1 WHERE %2 >= ? AND %2 < ? AND %3 < ?")
+                           .arg(quoteIdentifier(kRecords), quoteIdentifier(ExamField::Time), quoteIdentifier(ExamField::ImageIndex)));
+    const QString midnight = QStringLiteral(" 00:00:00");
+    st.bindText(1, first.toString(QStringLiteral("yyyy-MM-dd")) + midnight)
+        .bindText(2, last.addDays(1).toString(QStringLiteral("yyyy-MM-dd")) + midnight)
+        .bindInt(3, NodeIcon::FolderCollapsed);
+    if (!st.step() || st.isNull(0))
+        return {0, 0};
+    return {positionOfKey(st.columnInt(0)) + 1, positionOfKey(st.columnInt(1)) + 1};
+}
+
 bool RecordStore::needsUpgrade() const
 {
     return fieldExists(QStringLiteral("科别")) || fieldExists(QStringLiteral("住址")) || !fieldExists(ExamField::AddressKind);

@@ -139,6 +139,14 @@ public:
     qint64 maximumFileSize() const;
     qint64 largestFileSize() const;
 
+    // Records first..last (record numbers, clamped to the file) in record
+    // order with only the named fields read, the others left blank: a scan
+    // reads no more than it tests and shows.
+    QList<ExamRecord> records(int first, int last, const QStringList &fields) const;
+    // Record numbers of the first and the last examination dated on one of
+    // the days first..last (both included); {0, 0} when there is none.
+    std::pair<int, int> examinationSpan(const QDate &first, const QDate &last) const;
+
     // Old databases: 科别 / 住址 names, or no 地址标识 field.
     bool needsUpgrade() const;
     // Renames the old fields and rebuilds the records under the full schema

@@ -5,6 +5,7 @@
 #include "DicomActions.h"
 #include "ExamFormPage.h"
 #include "RecordPage.h"
+#include "SpreadsheetExportPanel.h"
 #include "ReportActions.h"
 #include "FolderReminder.h"
 #include "GlobalHotKey.h"
@@ -69,6 +70,7 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     takeFrame = [this] { m_capture->takeStill(); };
     connect(m_capture, &CapturePage::hint, this, &MainWindow::showHint);
     m_records = new RecordPage(*m_controls, workstation, prompt, this);
+    connect(&m_records->exportPanel(), &SpreadsheetExportPanel::hint, this, &MainWindow::showHint);
     m_form = new ExamFormPage(*m_controls, workstation, prompt, this);
     ExamFormPage::Hooks formHooks;
     formHooks.videoRunning = [this] { return videoRunning(); };

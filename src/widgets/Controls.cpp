@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include "CanvasWidget.h"
+#include "UpDownControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,6 +118,21 @@ QWidget *Controls::create(const ControlSpec &spec, QWidget *parent, const QRect 
     }
     case K::List:
         w = new QListWidget(parent);
+        break;
+    case K::Report: {
+        auto *t = new QTreeView(parent);
+        t->setRootIsDecorated(false);
+        t->setItemsExpandable(false);
+        t->setUniformRowHeights(true);
+        t->setAllColumnsShowFocus(true);
+        t->setSelectionMode(QAbstractItemView::SingleSelection);
+        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        t->header()->setStretchLastSection(false);
+        w = t;
+        break;
+    }
+    case K::UpDown:
+        w = new UpDownControl(parent);
         break;
     case K::Group:
         w = new QGroupBox(spec.text, parent);

@@ -12,7 +12,9 @@ struct ControlSpec
 {
     enum class Kind {
         Page, Label, Edit, Button, Combo, FixedCombo, Check, Radio, TextBox, DateTime,
-        Picture, Canvas, Tree, List, Group, Tabs, Hidden
+        Picture, Canvas, Tree, List, Group, Tabs, Hidden,
+        UpDown,  // a spinner's two arrows
+        Report   // a list of rows with column headers
     };
     QString name;
     Kind kind;

@@ -2,8 +2,10 @@
 
 #include "CanvasWidget.h"
 #include "Controls.h"
+#include "RecordSearchPanel.h"
 #include "RecordTreeModel.h"
 #include "TextCodec.h"
+#include "SpreadsheetExportPanel.h"
 #include "UserPrompt.h"
 #include "Workstation.h"
 
@@ -117,6 +119,9 @@ RecordPage::RecordPage(Controls &controls, Workstation &workstation, UserPrompt 
     connect(m_c.get<QPushButton>(QStringLiteral("保存修改按钮")), &QPushButton::clicked, this, [this] { saveEdits(true); });
     m_c.get<QDateTimeEdit>(QStringLiteral("记录日期框"))->setReadOnly(true);
     setEditing(false);
+
+    m_search = new RecordSearchPanel(controls, workstation.examDatabase(), prompt, [this](int item) { openItem(item); }, this);
+    m_export = new SpreadsheetExportPanel(controls, workstation, prompt, this);
 }
 
 void RecordPage::setEditing(bool on)
@@ -238,6 +243,7 @@ void RecordPage::build()
 
 void RecordPage::clear()
 {
+    m_search->reset();
     m_model->clear();
     forgetLoaded();
 }
@@ -317,6 +323,16 @@ void RecordPage::loadItem(int itemIndex)
     m_c.get<CanvasWidget>(QStringLiteral("记录画板"))->setImage(QImage::fromData(r->picture, "JPEG"));
     m_shownAtLoad = shownTexts();
     setEditing(false);
+}
+
+void RecordPage::openItem(int itemIndex)
+{
+    const QModelIndex i = m_model->indexOfItem(itemIndex);
+    if (!i.isValid())
+        return;
+    selectItem(itemIndex);
+    m_view->expand(i);
+    loadItem(itemIndex);
 }
 
 void RecordPage::appendFiled(const FilingOutcome &o)

@@ -8,7 +8,9 @@
 class Controls;
 class QMenu;
 class QTreeView;
+class RecordSearchPanel;
 class RecordTreeModel;
+class SpreadsheetExportPanel;
 class UserPrompt;
 class Workstation;
 
@@ -27,6 +29,11 @@ public:
     void clear();
     // Shows the examination at that index, or empties the page for a folder node.
     void loadItem(int itemIndex);
+    // A search result: selects the item, expands it and loads it.
+    void openItem(int itemIndex);
+
+    RecordSearchPanel &searchPanel() { return *m_search; }
+    SpreadsheetExportPanel &exportPanel() { return *m_export; }
     // A filing appended these items: show them, select and load the examination.
     void appendFiled(const FilingOutcome &outcome);
 
@@ -69,6 +76,8 @@ private:
     RecordTreeModel *m_model;
     QTreeView *m_view;
     QMenu *m_menu;
+    RecordSearchPanel *m_search;
+    SpreadsheetExportPanel *m_export;
     bool m_building = false;
     int m_loadedRecord = 0;
     int m_loadedItemNumber = 0;

@@ -108,10 +108,7 @@ void SettingsPage::fillControls()
         quiet.emplace_back(m_c.get<QComboBox>(QString::fromUtf8(name)));
     for (const char *name : {"送检科室组合框", "送检科室设置组合框", "送检科室选择组合框"})
         m_c.get<QComboBox>(QString::fromUtf8(name))->addItems(s.departments);
-    if (auto *c = m_c.get<QComboBox>(QStringLiteral("导出科组合框"))) {
-        c->addItem(QStringLiteral("所有科"));
-        c->addItems(s.departments);
-    }
+    // 导出科组合框 ("所有科" and the departments) is filled by the record page's export group.
     for (const char *name : {"检查医师组合框", "超声医师设置组合框"})
         m_c.get<QComboBox>(QString::fromUtf8(name))->addItems(s.examiningDoctors);
     // Nothing is chosen until the user chooses.

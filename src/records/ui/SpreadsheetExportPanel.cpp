@@ -1,0 +1,152 @@
+#include "SpreadsheetExportPanel.h"
+
+#include "Controls.h"
+#include "RecordStore.h"
+#include "SearchExportControlsTable.h"
+#include "SpreadsheetExport.h"
+#include "UserPrompt.h"
+#include "Workstation.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QPushButton>
+
+namespace {
+
+const QString kAll = QStringLiteral("导出全员");
+const QString kOne = QStringLiteral("导出此人");
+const QString kTitle = QStringLiteral("提示");
+
+// The switch beside the export button: two arrows chasing each other.
+QPixmap switchPicture(const QSize &size)
+{
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 102, 170), 2));
+    const int w = size.width(), h = size.height();
+    p.drawLine(3, h / 3, w - 4, h / 3);
+    p.drawLine(w - 8, h / 3 - 4, w - 4, h / 3);
+    p.drawLine(w - 8, h / 3 + 4, w - 4, h / 3);
+    p.drawLine(3, 2 * h / 3, w - 4, 2 * h / 3);
+    p.drawLine(7, 2 * h / 3 - 4, 3, 2 * h / 3);
+    p.drawLine(7, 2 * h / 3 + 4, 3, 2 * h / 3);
+    return pm;
+}
+
+} // namespace
+
+SpreadsheetExportPanel::SpreadsheetExportPanel(Controls &controls, Workstation &workstation, UserPrompt &prompt, QObject *parent)
+    : QObject(parent)
+    , m_c((controls.addControls(SearchExportControlsTable::exportControls()), controls))
+    , m_ws(workstation)
+    , m_prompt(prompt)
+    , m_button(controls.get<QPushButton>(QStringLiteral("导出按钮")))
+    , m_departments(controls.get<QComboBox>(QStringLiteral("导出科组合框")))
+{
+    auto *toggle = controls.get<QLabel>(QStringLiteral("导出调节标签"));
+    toggle->setPixmap(switchPicture(toggle->size()));
+    toggle->setCursor(Qt::PointingHandCursor);
+    toggle->installEventFilter(this);
+    m_button->installEventFilter(this);
+    connect(m_button, &QPushButton::clicked, this, &SpreadsheetExportPanel::exportSpreadsheet);
+    // Both boxes start on today: a day's examinations are the usual export.
+    for (const char *name : {"甲日期框", "乙日期框"}) {
+        auto *box = controls.get<QDateTimeEdit>(QString::fromUtf8(name));
+        box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        box->setDate(QDate::currentDate());
+    }
+    refillDepartments(workstation.settings().departments);
+}
+
+void SpreadsheetExportPanel::refillDepartments(const QStringList &departments)
+{
+    const QString current = m_departments->currentText();
+    m_departments->clear();
+    m_departments->addItem(ExportSelection::AllDepartments);
+    m_departments->addItems(departments);
+    const int keep = m_departments->findText(current);
+    m_departments->setCurrentIndex(keep >= 0 ? keep : 0);
+}
+
+void SpreadsheetExportPanel::toggleScope()
+{
+    m_button->setText(m_button->text() == kAll ? kOne : kAll);
+}
+
+bool SpreadsheetExportPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_c.widget(QStringLiteral("导出调节标签")) && event->type() == QEvent::MouseButtonPress) {
+        toggleScope();
+        return true;
+    }
+    if (watched == m_button && event->type() == QEvent::Enter)
+        emit hint(QStringLiteral("点击旁边的切换钮可切换导出的内容。"));
+    return QObject::eventFilter(watched, event);
+}
+
+void SpreadsheetExportPanel::exportSpreadsheet()
+{
+    // The button stays usable while an export lets events run.
+    if (m_running)
+        return;
+    ExportSelection selection;
+    if (m_button->text() == kOne) {
+        selection.onePerson = true;
+        selection.name = m_c.get<QLineEdit>(QStringLiteral("记录姓名编辑框"))->text();
+        if (selection.name.isEmpty())
+            return;
+        selection.sex = ExportSelection::sexOf(m_c.get<QLineEdit>(QStringLiteral("记录性别编辑框"))->text());
+    }
+    QString path = m_prompt.saveFileName(QStringLiteral("导出EXCEL"), QStringLiteral("EXCEL(*.xls)|*.xls"), m_ws.paths().desktopDir);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".xls");
+    selection.first = m_c.get<QDateTimeEdit>(QStringLiteral("甲日期框"))->date();
+    selection.last = m_c.get<QDateTimeEdit>(QStringLiteral("乙日期框"))->date();
+    selection.department = m_departments->currentText();
+
+    m_running = true;
+    SpreadsheetExport job(m_ws.examDatabase(), selection);
+    {
+        // Shown only when the export takes a while.
+        QProgressDialog progress(QStringLiteral("正在导出EXCEL文件…"), QStringLiteral("取消"), 0, std::max(1, job.total()),
+                                 m_button->window());
+        progress.setWindowTitle(kTitle);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(400);
+        progress.setAutoReset(false);
+        progress.setValue(0);
+        while (job.step(2000)) {
+            progress.setValue(job.scanned());
+            QApplication::processEvents();
+            if (progress.wasCanceled()) {
+                m_running = false;
+                return;
+            }
+        }
+        progress.setValue(progress.maximum());
+    }
+    if (job.tooManyRows()) {
+        m_prompt.message(kTitle, QStringLiteral("符合条件的记录超过%1条，一个EXCEL表格放不下，请缩小日期范围后分次导出。")
+                                     .arg(SpreadsheetExport::MaxRows));
+    } else if (job.rowCount() == 0) {
+        m_prompt.message(kTitle, QStringLiteral("数据库中没有找到符合条件的记录，不能导出。"));
+    } else {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool saved = job.save(path);
+        QApplication::restoreOverrideCursor();
+        if (!saved)
+            m_prompt.message(kTitle, QStringLiteral("EXCEL文件保存失败，请检查文件是否正被其他程序使用，或所选文件夹是否可以写入。"));
+    }
+    m_running = false;
+}
