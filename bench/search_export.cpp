@@ -15,10 +15,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+
+#include <memory>
 
 #include <algorithm>
 #include <cstdio>
@@ -75,6 +79,7 @@ int measureOne(const QString &path, const QString &kind, const QString &xls)
     if (!store.open(path))
         return 1;
     Figures f;
+    double scanMs = 0;
     if (kind == QStringLiteral("export")) {
         // The newest 10,000 examinations, whole days.
         const int n = store.recordCount();
@@ -94,20 +99,28 @@ int measureOne(const QString &path, const QString &kind, const QString &xls)
         LoopWatch watch;
         double longest = 0;
         SpreadsheetExport job(store, s);
+        // As the export panel does: short steps, then the file written by a
+        // worker while the event loop runs.
         for (;;) {
             QElapsedTimer step;
             step.start();
-            const bool more = job.step(2000);
+            const bool more = job.step(250);
             longest = std::max(longest, step.nsecsElapsed() / 1e6);
             QCoreApplication::processEvents();
             if (!more)
                 break;
         }
-        QElapsedTimer save;
-        save.start();
-        if (!job.save(xls))
+        scanMs = t.nsecsElapsed() / 1e6;
+        bool saved = false;
+        std::unique_ptr<QThread> writer(QThread::create([&] { saved = job.save(xls); }));
+        QEventLoop wait;
+        QObject::connect(writer.get(), &QThread::finished, &wait, &QEventLoop::quit);
+        writer->start();
+        wait.exec();
+        writer->wait();
+        if (!saved)
             return 1;
-        longest = std::max(longest, save.nsecsElapsed() / 1e6);
+        longest = std::max(longest, watch.longest());
         f.ms = t.nsecsElapsed() / 1e6;
         f.longestBlock = longest;
         f.count = job.rowCount();
@@ -126,7 +139,7 @@ int measureOne(const QString &path, const QString &kind, const QString &xls)
         f.longestBlock = watch.longest();
         f.count = hits;
     }
-    std::printf("%.3f %.3f %lld\n", f.ms, f.longestBlock, f.count);
+    std::printf("%.3f %.3f %lld %.3f\n", f.ms, f.longestBlock, f.count, scanMs);
     return 0;
 }
 
@@ -180,7 +193,7 @@ int main(int argc, char *argv[])
     // Warm-up: both sides then find the file in the page cache.
     runShell(path, QStringLiteral("keyword"), nullptr);
     for (const QString kind : {QStringLiteral("keyword"), QStringLiteral("name"), QStringLiteral("export")}) {
-        QList<double> ours, shell, blocks;
+        QList<double> ours, shell, blocks, scans;
         long long count = 0;
         QString shellCount;
         for (int i = 0; i < runs; ++i) {
@@ -189,18 +202,22 @@ int main(int argc, char *argv[])
                         {path, QStringLiteral("--one"), kind, dir.filePath(QStringLiteral("export.xls"))});
             child.waitForFinished(-1);
             const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-            if (child.exitCode() != 0 || parts.size() != 3) {
+            if (child.exitCode() != 0 || parts.size() != 4) {
                 std::fprintf(stderr, "%s run failed\n", qPrintable(kind));
                 return 1;
             }
             ours << parts[0].toDouble();
             blocks << parts[1].toDouble();
             count = parts[2].toLongLong();
+            scans << parts[3].toDouble();
             shell << runShell(path, kind, &shellCount);
         }
         std::printf("%-8s ours %8.1f ms (%lld %s), sqlite3 shell %8.1f ms (%s rows), ratio %.2f, longest event-loop wait %.1f ms\n",
                     qPrintable(kind), median(ours), count, kind == QStringLiteral("export") ? "rows" : "hits", median(shell),
                     qPrintable(shellCount), median(ours) / median(shell), *std::max_element(blocks.begin(), blocks.end()));
+        if (kind == QStringLiteral("export"))
+            std::printf("         of which gathering the rows %.1f ms, building and writing the file %.1f ms\n", median(scans),
+                        median(ours) - median(scans));
     }
     return 0;
 }

@@ -59,6 +59,6 @@ private:
     bool m_stopRequested = false;
     int m_next = 0;  // the next record number to test, counting down
     int m_hits = 0;
-    int m_perRead = 1024;
+    int m_perRead = 256;
     int m_stepMs = 20;
 };

@@ -11,12 +11,16 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QThread>
+
+#include <memory>
 
 namespace {
 
@@ -117,34 +121,43 @@ void SpreadsheetExportPanel::exportSpreadsheet()
 
     m_running = true;
     SpreadsheetExport job(m_ws.examDatabase(), selection);
-    {
-        // Shown only when the export takes a while.
-        QProgressDialog progress(QStringLiteral("正在导出EXCEL文件…"), QStringLiteral("取消"), 0, std::max(1, job.total()),
-                                 m_button->window());
-        progress.setWindowTitle(kTitle);
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(400);
-        progress.setAutoReset(false);
-        progress.setValue(0);
-        while (job.step(2000)) {
-            progress.setValue(job.scanned());
-            QApplication::processEvents();
-            if (progress.wasCanceled()) {
-                m_running = false;
-                return;
-            }
+    // Shown only when the export takes a while.
+    QProgressDialog progress(QStringLiteral("正在导出EXCEL文件…"), QStringLiteral("取消"), 0, std::max(1, job.total()),
+                             m_button->window());
+    progress.setWindowTitle(kTitle);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(400);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+    while (job.step(250)) {
+        progress.setValue(job.scanned());
+        QApplication::processEvents();
+        if (progress.wasCanceled()) {
+            m_running = false;
+            return;
         }
-        progress.setValue(progress.maximum());
     }
     if (job.tooManyRows()) {
+        progress.close();
         m_prompt.message(kTitle, QStringLiteral("符合条件的记录超过%1条，一个EXCEL表格放不下，请缩小日期范围后分次导出。")
                                      .arg(SpreadsheetExport::MaxRows));
     } else if (job.rowCount() == 0) {
+        progress.close();
         m_prompt.message(kTitle, QStringLiteral("数据库中没有找到符合条件的记录，不能导出。"));
     } else {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool saved = job.save(path);
-        QApplication::restoreOverrideCursor();
+        // The file is built and written by a worker from the rows gathered
+        // (the job is not touched here meanwhile); the window keeps working.
+        progress.setCancelButton(nullptr);
+        progress.setLabelText(QStringLiteral("正在写入EXCEL文件…"));
+        progress.setRange(0, 0);
+        bool saved = false;
+        std::unique_ptr<QThread> writer(QThread::create([&job, &path, &saved] { saved = job.save(path); }));
+        QEventLoop wait;
+        connect(writer.get(), &QThread::finished, &wait, &QEventLoop::quit);
+        writer->start();
+        wait.exec();
+        writer->wait();
+        progress.close();
         if (!saved)
             m_prompt.message(kTitle, QStringLiteral("EXCEL文件保存失败，请检查文件是否正被其他程序使用，或所选文件夹是否可以写入。"));
     }
