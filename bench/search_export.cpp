@@ -150,7 +150,7 @@ QString shellQuery(const QString &path, const QString &kind)
     edt = QFileInfo(path).dir().filePath(edt);
     const QString attach = QStringLiteral("ATTACH DATABASE '%1' AS edt; ").arg(edt);
     if (kind == QStringLiteral("name"))
-        return QStringLiteral("SELECT count(*) FROM (SELECT 项目索引, 项目名称, 姓名, 性别 FROM 记录 WHERE instr(姓名, '张') > 0 ORDER BY rec DESC);");
+        return QStringLiteral("SELECT count(*) FROM (SELECT rec, parent, 图片索引, 项目名称, 姓名, 性别 FROM 记录 WHERE instr(姓名, '张') > 0 ORDER BY rec DESC);");
     if (kind == QStringLiteral("export"))
         return attach + QStringLiteral("SELECT count(*) FROM (SELECT m.时间, m.姓名, m.性别, m.年龄, m.年龄单位, m.地址标识, m.地址, e.诊断, "
                                        "m.送检科室, m.送检医师, m.检查医师 FROM 记录 m JOIN edt.记录 e ON e.id = m.id "
@@ -159,7 +159,7 @@ QString shellQuery(const QString &path, const QString &kind)
     for (const char *col : {"m.项目名称", "m.姓名", "m.性别", "m.年龄单位", "m.年龄", "m.地址标识", "m.地址", "m.送检科室", "e.描述",
                             "e.诊断", "e.备注", "m.送检医师", "m.检查医师", "m.时间"})
         tests << QStringLiteral("instr(lower(%1), '结石') > 0").arg(QString::fromUtf8(col));
-    return attach + QStringLiteral("SELECT count(*) FROM (SELECT m.项目索引 FROM 记录 m LEFT JOIN edt.记录 e ON e.id = m.id WHERE %1 ORDER BY m.rec DESC);")
+    return attach + QStringLiteral("SELECT count(*) FROM (SELECT m.rec, m.parent FROM 记录 m LEFT JOIN edt.记录 e ON e.id = m.id WHERE %1 ORDER BY m.rec DESC);")
                         .arg(tests.join(QStringLiteral(" OR ")));
 }
 
