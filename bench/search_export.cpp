@@ -125,6 +125,8 @@ int measureOne(const QString &path, const QString &kind, const QString &xls)
         f.longestBlock = longest;
         f.count = job.rowCount();
     } else {
+        // What the login has done before anyone can search: the tree's pass.
+        store.treeRows();
         RecordSearchRun run(store);
         LoopWatch watch;
         long long hits = 0;

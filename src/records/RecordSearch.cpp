@@ -123,7 +123,7 @@ QStringList SearchQuery::fieldsToRead() const
 {
     using namespace ExamField;
     // What a hit shows: its name or node text, its sex and its tree place.
-    QStringList fields{ItemIndex, ParentIndex, ImageIndex, ItemName, Name, Sex};
+    QStringList fields{ItemIndex, ParentIndex, ItemName, Name, Sex};
     if (!referringDoctor.isEmpty())
         fields << ReferringDoctor;
     if (!examiningDoctor.isEmpty())
@@ -145,6 +145,18 @@ QStringList SearchQuery::fieldsToRead() const
         }
     }
     return fields;
+}
+
+Condition SearchQuery::storeFilter() const
+{
+    Condition c;
+    const std::pair<const QString &, const QString &> filters[] = {
+        {ExamField::Name, name}, {ExamField::ReferringDoctor, referringDoctor}, {ExamField::ExaminingDoctor, examiningDoctor}};
+    for (const auto &[field, text] : filters) {
+        if (!text.isEmpty())
+            c << FieldTerm{field, FieldTerm::Op::Contains, text};
+    }
+    return c;
 }
 
 bool SearchQuery::matches(const ExamRecord &r) const

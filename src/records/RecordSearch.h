@@ -1,14 +1,13 @@
 #pragma once
 
 #include "ExamSchema.h"
+#include "RecordStore.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-class RecordStore;
 
 // Where the keyword and the exclusion word are looked for. The keyword
 // label's caption is the scope; these helpers read and turn it.
@@ -42,6 +41,9 @@ struct SearchQuery
     bool exclusionOverlaps() const;
     // The record fields a scan has to read for this query and for its hits.
     QStringList fieldsToRead() const;
+    // The name and doctor filters as a condition the store can test while
+    // it reads (exact characters, as matches() tests them).
+    Condition storeFilter() const;
     // Every filled filter passes. Texts are compared as whole characters:
     // the name and doctor filters exactly, the keyword and the exclusion
     // without regard to letter case.

@@ -18,6 +18,7 @@ void RecordSearchRun::setPace(int recordsPerRead, int millisecondsPerStep)
 {
     m_perRead = std::max(1, recordsPerRead);
     m_stepMs = std::max(0, millisecondsPerStep);
+    m_adaptive = false;
 }
 
 RecordSearchRun::Start RecordSearchRun::start(const SearchQuery &query)
@@ -30,6 +31,7 @@ RecordSearchRun::Start RecordSearchRun::start(const SearchQuery &query)
         return Start::Overlap;
     m_query = query;
     m_fields = query.fieldsToRead();
+    m_filter = query.storeFilter();
     m_paths = std::make_unique<RecordPathText>(m_store);
     m_running = true;
     m_stopRequested = false;
@@ -56,7 +58,18 @@ void RecordSearchRun::step()
         if (m_stopRequested || m_next < 1 || !m_store.isOpen())
             break;
         const int first = std::max(1, m_next - m_perRead + 1);
-        const QList<ExamRecord> rows = m_store.records(first, m_next, m_fields);
+        QElapsedTimer read;
+        read.start();
+        const QList<ExamRecord> rows = m_store.records(first, m_next, m_fields, m_filter);
+        if (m_adaptive) {
+            // Fewer, larger reads while the file answers fast; smaller ones
+            // when it has to come from the disk, so a step stays short.
+            const qint64 ms = read.elapsed();
+            if (ms < 4)
+                m_perRead = std::min(m_perRead * 2, 8192);
+            else if (ms > 12)
+                m_perRead = std::max(m_perRead / 2, 64);
+        }
         for (auto r = rows.crbegin(); r != rows.crend(); ++r) {
             if (!m_query.matches(*r))
                 continue;

@@ -41,6 +41,7 @@ public:
 
     // Records read at a time, and how long one step may run before the
     // event loop gets its turn (tests use 1 and 0: one record per step).
+    // Without it the reads grow while they stay quick and shrink when slow.
     void setPace(int recordsPerRead, int millisecondsPerStep);
 
 signals:
@@ -54,6 +55,7 @@ private:
     RecordStore &m_store;
     SearchQuery m_query;
     QStringList m_fields;
+    Condition m_filter;
     std::unique_ptr<RecordPathText> m_paths;
     bool m_running = false;
     bool m_stopRequested = false;
@@ -61,4 +63,5 @@ private:
     int m_hits = 0;
     int m_perRead = 256;
     int m_stepMs = 20;
+    bool m_adaptive = true;
 };

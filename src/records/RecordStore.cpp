@@ -878,7 +878,7 @@ QString RecordStore::whereClause(const Condition &condition, QList<QVariant> *bi
             v = v.toDateTime().toString(kDateFormat);
         if (isPositionField(term.field)) {
             // Conditions on positions are conditions on the keys.
-            if (term.op == FieldTerm::Op::StartsWith)
+            if (term.op == FieldTerm::Op::StartsWith || term.op == FieldTerm::Op::Contains)
                 return QStringLiteral("0");
             const bool parent = term.field == ExamField::ParentIndex;
             col = parent ? QStringLiteral("m.parent") : QStringLiteral("m.rec");
@@ -894,6 +894,10 @@ QString RecordStore::whereClause(const Condition &condition, QList<QVariant> *bi
         case FieldTerm::Op::StartsWith:
             parts << QStringLiteral("substr(%1, 1, length(?)) = ?").arg(col);
             binds->append(v);
+            break;
+        case FieldTerm::Op::Contains:
+            // UTF-8 never matches inside a character: a hit is whole characters.
+            parts << QStringLiteral("instr(%1, ?) > 0").arg(col);
             break;
         }
         binds->append(v);
@@ -1277,18 +1281,18 @@ FieldSetter setterFor(const QString &f)
 
 } // namespace
 
-QList<ExamRecord> RecordStore::records(int first, int last, const QStringList &fields) const
+QList<ExamRecord> RecordStore::records(int first, int last, const QStringList &fields, const Condition &condition) const
 {
     QList<ExamRecord> out;
     first = std::max(first, 1);
     last = std::min(last, recordCount());
     if (last < first)
         return out;
-    // 项目索引 is the position itself; 父项索引 comes from the parent's key.
+    // 项目索引 is the position of the key; 父项索引 comes from the parent's key.
     bool withIndex = false, withParent = false;
-    QStringList cols{QStringLiteral("m.parent")};
+    QStringList cols{QStringLiteral("m.rec"), QStringLiteral("m.parent")};
     QList<FieldSetter> setters;
-    bool companion = false;
+    bool companion = needsCompanion(condition, m_fields);
     for (const QString &name : fields) {
         const FieldDef *def = fieldDef(name);
         if (def && name == ExamField::ItemIndex) {
@@ -1306,20 +1310,25 @@ QList<ExamRecord> RecordStore::records(int first, int last, const QStringList &f
         setters << set;
         companion = companion || def->inCompanion();
     }
+    QList<QVariant> binds;
+    const QString where = whereClause(condition, &binds);
     const QString join = companion ? QStringLiteral(" LEFT JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(kRecords)) : QString();
-    Statement st(m_db, QStringLiteral("SELECT %1 FROM main.%2 m%3 WHERE m.rec BETWEEN ? AND ? ORDER BY m.rec")
-                           .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(kRecords), join));
+    Statement st(m_db, QStringLiteral("SELECT %1 FROM main.%2 m%3 WHERE m.rec BETWEEN ? AND ? AND %4 ORDER BY m.rec")
+                           .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(kRecords), join, where));
     st.bindInt(1, keyOf(first)).bindInt(2, keyOf(last));
-    out.reserve(last - first + 1);
+    for (int i = 0; i < binds.size(); ++i)
+        st.bind(i + 3, binds[i]);
+    if (condition.isEmpty())
+        out.reserve(last - first + 1);
     // The parents of a stretch of records are few: each is looked up once.
     qint64 lastParentKey = -2;
     int lastParent = -1;
     while (st.step()) {
         ExamRecord r;
         if (withIndex)
-            r.itemIndex = first - 1 + int(out.size());
+            r.itemIndex = condition.isEmpty() ? first - 1 + int(out.size()) : positionOfKey(st.columnInt(0));
         if (withParent) {
-            const qint64 parentKey = st.columnInt(0);
+            const qint64 parentKey = st.columnInt(1);
             if (parentKey != lastParentKey) {
                 lastParentKey = parentKey;
                 lastParent = parentPosition(parentKey);
@@ -1327,7 +1336,7 @@ QList<ExamRecord> RecordStore::records(int first, int last, const QStringList &f
             r.parentIndex = lastParent;
         }
         for (int i = 0; i < setters.size(); ++i)
-            setters[i](r, st, i + 1);
+            setters[i](r, st, i + 2);
         out.append(std::move(r));
     }
     return out;

@@ -16,7 +16,8 @@
 // One condition on a record's fields; several terms are joined with AND.
 struct FieldTerm
 {
-    enum class Op { Eq, Ne, Lt, Le, Gt, Ge, StartsWith };
+    // Contains: the text holds the value, character for character.
+    enum class Op { Eq, Ne, Lt, Le, Gt, Ge, StartsWith, Contains };
     QString field;
     Op op = Op::Eq;
     QVariant value;
@@ -141,8 +142,9 @@ public:
 
     // Records first..last (record numbers, clamped to the file) in record
     // order with only the named fields read, the others left blank: a scan
-    // reads no more than it tests and shows.
-    QList<ExamRecord> records(int first, int last, const QStringList &fields) const;
+    // reads no more than it tests and shows. With a condition, only the
+    // records meeting it.
+    QList<ExamRecord> records(int first, int last, const QStringList &fields, const Condition &condition = {}) const;
     // Record numbers of the first and the last examination dated on one of
     // the days first..last (both included); {0, 0} when there is none.
     std::pair<int, int> examinationSpan(const QDate &first, const QDate &last) const;
