@@ -30,10 +30,22 @@ cp "$program" "$work/prog/qcws"
 export HOME="$work/home" TMPDIR="$work/home" XDG_RUNTIME_DIR="$work/home/run"
 acc="$work/prog/工作站附属文件"
 
+# A window that closes while xdotool walks the window tree makes it fail
+# with BadWindow: look again instead of giving up.
+find_window() {
+  local found
+  for _ in $(seq "$2"); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 start() {
   "$work/prog/qcws" >>"$work/log" 2>&1 &
   pid=$!
-  win=$(xdotool search --sync --onlyvisible --name '晴川超声工作站 V4.3' | head -1)
+  win=$(find_window '晴川超声工作站 V4.3' 300)
   [ -n "$win" ] || fail "no main window"
   eval "$(xdotool getwindowgeometry --shell "$win")"
   sleep 1.5
@@ -46,7 +58,7 @@ stop() {
 at() { xdotool mousemove $((X + $1)) $((Y + $2)); sleep 0.2; }
 click() { at "$1" "$2"; xdotool click "${3:-1}"; sleep 0.5; }
 # A window with exactly this title appears (the question boxes).
-appears() { timeout 5 xdotool search --sync --onlyvisible --name "^$1\$" >/dev/null || fail "no window \"$1\" ($2)"; }
+appears() { find_window "^$1\$" 50 >/dev/null || fail "no window \"$1\" ($2)"; }
 gone() { for _ in $(seq 30); do xdotool search --onlyvisible --name "^$1\$" >/dev/null || return 0; sleep 0.1; done; fail "window \"$1\" stays ($2)"; }
 exams() { sqlite3 "$1" "SELECT count(*) FROM \"记录\" WHERE \"图片索引\" < 4"; }
 
