@@ -173,9 +173,12 @@ int main(int argc, char *argv[])
         queue.enqueue(exam, QStringLiteral("QCWS"), &error);
         sender.drainOnce();
         ours.v << t.nsecsElapsed() / 1e6;
-        const PacsQueue::Job job = queue.jobs().first();
-        if (job.state != PacsQueue::State::Sent)
-            std::fprintf(stderr, "not sent: %s\n", qPrintable(job.lastError));
+        if (!queue.jobs().isEmpty())
+            std::fprintf(stderr, "not sent: %s\n", qPrintable(queue.jobs().first().lastError));
+        // The baseline sends the same two files, queued but not sent.
+        PacsQueue copy(folder + QStringLiteral("-files"));
+        copy.enqueue(exam, QStringLiteral("QCWS"), &error);
+        const PacsQueue::Job job = copy.jobs().first();
         base.v << timeProcess(QStringLiteral("storescu"),
                               {QStringLiteral("-aet"), QStringLiteral("QCWS"), QStringLiteral("-aec"), QStringLiteral("ARCHIVE"),
                                QStringLiteral("127.0.0.1"), QString::number(pacsPort), queue.pathOf(job, job.objects[0]),
