@@ -181,8 +181,8 @@ int main(int argc, char *argv[])
         const PacsQueue::Job job = copy.jobs().first();
         base.v << timeProcess(QStringLiteral("storescu"),
                               {QStringLiteral("-aet"), QStringLiteral("QCWS"), QStringLiteral("-aec"), QStringLiteral("ARCHIVE"),
-                               QStringLiteral("127.0.0.1"), QString::number(pacsPort), queue.pathOf(job, job.objects[0]),
-                               queue.pathOf(job, job.objects[1])});
+                               QStringLiteral("127.0.0.1"), QString::number(pacsPort), copy.pathOf(job, job.objects[0]),
+                               copy.pathOf(job, job.objects[1])});
     }
     print("one examination queued and sent", ours, base);
 
