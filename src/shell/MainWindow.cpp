@@ -48,6 +48,8 @@
 namespace {
 
 constexpr unsigned kF4KeySym = 0xFFC1;
+// Screens at least this wide (available width) open the large layout maximised.
+constexpr int LargeLayoutMaximisedFrom = 1600;
 
 
 } // namespace
@@ -137,12 +139,23 @@ void MainWindow::setUpWindow()
     setObjectName(small ? QStringLiteral("小主窗口") : QStringLiteral("大主窗口"));
     setWindowIcon(QIcon(WorkstationIcon::svgPath()));
     const QSize client = LayoutTable::clientSize(small);
-    setFixedSize(client);
     // Vertically centred in the work area; the horizontal place is the designed one.
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, client.width(), client.height());
     const int top = area.bottom() / 2 - qRound(client.height() / 2.0);
+    if (small) {
+        setFixedSize(client);
+    } else {
+        // The large layout grows with its window (Controls scales its table)
+        // and never shrinks below its design.
+        setMinimumSize(client);
+        resize(client);
+    }
     move(small ? 50 : std::max(0, (area.width() - client.width()) / 2), std::max(area.top(), top));
+    // A wide screen gets the large layout maximised; restored, it is the
+    // designed window in the middle of the screen.
+    if (!small && area.width() >= LargeLayoutMaximisedFrom)
+        setWindowState(windowState() | Qt::WindowMaximized);
     setWindowTitle(QStringLiteral("晴川超声工作站 V4.3"));
 
     auto *tabs = m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"));
@@ -173,21 +186,9 @@ void MainWindow::setWorkTabsEnabled(bool enabled)
 
 void MainWindow::setUpLoginPage()
 {
-    auto *home = m_controls->get<QLabel>(QStringLiteral("首页图片框"));
-    if (home) {
-        QPixmap pm(home->size());
-        pm.fill(QColor(226, 238, 248));
-        QPainter p(&pm);
-        p.setPen(QColor(0, 82, 140));
-        QFont f = p.font();
-        f.setPixelSize(home->height() / 14);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(QRect(0, home->height() / 5, home->width(), home->height() / 6), Qt::AlignCenter,
-                   QStringLiteral("晴川超声工作站"));
-        p.end();
-        home->setPixmap(pm);
-    }
+    paintHomePicture();
+    // Drawn again at the window's size, so the title is never stretched.
+    connect(&m_controls->scaler(), &LayoutScaler::applied, this, &MainWindow::paintHomePicture);
     for (const char *hidden : {"升级数据库标签", "升级提醒图片框"}) {
         if (QWidget *w = m_controls->widget(QString::fromUtf8(hidden)))
             w->hide();
@@ -224,6 +225,25 @@ void MainWindow::setUpLoginPage()
         }
     };
     m_login.setHooks(hooks);
+}
+
+void MainWindow::paintHomePicture()
+{
+    auto *home = m_controls->get<QLabel>(QStringLiteral("首页图片框"));
+    if (!home || (home->pixmap().size() == home->size()))
+        return;
+    QPixmap pm(home->size());
+    pm.fill(QColor(226, 238, 248));
+    QPainter p(&pm);
+    p.setPen(QColor(0, 82, 140));
+    QFont f = p.font();
+    f.setPixelSize(home->height() / 14);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, home->height() / 5, home->width(), home->height() / 6), Qt::AlignCenter,
+               QStringLiteral("晴川超声工作站"));
+    p.end();
+    home->setPixmap(pm);
 }
 
 void MainWindow::setUpFormLists()
@@ -289,6 +309,9 @@ void MainWindow::setUpQuickPanel()
     } else {
         auto *tabs = m_controls->get<QTabWidget>(QStringLiteral("模板高级选择夹"));
         auto *quick = new LargeQuickPage(*m_quickPanel, tabs, page);
+        // The organ boxes and buttons grow with the template tab control.
+        quick->setPlacement([this, tabs](const QRect &r) { return m_controls->scaler().mapRect(tabs, r); });
+        connect(&m_controls->scaler(), &LayoutScaler::applied, quick, &PlacedPage::relayout);
         tabs->insertTab(0, quick, QStringLiteral("快捷模板"));
         tabs->setCurrentIndex(0);
         quick->setColourReportMode(colour);

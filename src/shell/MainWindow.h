@@ -72,6 +72,7 @@ protected:
 private:
     void setUpWindow();
     void setUpLoginPage();
+    void paintHomePicture();
     void setUpFormLists();
     void setUpReportMenu();
     void setUpQuickPanel();

@@ -14,7 +14,7 @@ void CanvasWidget::setImage(const QImage &image)
         clear();
         return;
     }
-    m_image = QImage(size(), QImage::Format_RGB32);
+    m_image = QImage(imageSize(), QImage::Format_RGB32);
     m_image.fill(Qt::white);
     QPainter p(&m_image);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -25,15 +25,26 @@ void CanvasWidget::setImage(const QImage &image)
 
 void CanvasWidget::clear()
 {
-    m_image = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    m_image = QImage(imageSize(), QImage::Format_RGB32);
     m_image.fill(Qt::white);
     update();
+}
+
+void CanvasWidget::setImageSize(const QSize &size)
+{
+    m_imageSize = size;
+    clear();
+}
+
+QSize CanvasWidget::imageSize() const
+{
+    return (m_imageSize.isValid() ? m_imageSize : size()).expandedTo(QSize(1, 1));
 }
 
 void CanvasWidget::resizeCanvas(const QSize &size)
 {
     resize(size);
-    clear();
+    setImageSize(size);
 }
 
 void CanvasWidget::paintEvent(QPaintEvent *)
@@ -41,8 +52,11 @@ void CanvasWidget::paintEvent(QPaintEvent *)
     QPainter p(this);
     if (m_image.isNull())
         p.fillRect(rect(), Qt::white);
-    else
+    else {
+        if (m_image.size() != size())
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(rect(), m_image);
+    }
 }
 
 void CanvasWidget::mouseDoubleClickEvent(QMouseEvent *event)

@@ -3,8 +3,10 @@
 #include <QImage>
 #include <QWidget>
 
-// A picture canvas: a white image of the widget's size that is painted as it
-// is; a background picture, when set, is drawn stretched over it.
+// A picture canvas: a white image that is painted stretched over the
+// widget; a background picture, when set, is drawn stretched over the image.
+// The image keeps its own size (by default the widget's first size), so what
+// the canvas holds does not depend on how large the window shows it.
 class CanvasWidget : public QWidget
 {
     Q_OBJECT
@@ -13,8 +15,12 @@ public:
 
     const QImage &image() const { return m_image; }
     void setImage(const QImage &image);
-    // White again, at the widget's current size.
+    // White again, at the image size.
     void clear();
+    // The size of the image the canvas holds; white again.
+    void setImageSize(const QSize &size);
+    QSize imageSize() const;
+    // Widget and image to one size (work canvases that are never shown).
     void resizeCanvas(const QSize &size);
 
 signals:
@@ -28,4 +34,5 @@ protected:
 
 private:
     QImage m_image;
+    QSize m_imageSize;
 };

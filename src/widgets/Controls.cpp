@@ -20,7 +20,9 @@
 Controls::Controls(QWidget *window, bool small)
     : m_small(small)
     , m_window(window)
+    , m_scaler(std::make_unique<LayoutScaler>(window, LayoutTable::clientSize(small), LayoutTable::pageOrigin()))
 {
+    m_scaler->setEnabled(!small);
     for (const ControlSpec &spec : LayoutTable::controls())
         addControl(spec, window);
 }
@@ -147,9 +149,10 @@ QWidget *Controls::create(const ControlSpec &spec, QWidget *parent, const QRect 
     case K::Page:
         break;
     }
-    w->setGeometry(rect);
+    m_scaler->place(w, rect);
+    // A canvas holds its picture at the designed size whatever its size on screen.
     if (auto *canvas = qobject_cast<CanvasWidget *>(w))
-        canvas->clear();
+        canvas->setImageSize(rect.size());
     return w;
 }
 
@@ -159,17 +162,20 @@ void Controls::layOutAddressCaption(const QString &caption, const QString &label
     auto *l = get<QLabel>(label);
     l->setText(caption);
     const bool wide = caption.size() == 3;
-    l->resize(wide ? 36 : 26, l->height());
+    // In designed coordinates: the next resize of the window keeps the layout.
+    const QRect labelRect = designRect(l);
+    place(l, QRect(labelRect.topLeft(), QSize(wide ? 36 : 26, labelRect.height())));
     const QPoint origin = LayoutTable::pageOrigin();
-    auto place = [&](const QString &name, int left, int width) {
+    auto put = [&](const QString &name, int left, int width) {
         QWidget *w = widget(name);
-        w->setGeometry(left - origin.x(), w->y(), width < 0 ? w->width() : width, w->height());
+        const QRect r = designRect(w);
+        place(w, QRect(left - origin.x(), r.y(), width < 0 ? r.width() : width, r.height()));
     };
     if (m_small) {
-        place(box, wide ? 292 : 282, wide ? 82 : 92);
-        place(departmentLabel, wide ? 388 : 378, -1);
-        place(departmentBox, wide ? 414 : 404, wide ? 72 : 82);
+        put(box, wide ? 292 : 282, wide ? 82 : 92);
+        put(departmentLabel, wide ? 388 : 378, -1);
+        put(departmentBox, wide ? 414 : 404, wide ? 72 : 82);
     } else {
-        place(box, wide ? 361 : 351, wide ? largeWidth - 10 : largeWidth);
+        put(box, wide ? 361 : 351, wide ? largeWidth - 10 : largeWidth);
     }
 }

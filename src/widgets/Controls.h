@@ -1,10 +1,13 @@
 #pragma once
 
+#include "LayoutScaler.h"
 #include "LayoutTable.h"
 
 #include <QHash>
 #include <QString>
 #include <QWidget>
+
+#include <memory>
 
 class CanvasWidget;
 
@@ -23,6 +26,15 @@ public:
         return qobject_cast<T *>(m_byName.value(name));
     }
     QString fullName(const QString &name) const { return LayoutTable::prefixed(name, m_small); }
+
+    // Every control of the tables is placed through the scaler: in the large
+    // layout the table grows with the window, the small one stays as designed.
+    LayoutScaler &scaler() { return *m_scaler; }
+    const LayoutScaler &scaler() const { return *m_scaler; }
+    // Gives w a new designed rectangle (its parent's coordinates at the
+    // designed client size); on screen it is scaled as the rest.
+    void place(QWidget *w, const QRect &design) { m_scaler->place(w, design); }
+    QRect designRect(const QWidget *w) const { return m_scaler->designRect(w); }
 
     // Controls a subsystem lays out from a table of its own, added after the
     // window's own table; same rules (parents by name, tab coordinates on pages).
@@ -43,4 +55,5 @@ private:
     bool m_small;
     QWidget *m_window;
     QHash<QString, QWidget *> m_byName;
+    std::unique_ptr<LayoutScaler> m_scaler;
 };

@@ -146,7 +146,9 @@ void HintLine::apply(QWidget *control, const Rule &rule, QPoint pos)
     QString text = textFor(control, rule, &writes);
     switch (rule.action) {
     case Action::FindingsLabel: {
-        const HintTexts::FindingsHint hint = HintTexts::findingsLabel(onDemand(), m_c.small(), pos.x());
+        // The threshold is a place in the design, wherever the label is drawn.
+        const int x = m_c.scaler().toDesign(control, pos).x();
+        const HintTexts::FindingsHint hint = HintTexts::findingsLabel(onDemand(), m_c.small(), x);
         if (hint.showButton)
             showTemplateButton(*hint.showButton);
         text = hint.text;

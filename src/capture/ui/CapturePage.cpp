@@ -43,10 +43,12 @@ T *must(const Controls &c, const char *name)
     return w;
 }
 
+// The sizes that follow from the report canvas are those of the picture it
+// holds, never of the canvas as the window happens to show it.
 QSize reportCanvasSize(const Controls &c)
 {
-    const QWidget *canvas = c.widget(QStringLiteral("诊断画板"));
-    return canvas ? canvas->size() : QSize(592, 231);
+    const auto *canvas = c.get<CanvasWidget>(QStringLiteral("诊断画板"));
+    return canvas ? canvas->imageSize() : QSize(592, 231);
 }
 
 } // namespace
@@ -80,13 +82,18 @@ CapturePage::CapturePage(Controls &controls, Workstation &workstation, UserPromp
             "QGroupBox::title { subcontrol-origin: border; subcontrol-position: left center; left: 8px; }"));
     }
 
-    // The composed picture and its half are work canvases, never shown.
+    // The composed picture and its half are work canvases, never shown: they
+    // keep the sizes the capture session gives them at any window size.
     m_composed->hide();
     m_half->hide();
+    m_c.scaler().forget(m_composed);
+    m_c.scaler().forget(m_half);
 
-    // The bars share the video area's parent; the area's place in it is the
-    // origin of their positions.
-    m_barDrag = RegionBarDrag(m_videoArea->pos());
+    // The bars share the video area's parent; the area's designed place in
+    // it is the origin of their positions. The region lives in the designed
+    // video area's pixels; on a larger window the bars are scaled with it.
+    m_barDrag = RegionBarDrag(m_c.designRect(m_videoArea).topLeft());
+    m_videoArea->installEventFilter(this);
     for (int i = 0; i < m_bars.size(); ++i) {
         QLabel *bar = m_bars.at(i);
         bar->setAutoFillBackground(true);
@@ -233,7 +240,7 @@ void CapturePage::start()
         return;
     m_started = true;
     m_view = new VideoView(m_videoArea);
-    m_view->setGeometry(QRect(QPoint(0, 0), m_videoArea->size()));
+    m_view->setGeometry(m_videoArea->rect());
     m_view->show();
     startVideo();
 }
@@ -283,7 +290,7 @@ void CapturePage::probeFrameSize()
     if (card && m_running)
         m_session.setFrameCanvas(QImageReader(temp).size());
     else
-        m_session.setFrameCanvas(m_videoArea->size());
+        m_session.setFrameCanvas(videoAreaSize());
     applySizes();
 }
 
@@ -315,7 +322,7 @@ void CapturePage::setCaptureMode(CaptureMode mode)
         }
         m_session.setFrameCanvas(QImageReader(temp).size());
     } else {
-        m_session.setFrameCanvas(m_videoArea->size());
+        m_session.setFrameCanvas(videoAreaSize());
     }
     applySizes();
 }
@@ -366,14 +373,15 @@ void CapturePage::chooseFormat()
 QImage CapturePage::frameForStill()
 {
     if (m_session.mode() == CaptureMode::Window) {
-        // A screen copy of the capture window at the video area's size,
-        // showing the newest frame even if it was hidden until now.
+        // A screen copy of the capture window at the video area's designed
+        // size, showing the newest frame even if it was hidden until now: a
+        // still is the same picture on a maximised window as on the fixed one.
         const QImage latest = m_source->latestFrame();
         if (!latest.isNull())
             m_view->setFrame(latest);
         QImage copy = m_view->grab().toImage();
-        if (copy.size() != m_videoArea->size())
-            copy = copy.scaled(m_videoArea->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (copy.size() != videoAreaSize())
+            copy = copy.scaled(videoAreaSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return copy;
     }
     const QImage frame = m_source->latestFrame();
@@ -399,13 +407,13 @@ void CapturePage::placeBars()
 {
     using Bar = RegionBarDrag::Bar;
     const CaptureRegion &r = m_session.region();
-    const QPoint o = m_videoArea->pos();
+    const QPoint o = m_c.designRect(m_videoArea).topLeft();
     const int t = RegionBarDrag::Thickness;
     // The bars frame the region: their moving coordinate follows its edge.
-    m_bars[0]->setGeometry(m_barDrag.position(Bar::Left, r), o.y() + r.top - t, t, r.height + 2 * t);
-    m_bars[1]->setGeometry(o.x() + r.left - t, m_barDrag.position(Bar::Top, r), r.width + 2 * t, t);
-    m_bars[2]->setGeometry(m_barDrag.position(Bar::Right, r), o.y() + r.top - t, t, r.height + 2 * t);
-    m_bars[3]->setGeometry(o.x() + r.left - t, m_barDrag.position(Bar::Bottom, r), r.width + 2 * t, t);
+    m_c.place(m_bars[0], QRect(m_barDrag.position(Bar::Left, r), o.y() + r.top - t, t, r.height + 2 * t));
+    m_c.place(m_bars[1], QRect(o.x() + r.left - t, m_barDrag.position(Bar::Top, r), r.width + 2 * t, t));
+    m_c.place(m_bars[2], QRect(m_barDrag.position(Bar::Right, r), o.y() + r.top - t, t, r.height + 2 * t));
+    m_c.place(m_bars[3], QRect(o.x() + r.left - t, m_barDrag.position(Bar::Bottom, r), r.width + 2 * t, t));
 }
 
 void CapturePage::toggleRegionSetting()
@@ -444,7 +452,9 @@ bool CapturePage::barEvent(QLabel *bar, QEvent *event)
     case QEvent::MouseButtonPress:
         if (me->button() != Qt::LeftButton)
             return false;
-        m_barDrag.begin(order[m_bars.indexOf(bar)], m_session.region(), me->globalPosition().toPoint());
+        // The mouse travels on screen; the drag counts in designed pixels.
+        m_barPress = me->globalPosition().toPoint();
+        m_barDrag.begin(order[m_bars.indexOf(bar)], m_session.region(), QPoint());
         // The grab stands in for a system-wide hook: the drag follows the
         // mouse wherever it goes until the button is released.
         bar->grabMouse();
@@ -452,7 +462,7 @@ bool CapturePage::barEvent(QLabel *bar, QEvent *event)
     case QEvent::MouseMove:
         if (!m_barDrag.active())
             return false;
-        m_session.setRegion(m_barDrag.move(me->globalPosition().toPoint()));
+        m_session.setRegion(m_barDrag.move(m_c.scaler().toDesignTravel(me->globalPosition().toPoint() - m_barPress)));
         placeBars();
         return true;
     case QEvent::MouseButtonRelease: {
@@ -684,8 +694,20 @@ bool CapturePage::canvasEvent(QEvent *event)
     }
 }
 
+QSize CapturePage::videoAreaSize() const
+{
+    const QRect design = m_c.designRect(m_videoArea);
+    return design.isNull() ? m_videoArea->size() : design.size();
+}
+
 bool CapturePage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_videoArea) {
+        // The capture window fills the video area at any size.
+        if (event->type() == QEvent::Resize && m_view)
+            m_view->setGeometry(m_videoArea->rect());
+        return false;
+    }
     if (auto *bar = qobject_cast<QLabel *>(watched); bar && m_bars.contains(bar))
         return barEvent(bar, event);
     if (watched == m_list->viewport())

@@ -100,6 +100,8 @@ private:
     void askPatientAndMove(CapturedImageList::Scope scope);
     int selectedItem() const;
     QImage frameForStill();
+    // The video area as designed: the frame canvas and window-mode stills.
+    QSize videoAreaSize() const;
 
     Controls &m_c;
     Workstation &m_ws;
@@ -134,4 +136,5 @@ private:
     bool m_dragArmed = false;
     bool m_dragging = false;
     QString m_dragPath;
+    QPoint m_barPress;
 };

@@ -22,7 +22,7 @@ LargeQuickPage::LargeQuickPage(QuickPanel &panel, QWidget *templateTabs, QWidget
     // The frame's bottom edge sits just above the clicked box.
     const auto popupPlace = [this, templateTabs](const OrganCheckBox *box) {
         const QPoint origin = templateTabs ? templateTabs->pos() : mapTo(m_popup->parentWidget(), QPoint());
-        const QPoint at = placeOf(box);
+        const QPoint at = shownPlaceOf(box);
         return QPoint(origin.x() + at.x(), origin.y() + at.y() - m_popup->height() + 4);
     };
     m_controls = new QuickPanelControls(panel, m_popup, {prefix, false, popupPlace, templateTabs ? templateTabs : this}, this);

@@ -56,7 +56,7 @@ HelpBrowser *HelpPages::addPage(const QString &pageName, const QString &groupNam
     QWidget *page = m_controls.widget(pageName);
     auto *browser = new HelpBrowser(page);
     browser->setObjectName(m_controls.fullName(browserName));
-    browser->setGeometry(g.browser.translated(-LayoutTable::pageOrigin()));
+    m_controls.place(browser, g.browser.translated(-LayoutTable::pageOrigin()));
 
     for (const HelpPageButton &b : buttons) {
         auto *radio = m_controls.get<QRadioButton>(b.control);
