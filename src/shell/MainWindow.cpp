@@ -311,7 +311,7 @@ void MainWindow::setUpQuickPanel()
         auto *quick = new LargeQuickPage(*m_quickPanel, tabs, page);
         // The organ boxes and buttons grow with the template tab control.
         quick->setPlacement([this, tabs](const QRect &r) { return m_controls->scaler().mapRect(tabs, r); });
-        connect(&m_controls->scaler(), &LayoutScaler::applied, quick, &PlacedPage::relayout);
+        connect(&m_controls->scaler(), &LayoutScaler::applied, quick, &LargeQuickPage::followLayout);
         tabs->insertTab(0, quick, QStringLiteral("快捷模板"));
         tabs->setCurrentIndex(0);
         quick->setColourReportMode(colour);

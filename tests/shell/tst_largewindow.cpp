@@ -231,6 +231,26 @@ private slots:
         QCOMPARE(right->x(), video->x() + 358);
     }
 
+    void quickPageGrowsWithTheTemplateTabs()
+    {
+        Grown f;
+        auto *box = f.window->findChild<QWidget *>(QStringLiteral("大颈动脉选择框"));
+        QVERIFY(box);
+        const QSize designed = box->size();
+        f.grow();
+        QVERIFY(box->width() > designed.width() * 3 / 2 - 2 && box->height() > designed.height());
+        // The disease pop-up stands just above the box where it is shown.
+        QTest::mouseClick(box, Qt::RightButton);
+        auto *popup = f.window->findChild<QWidget *>(QStringLiteral("大疾病选择外形框"));
+        QVERIFY(popup && popup->isVisible());
+        const QPoint boxAt = box->mapTo(popup->parentWidget(), QPoint());
+        QCOMPARE(popup->x(), boxAt.x());
+        QCOMPARE(popup->geometry().bottom() + 1, boxAt.y() + 4);
+        // An open pop-up follows its box when the window changes size.
+        f.grow(QSize(1266, 822));
+        QCOMPARE(popup->pos(), box->mapTo(popup->parentWidget(), QPoint()) - QPoint(0, popup->height() - 4));
+    }
+
     void findingsLabelThresholdIsDesigned()
     {
         Grown f;

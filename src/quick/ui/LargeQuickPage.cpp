@@ -58,6 +58,12 @@ void LargeQuickPage::setColourReportMode(std::function<bool()> source)
     m_controls->setColourReportMode(std::move(source));
 }
 
+void LargeQuickPage::followLayout()
+{
+    relayout();
+    m_controls->placePopup();
+}
+
 void LargeQuickPage::clearQuickSelection()
 {
     m_controls->clearQuickSelection();

@@ -25,6 +25,9 @@ public:
 public slots:
     // ClearQuickSelection for this layout: an open pop-up stays open.
     void clearQuickSelection();
+    // The window's layout has been scaled: boxes, buttons and an open
+    // pop-up follow the template tab control.
+    void followLayout();
 
 signals:
     void descriptionGenerated(const QString &text);  // append to 大超声所见编辑框

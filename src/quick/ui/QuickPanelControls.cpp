@@ -80,6 +80,12 @@ void QuickPanelControls::rightClicked(int box)
     m_panel.openPopup(box);
 }
 
+void QuickPanelControls::placePopup()
+{
+    if (m_panel.isPopupVisible() && m_boxes.contains(m_panel.popupOrgan()))
+        m_popup->move(m_layout.popupPlace(m_boxes.value(m_panel.popupOrgan())));
+}
+
 // Brings the boxes and the pop-up in line with the panel's state.
 void QuickPanelControls::show()
 {

@@ -36,6 +36,8 @@ public:
     // Where the report type comes from; read at every press.
     void setColourReportMode(std::function<bool()> source) { m_colour = std::move(source); }
     void clearQuickSelection();
+    // An open pop-up goes back to its box, after the boxes have moved.
+    void placePopup();
     void moveFocusOff();
 
 signals:
