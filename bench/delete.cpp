@@ -1,15 +1,19 @@
 // Deleting from a large examination database as the record tree does it: a
 // fresh process logs in (not timed), then deletes the tenth examination, or
-// the first month with everything under it, and the figure is the delete
-// alone (store and tree model). Every run deletes another one, so the
-// database shrinks by one examination (or one month) per run. The baseline,
-// run alternately, is the sqlite3 shell deleting the rows of one examination
-// (the record and its companion row) in a fresh process.
+// the first month with everything under it. The figures are the delete
+// itself (store and tree model: what holds the window), then the erasure of
+// the deleted pictures as the workstation runs it from its event loop: the
+// longest step (the longest the window waits) and all steps together. Every
+// run deletes another one, so the database shrinks by one examination (or
+// one month) per run. The baseline, run alternately, is the sqlite3 shell
+// deleting the same rows (the records and their companion rows, pictures
+// overwritten) in a fresh process.
 //
 //   bench_delete <path.edb> [runs] [--month]
 
 #include "BenchRun.h"
 #include "BenchShell.h"
+#include "ErasureSweeper.h"
 #include "RecordStore.h"
 #include "RecordTreeModel.h"
 
@@ -23,6 +27,8 @@ namespace {
 int child(const QString &path, bool month)
 {
     RecordStore store;
+    // Erasure is left to the steps below, as the workstation's sweeper does.
+    store.setErasureHandler([] {});
     if (!store.open(path))
         return 1;
     RecordTreeModel model;
@@ -43,6 +49,19 @@ int child(const QString &path, bool month)
     model.removeSubtree(victim, end);
     const double cpuMs = Bench::processCpuMs() - cpu;
     const double wallMs = Bench::nowMs() - wall;
+    // The sweeper's steps: batches until a step has taken its time.
+    double longestStep = 0, erasing = 0;
+    for (bool more = true; more;) {
+        const double start = Bench::nowMs();
+        do {
+            const int left = store.eraseDeleted(ErasureSweeper::kBatch);
+            if (left < 0)
+                return 1;
+            more = left > 0;
+        } while (more && Bench::nowMs() - start < ErasureSweeper::kStepMs);
+        longestStep = std::max(longestStep, Bench::nowMs() - start);
+        erasing += Bench::nowMs() - start;
+    }
     if (end < victim || store.recordCount() != before - (end - victim + 1) || model.count() != store.recordCount())
         return 1;
     // The tree is still right where the delete happened and at the end.
@@ -51,7 +70,8 @@ int child(const QString &path, bool month)
         if (after[i].itemIndex != i || after[i].parentIndex >= i || model.parentOf(i) != after[i].parentIndex)
             return 1;
     }
-    std::printf("delete_cpu=%.3f\ndelete_wall=%.3f\nremoved=%d\nrecords=%d\n", cpuMs, wallMs, end - victim + 1, before);
+    std::printf("delete_cpu=%.3f\ndelete_wall=%.3f\nlongest_step=%.3f\nerasing=%.3f\nremoved=%d\nrecords=%d\n", cpuMs, wallMs,
+                longestStep, erasing, end - victim + 1, before);
     return 0;
 }
 
@@ -71,12 +91,17 @@ int main(int argc, char *argv[])
     const int runs = std::max(7, argc > 2 ? QByteArray(argv[2]).toInt() : 7);
     const bool month = argc > 3 && QByteArray(argv[3]) == "--month";
     const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
-    // The shell removes the rows of the first examination after the tenth.
-    const QString sql = QStringLiteral("ATTACH %1 AS edt; BEGIN; CREATE TEMP TABLE victim AS SELECT id FROM 记录 WHERE 图片索引 < 4 "
-                                       "ORDER BY rec LIMIT 1 OFFSET 10; DELETE FROM edt.记录 WHERE id IN victim; "
-                                       "DELETE FROM main.记录 WHERE id IN victim; COMMIT;")
-                            .arg(Bench::quoted(RecordStore::companionPath(path)));
-    QList<double> cpu, wall, shellCpu, shellWall, removed;
+    // The shell removes the rows of the examination after the tenth, or of
+    // the first month and its examinations.
+    const QString victims = month ? QStringLiteral("CREATE TEMP TABLE m AS SELECT rec FROM 记录 WHERE 图片索引 >= 4 AND parent <> 0 "
+                                                   "ORDER BY rec LIMIT 1; CREATE TEMP TABLE victim AS SELECT id FROM 记录 "
+                                                   "WHERE rec IN m OR parent IN m;")
+                                  : QStringLiteral("CREATE TEMP TABLE victim AS SELECT id FROM 记录 WHERE 图片索引 < 4 "
+                                                   "ORDER BY rec LIMIT 1 OFFSET 10;");
+    const QString sql = QStringLiteral("ATTACH %1 AS edt; PRAGMA main.secure_delete=ON; PRAGMA edt.secure_delete=ON; BEGIN; %2 "
+                                       "DELETE FROM edt.记录 WHERE id IN victim; DELETE FROM main.记录 WHERE id IN victim; COMMIT;")
+                            .arg(Bench::quoted(RecordStore::companionPath(path)), victims);
+    QList<double> cpu, wall, steps, erasing, shellCpu, shellWall, removed;
     double records = 0;
     for (int i = 0; i <= runs; ++i) {
         QStringList args{self, QStringLiteral("--child"), path};
@@ -94,6 +119,8 @@ int main(int argc, char *argv[])
         cpu << Bench::figure(ours.output, "delete_cpu");
         wall << Bench::figure(ours.output, "delete_wall");
         removed << Bench::figure(ours.output, "removed");
+        steps << Bench::figure(ours.output, "longest_step");
+        erasing << Bench::figure(ours.output, "erasing");
         shellCpu << shell.cpuMs;
         shellWall << shell.wallMs;
     }
@@ -101,9 +128,17 @@ int main(int argc, char *argv[])
     Bench::printHeader(month ? "deleting the first month" : "deleting the tenth examination", runs);
     Bench::printRow("records removed", removed, "");
     Bench::printRow("delete CPU (store + tree model)", cpu);
-    Bench::printRow("delete wall", wall);
-    Bench::printRow("sqlite3 shell deleting one examination's rows, whole process CPU", shellCpu);
+    Bench::printRow("delete wall (the window waits)", wall);
+    Bench::printRow("erasing the pictures afterwards: longest step", steps);
+    Bench::printRow("erasing the pictures afterwards: all steps", erasing);
+    Bench::printRow("sqlite3 shell deleting the same rows, whole process CPU", shellCpu);
     Bench::printRow("sqlite3 shell wall", shellWall);
     Bench::printRatio("ratio delete wall / shell wall", wall, shellWall);
+    Bench::printRatio("ratio delete + erasing / shell wall", [&] {
+        QList<double> sum;
+        for (int i = 0; i < wall.size(); ++i)
+            sum << wall[i] + erasing[i];
+        return sum;
+    }(), shellWall);
     return 0;
 }

@@ -10,6 +10,8 @@
 #include <QUuid>
 #include <QtEndian>
 
+#include <limits>
+
 #include <unistd.h>
 
 using Sqlite::quoteIdentifier;
@@ -28,6 +30,12 @@ const QString kFields = QStringLiteral("字段");
 const QString kPair = QStringLiteral("配对");
 const QString kEdtPair = QStringLiteral("附属配对");
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+// Companion rows of deleted records, waiting to be erased. A delete takes
+// the records out of the main file at once and lists their companion rows
+// here; erasing the pictures (zeroing every page they held) follows in short
+// steps, so a month's delete does not hold the window while megabytes of
+// pictures are overwritten.
+const QString kErased = QStringLiteral("待擦除");
 
 // 项目索引 and 父项索引 are positions, derived from these two columns: the
 // record's order key and its parent's order key (0 for a year node).
@@ -138,6 +146,7 @@ QStringList schemaStatements(const QList<FieldDef> &fields, const QString &mainS
                .arg(mainSchema, quoteIdentifier(kFields));
     sql << QStringLiteral("CREATE TABLE %1.%2(%3)").arg(mainSchema, quoteIdentifier(kRecords), mainCols.join(QStringLiteral(", ")));
     sql << QStringLiteral("CREATE TABLE %1.%2(%3)").arg(edtSchema, quoteIdentifier(kRecords), edtCols.join(QStringLiteral(", ")));
+    sql << QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2(id INTEGER PRIMARY KEY)").arg(edtSchema, quoteIdentifier(kErased));
     return sql + indexStatements(fields, mainSchema);
 }
 
@@ -361,7 +370,13 @@ bool RecordStore::open(const QString &path)
     // read, and the login says that nothing can be filed.
     m_readOnly = m_db.isReadOnly(QStringLiteral("main")) || m_db.isReadOnly(QStringLiteral("edt"))
         || ::access(QFile::encodeName(QFileInfo(absPath).absolutePath()).constData(), W_OK) != 0;
-    bool ok = m_db.exec(QStringLiteral("PRAGMA main.locking_mode=EXCLUSIVE; PRAGMA edt.locking_mode=EXCLUSIVE"))
+    // A deleted record's pictures and texts are overwritten, not only
+    // unlinked, whatever the SQLite build's default. The exclusive mode keeps
+    // a journal between commits; emptied at each commit, it keeps no copy of
+    // what a delete overwrote.
+    bool ok = m_db.exec(QStringLiteral("PRAGMA main.locking_mode=EXCLUSIVE; PRAGMA edt.locking_mode=EXCLUSIVE; "
+                                       "PRAGMA main.secure_delete=ON; PRAGMA edt.secure_delete=ON; "
+                                       "PRAGMA main.journal_size_limit=0; PRAGMA edt.journal_size_limit=0"))
         // An empty write transaction takes the exclusive locks, which the
         // exclusive locking mode then keeps until the database is closed.
         && m_db.exec(QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
@@ -395,6 +410,9 @@ bool RecordStore::open(const QString &path)
         else if (Sqlite::isWriteRefused(code) && (m_readOnly || isDamaged()) && m_refusalHandler)
             m_refusalHandler();
     });
+    // Erasures a closed or killed program left are taken up again.
+    if (!m_readOnly && erasuresPending() > 0)
+        erasuresQueued();
     return true;
 }
 
@@ -443,17 +461,25 @@ bool RecordStore::checkPair()
 
 bool RecordStore::installPairStamp()
 {
+    if (!m_readOnly && !m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS edt.%1(id INTEGER PRIMARY KEY)").arg(quoteIdentifier(kErased))))
+        return false;
+    const bool erasing = tableExists(m_db, QStringLiteral("edt"), kErased);
     // Temporary triggers live with this connection only; they follow every
     // insert, update and delete of the companion's records, however it is
-    // written, and keep the stamps of both files equal.
+    // written, and keep the stamps of both files equal. A delete lists the
+    // rows to erase, which is the change of the companion; erasing them
+    // later changes nothing the main file knows of.
     const QString body = QStringLiteral("BEGIN UPDATE %1 SET stamp = random(); UPDATE %2 SET stamp = (SELECT stamp FROM %1); END")
                              .arg(quoteIdentifier(kPair), quoteIdentifier(kEdtPair));
+    const QString notErased = erasing ? QStringLiteral("WHEN NOT EXISTS (SELECT 1 FROM %1 WHERE id = OLD.id) ").arg(quoteIdentifier(kErased))
+                                      : QString();
     for (const QString &event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")}) {
-        if (!m_db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS pair_%1 AFTER %1 ON edt.%2 %3")
-                           .arg(event, quoteIdentifier(kRecords), body)))
+        if (!m_db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS pair_%1 AFTER %1 ON edt.%2 %3%4")
+                           .arg(event, quoteIdentifier(kRecords), event == QStringLiteral("DELETE") ? notErased : QString(), body)))
             return false;
     }
-    return true;
+    return !erasing
+        || m_db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS pair_erase AFTER INSERT ON edt.%1 %2").arg(quoteIdentifier(kErased), body));
 }
 
 void RecordStore::markDamaged(const QString &file)
@@ -807,8 +833,12 @@ bool RecordStore::insertRecord(const std::function<QVariant(const FieldDef &)> &
         (f.inCompanion() ? edtDefs : mainDefs).append(&f);
     }
     auto marks = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")); };
-    Statement m(m_db, QStringLiteral("INSERT INTO main.%1(%2) VALUES(%3)")
-                          .arg(quoteIdentifier(kRecords), mainCols.join(QStringLiteral(", ")), marks(mainCols.size())));
+    // The new id is above every id of both files: a deleted record's
+    // companion row may still wait for its erasure under its old id.
+    const QString t = quoteIdentifier(kRecords);
+    Statement m(m_db, QStringLiteral("INSERT INTO main.%1(id, %2) VALUES((SELECT max(ifnull((SELECT max(id) FROM main.%1), 0), "
+                                     "ifnull((SELECT max(id) FROM edt.%1), 0)) + 1), %3)")
+                          .arg(t, mainCols.join(QStringLiteral(", ")), marks(mainCols.size())));
     // Appended at the end: a key above every key there is.
     const qint64 key = keys().empty() ? 1 : keys().back() + 1;
     m.bindInt(1, key);
@@ -817,8 +847,7 @@ bool RecordStore::insertRecord(const std::function<QVariant(const FieldDef &)> &
         bindValue(m, i + 3, *mainDefs[i], valueOf(*mainDefs[i]));
     if (!m.run())
         return false;
-    Statement e(m_db, QStringLiteral("INSERT INTO edt.%1(%2) VALUES(%3)")
-                          .arg(quoteIdentifier(kRecords), edtCols.join(QStringLiteral(", ")), marks(edtCols.size())));
+    Statement e(m_db, QStringLiteral("INSERT INTO edt.%1(%2) VALUES(%3)").arg(t, edtCols.join(QStringLiteral(", ")), marks(edtCols.size())));
     e.bindInt(1, m_db.lastInsertRowId());
     for (int i = 0; i < edtDefs.size(); ++i)
         bindValue(e, i + 2, *edtDefs[i], valueOf(*edtDefs[i]));
@@ -855,13 +884,14 @@ bool RecordStore::removeRange(int first, int last)
     const QString t = quoteIdentifier(kRecords);
     const qint64 from = keyOf(first), to = keyOf(last);
     Transaction tx(m_db);
-    Statement e(m_db, QStringLiteral("DELETE FROM edt.%1 WHERE id IN (SELECT id FROM main.%1 WHERE rec BETWEEN ? AND ?)").arg(t));
+    Statement e(m_db, QStringLiteral("INSERT INTO edt.%2(id) SELECT id FROM main.%1 WHERE rec BETWEEN ? AND ?").arg(t, quoteIdentifier(kErased)));
     e.bindInt(1, from).bindInt(2, to);
     Statement m(m_db, QStringLiteral("DELETE FROM main.%1 WHERE rec BETWEEN ? AND ?").arg(t));
     m.bindInt(1, from).bindInt(2, to);
     if (!e.run() || !m.run() || !tx.commit())
         return false;
     m_keys.erase(m_keys.begin() + (first - 1), m_keys.begin() + last);
+    erasuresQueued();
     return true;
 }
 
@@ -1018,11 +1048,14 @@ bool RecordStore::appendFrom(const RecordStore &other)
     return tx.commit();
 }
 
-bool RecordStore::copyTo(const QString &path) const
+bool RecordStore::copyTo(const QString &path)
 {
     const QString absPath = QFileInfo(path).absoluteFilePath();
     if (absPath == m_path)
         return true;
+    // A copy takes no deleted record's pictures along.
+    if (eraseDeleted(std::numeric_limits<int>::max()) != 0)
+        return false;
     const QString tmpMain = absPath + QStringLiteral(".copying");
     const QString tmpEdt = companionPath(absPath) + QStringLiteral(".copying");
     QFile::remove(tmpMain);
@@ -1108,7 +1141,7 @@ int RecordStore::deleteSubtree(int a)
     const QString t = quoteIdentifier(kRecords);
     // Every later record keeps its keys, so nothing after the subtree is
     // written: its positions and parent indexes move up by themselves.
-    Statement delEdt(m_db, QStringLiteral("DELETE FROM edt.%1 WHERE id IN (SELECT id FROM main.%1 WHERE rec BETWEEN ? AND ?)").arg(t));
+    Statement delEdt(m_db, QStringLiteral("INSERT INTO edt.%2(id) SELECT id FROM main.%1 WHERE rec BETWEEN ? AND ?").arg(t, quoteIdentifier(kErased)));
     delEdt.bindInt(1, ka).bindInt(2, ke);
     Statement delMain(m_db, QStringLiteral("DELETE FROM main.%1 WHERE rec BETWEEN ? AND ?").arg(t));
     delMain.bindInt(1, ka).bindInt(2, ke);
@@ -1123,7 +1156,41 @@ int RecordStore::deleteSubtree(int a)
     if (!ok || !tx.commit())
         return -1;
     m_keys.erase(m_keys.begin() + a, m_keys.begin() + e + 1);
+    erasuresQueued();
     return e;
+}
+
+void RecordStore::erasuresQueued()
+{
+    if (m_erasureHandler)
+        m_erasureHandler();
+    else
+        eraseDeleted(std::numeric_limits<int>::max());
+}
+
+int RecordStore::erasuresPending() const
+{
+    if (!m_db.isOpen() || !tableExists(m_db, QStringLiteral("edt"), kErased))
+        return 0;
+    Statement st(m_db, QStringLiteral("SELECT count(*) FROM edt.%1").arg(quoteIdentifier(kErased)));
+    return st.step() ? int(st.columnInt(0)) : -1;
+}
+
+int RecordStore::eraseDeleted(int maxRecords)
+{
+    if (maxRecords <= 0 || m_readOnly || isDamaged())
+        return erasuresPending();
+    const QString t = quoteIdentifier(kRecords), erased = quoteIdentifier(kErased);
+    Transaction tx(m_db);
+    // A listed id the main file still holds is never erased: its record lives.
+    Statement rows(m_db, QStringLiteral("DELETE FROM edt.%1 WHERE id IN (SELECT id FROM edt.%2 ORDER BY id LIMIT ?) "
+                                        "AND id NOT IN (SELECT id FROM main.%1)").arg(t, erased));
+    rows.bindInt(1, maxRecords);
+    Statement listed(m_db, QStringLiteral("DELETE FROM edt.%1 WHERE id IN (SELECT id FROM edt.%1 ORDER BY id LIMIT ?)").arg(erased));
+    listed.bindInt(1, maxRecords);
+    if (!rows.run() || !listed.run() || !tx.commit())
+        return -1;
+    return erasuresPending();
 }
 
 bool RecordStore::setExpanded(int itemIndex, bool expanded)
@@ -1402,8 +1469,10 @@ bool RecordStore::upgrade(const QString &sortPath)
             ok = ok && m_db.exec(QStringLiteral("DROP TABLE main.%1; DROP TABLE edt.%1; DROP TABLE main.%2").arg(t, quoteIdentifier(kFields)));
             for (const QString &sql : schemaStatements(examFields(), QStringLiteral("main"), QStringLiteral("edt")))
                 ok = ok && m_db.exec(sql);
+            // The rebuilt companion holds only the rows of live records.
             ok = ok && insertFieldRows(m_db, examFields(), QStringLiteral("main"))
-                && m_db.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM sm.%1; INSERT INTO edt.%1 SELECT * FROM se.%1").arg(t));
+                && m_db.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM sm.%1; INSERT INTO edt.%1 SELECT * FROM se.%1; "
+                                            "DELETE FROM edt.%2").arg(t, quoteIdentifier(kErased)));
         }
         ok = ok && tx.commit();
     }

@@ -112,8 +112,9 @@ public:
 
     // Appends every record of another open database, fields matched by name.
     bool appendFrom(const RecordStore &other);
-    // Writes a consistent copy of this database (both files) to path.
-    bool copyTo(const QString &path) const;
+    // Writes a consistent copy of this database (both files) to path; the
+    // deleted records' companion rows are erased first.
+    bool copyTo(const QString &path);
 
     // The examination with this 项目编号 and 项目名称: record number first,
     // searched for when a delete has moved another record there; 0 when gone.
@@ -130,6 +131,17 @@ public:
     // index (the subtree end), -1 on failure.
     int deleteSubtree(int itemIndex);
     bool setExpanded(int itemIndex, bool expanded);
+
+    // Deleting lists the deleted records' companion rows (pictures, texts)
+    // for erasure in the same transaction; erasing them overwrites every
+    // page they held. With a handler, the handler hears after each delete
+    // (and at open when erasures are left) and calls eraseDeleted in short
+    // steps; without one, a delete erases at once.
+    void setErasureHandler(std::function<void()> handler) { m_erasureHandler = std::move(handler); }
+    // Erases up to maxRecords listed rows in one transaction; returns how
+    // many are left, -1 on failure.
+    int eraseDeleted(int maxRecords);
+    int erasuresPending() const;
     // The tree fields of every record in order, in one pass.
     QList<TreeRow> treeRows() const;
 
@@ -179,6 +191,7 @@ private:
     QVariant readColumn(const Sqlite::Statement &st, int col, FieldType type) const;
     void bindValue(Sqlite::Statement &st, int index, const FieldDef &def, const QVariant &value) const;
     bool insertRecord(const std::function<QVariant(const FieldDef &)> &valueOf);
+    void erasuresQueued();
 
     mutable Sqlite::Connection m_db;
     QString m_path;
@@ -191,5 +204,6 @@ private:
     QString m_damagedFile;
     std::function<void(const QString &)> m_damageHandler;
     std::function<void()> m_refusalHandler;
+    std::function<void()> m_erasureHandler;
     std::shared_ptr<Sqlite::WriteActivity> m_activity;
 };

@@ -144,6 +144,7 @@ LoginController::Result LoginController::openAndUpgrade(const QString &path)
 {
     RecordStore &db = m_ws.examDatabase();
     m_ws.integrityWatch().stop();
+    m_ws.erasureSweeper().finish(2000);
     db.close();
     m_ws.setLoggedIn(false);
     if (m_hooks.databaseClosed)
@@ -221,6 +222,7 @@ QString LoginController::createDatabase(const QString &chosenName, bool lowerCas
             return {};
     }
     m_ws.integrityWatch().stop();
+    m_ws.erasureSweeper().finish(2000);
     m_ws.examDatabase().close();
     m_ws.setLoggedIn(false);
     if (m_hooks.databaseClosed)

@@ -7,6 +7,7 @@ Workstation::Workstation(const WorkstationPaths &paths)
     : m_paths(paths)
     , m_profile(paths.settingsFile)
 {
+    m_examDatabase.setErasureHandler([this] { m_erasure.sweepSoon(); });
 }
 
 Workstation::~Workstation()
@@ -32,6 +33,9 @@ void Workstation::shutDown()
         return;
     m_shutDown = true;
     m_integrity.stop();
+    // What a delete just before closing left is erased now, within reason;
+    // the rest waits for the next opening.
+    m_erasure.finish(2000);
     m_examDatabase.close();
     m_scratch.close();
     StartRoutine::removeScratchDatabases(m_paths);

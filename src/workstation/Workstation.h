@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ErasureSweeper.h"
 #include "IntegrityWatch.h"
 #include "OrganSelection.h"
 #include "Profile.h"
@@ -34,6 +35,8 @@ public:
     RecordStore &scratchDatabase() { return m_scratch; }
     // The background integrity check of the examination database.
     IntegrityWatch &integrityWatch() { return m_integrity; }
+    // Erases deleted examinations' pictures and texts after the delete.
+    ErasureSweeper &erasureSweeper() { return m_erasure; }
     OrganSelection &organSelection() { return m_organs; }
     // The logo picture of the current logo kind (none for "不显").
     const QImage &logoImage() const { return m_logo; }
@@ -66,6 +69,7 @@ private:
     WorkstationSettings m_settings;
     RecordStore m_examDatabase;
     RecordStore m_scratch;
+    ErasureSweeper m_erasure{m_examDatabase};
     IntegrityWatch m_integrity;
     OrganSelection m_organs;
     QImage m_logo;

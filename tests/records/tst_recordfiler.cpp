@@ -323,6 +323,7 @@ private slots:
             RecordStore s;
             QVERIFY(s.open(p));
             QCOMPARE(treeInvariantViolation(s), QString());
+            QCOMPARE(companionViolation(s), QString());
             const QList<TreeRow> rows = s.treeRows();
             const int removed = examinations - s.count({{ExamField::ImageIndex, FieldTerm::Op::Lt, 4}});
             QVERIFY(removed > removedSoFar);

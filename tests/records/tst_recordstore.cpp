@@ -1,4 +1,5 @@
 #include "ChildProgress.h"
+#include "ErasureSweeper.h"
 #include "FailingVfs.h"
 #include "IntegrityWatch.h"
 #include "RecordStore.h"
@@ -620,6 +621,103 @@ private slots:
         QVERIFY2(changed < 24, qPrintable(QStringLiteral("%1 of %2 pages written").arg(changed).arg(before.size() / 4096)));
     }
 
+    // A delete takes the examination out at once and lists its companion
+    // row; erasing overwrites the picture's pages. A close (or a kill)
+    // between the two leaves the erasure to the next opening, and a filing
+    // in between never takes the waiting row's id.
+    void deletedPicturesAreErasedAfterTheDelete()
+    {
+        const QString p = path(QStringLiteral("erase.edb"));
+        const QString edt = RecordStore::companionPath(p);
+        QVERIFY(RecordStore::create(p));
+        auto picture = [](const char *mark) { return QByteArray("\xFF\xD8", 2) + QByteArray(mark).repeated(4000) + QByteArray("\xFF\xD9", 2); };
+        const QByteArray gone = picture("DELETED-PATIENT-"), kept = picture("KEPT-PATIENT-");
+        auto holds = [&](const QByteArray &pic) { return readAll(edt).contains(pic.mid(2, 64)); };
+        int heard = 0;
+        QByteArray mainBeforeDelete;
+        {
+            RecordStore s;
+            s.setErasureHandler([&] { ++heard; });
+            QVERIFY(s.open(p));
+            file(s, 2024, 3, QStringLiteral("甲"));
+            ExamRecord r = examination(s.newItemNumber(), s.recordCount(), 1, QStringLiteral("8"), QStringLiteral("乙"));
+            r.picture = gone;
+            QCOMPARE(s.append(r), 4);
+            mainBeforeDelete = readAll(p);
+            // The newest record: its id is the highest there is.
+            QCOMPARE(s.deleteSubtree(3), 3);
+            QCOMPARE(heard, 1);
+            QCOMPARE(s.erasuresPending(), 1);
+            QCOMPARE(s.recordCount(), 3);
+            r = examination(s.newItemNumber(), s.recordCount(), 1, QStringLiteral("9"), QStringLiteral("丙"));
+            r.picture = kept;
+            QCOMPARE(s.append(r), 4);
+            QCOMPARE(s.record(4)->picture, kept);
+            QCOMPARE(companionViolation(s), QString());
+        }
+        QVERIFY(holds(gone));
+        // The delete renewed the pair's stamp: the main file from before it
+        // is not taken for this companion's.
+        const QByteArray mainAfter = readAll(p);
+        writeAll(p, mainBeforeDelete);
+        {
+            RecordStore s;
+            QVERIFY(!s.open(p));
+            QCOMPARE(s.openError(), RecordStore::OpenError::Mismatched);
+        }
+        writeAll(p, mainAfter);
+        {
+            RecordStore s;
+            heard = 0;
+            s.setErasureHandler([&] { ++heard; });
+            QVERIFY(s.open(p));
+            QCOMPARE(heard, 1);
+            QCOMPARE(s.eraseDeleted(ErasureSweeper::kBatch), 0);
+            QCOMPARE(s.erasuresPending(), 0);
+            QCOMPARE(s.record(4)->picture, kept);
+            QCOMPARE(companionViolation(s), QString());
+            // Nor does the journal the open database keeps between commits.
+            QVERIFY(!holds(gone));
+            QVERIFY(!readAll(edt + QStringLiteral("-journal")).contains(gone.mid(2, 64)));
+        }
+        QVERIFY(!holds(gone));
+        QVERIFY(holds(kept));
+        // Without a handler a delete erases at once.
+        {
+            RecordStore s;
+            QVERIFY(s.open(p));
+            QCOMPARE(s.deleteSubtree(3), 3);
+            QCOMPARE(s.erasuresPending(), 0);
+            QCOMPARE(companionViolation(s), QString());
+        }
+        QVERIFY(!holds(kept));
+    }
+
+    // The sweeper erases in steps from the event loop until nothing is left.
+    void sweeperErasesAMonthInSteps()
+    {
+        const QString p = path(QStringLiteral("sweep.edb"));
+        QVERIFY(RecordStore::create(p));
+        RecordStore s;
+        ErasureSweeper sweeper(s);
+        s.setErasureHandler([&] { sweeper.sweepSoon(); });
+        QVERIFY(s.open(p));
+        {
+            Sqlite::Transaction tx(s.connection());
+            for (int i = 0; i < 60; ++i)
+                file(s, 2024, 3, QStringLiteral("病人%1").arg(i));
+            file(s, 2024, 4, QStringLiteral("留下"));
+            QVERIFY(tx.commit());
+        }
+        QCOMPARE(s.deleteSubtree(1), 61);
+        QCOMPARE(s.erasuresPending(), 61);
+        QVERIFY(sweeper.isSweeping());
+        QTRY_COMPARE(s.erasuresPending(), 0);
+        QVERIFY(!sweeper.isSweeping());
+        QCOMPARE(names(s), QStringList({QStringLiteral("0:-1:2024年"), QStringLiteral("1:0:4月"), QStringLiteral("2:1:7—留下")}));
+        QCOMPARE(companionViolation(s), QString());
+    }
+
     // Work undone by a rollback is undone for every later question too.
     void rolledBackWorkLeavesNoTrace()
     {
@@ -751,7 +849,7 @@ private slots:
                 QCOMPARE(s.deleteSubtree(index), end);
                 QCOMPARE(s.recordCount(), before - (end - index + 1));
             }
-            const QString violation = treeInvariantViolation(s);
+            const QString violation = treeInvariantViolation(s) + companionViolation(s);
             QVERIFY2(violation.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(violation)));
         }
     }
@@ -785,11 +883,15 @@ private slots:
             waitpid(child, &status, 0);
             QVERIFY(WIFSIGNALED(status));
             QVERIFY(going);
+            // Reopened as the workstation does, erasures left for its sweeper.
             RecordStore s;
+            s.setErasureHandler([] {});
             QVERIFY(s.open(p));
             QVERIFY(s.recordCount() > 0);
-            const QString violation = treeInvariantViolation(s);
+            const QString violation = treeInvariantViolation(s) + companionViolation(s);
             QVERIFY2(violation.isEmpty(), qPrintable(violation));
+            QCOMPARE(s.eraseDeleted(1000000), 0);
+            QCOMPARE(companionViolation(s), QString());
         }
     }
 };

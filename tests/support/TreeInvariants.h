@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordStore.h"
+#include "Sqlite.h"
 
 #include <QString>
 
@@ -27,5 +28,25 @@ inline QString treeInvariantViolation(const RecordStore &store)
                 return QStringLiteral("record %1 has an examination as parent").arg(i + 1);
         }
     }
+    return {};
+}
+
+// Every record has its companion row, and every companion row belongs to a
+// record or waits for its erasure (never both).
+inline QString companionViolation(RecordStore &store)
+{
+    Sqlite::Statement st(store.connection(), QStringLiteral(
+        "SELECT (SELECT count(*) FROM main.记录 m WHERE NOT EXISTS (SELECT 1 FROM edt.记录 e WHERE e.id = m.id)), "
+        "(SELECT count(*) FROM edt.记录 e WHERE NOT EXISTS (SELECT 1 FROM main.记录 m WHERE m.id = e.id) "
+        "AND NOT EXISTS (SELECT 1 FROM edt.待擦除 x WHERE x.id = e.id)), "
+        "(SELECT count(*) FROM edt.待擦除 x WHERE EXISTS (SELECT 1 FROM main.记录 m WHERE m.id = x.id))"));
+    if (!st.step())
+        return QStringLiteral("the pairing could not be read");
+    if (st.columnInt(0))
+        return QStringLiteral("%1 records without companion row").arg(st.columnInt(0));
+    if (st.columnInt(1))
+        return QStringLiteral("%1 companion rows of no record, not listed for erasure").arg(st.columnInt(1));
+    if (st.columnInt(2))
+        return QStringLiteral("%1 live records listed for erasure").arg(st.columnInt(2));
     return {};
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+class RecordStore;
+
+// Erases deleted records' companion rows in short steps from the event
+// loop, so that overwriting a month of pictures never holds the window.
+class ErasureSweeper : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ErasureSweeper(RecordStore &store, QObject *parent = nullptr);
+
+    // Starts stepping unless it already is.
+    void sweepSoon();
+    void stop();
+    bool isSweeping() const { return m_timer.isActive(); }
+    // Erases what is left, for up to budgetMs (closing the database).
+    void finish(int budgetMs);
+
+    // Records per transaction, and how long one step may take.
+    static constexpr int kBatch = 4;
+    static constexpr int kStepMs = 10;
+
+private:
+    void step();
+    // One step: batches until kStepMs; false once nothing is left or a batch failed.
+    bool eraseFor(int ms);
+
+    RecordStore &m_store;
+    QTimer m_timer;
+};
