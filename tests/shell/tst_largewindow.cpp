@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
+#include <QHeaderView>
 
 namespace {
 
@@ -249,6 +251,16 @@ private slots:
         // An open pop-up follows its box when the window changes size.
         f.grow(QSize(1266, 822));
         QCOMPARE(popup->pos(), box->mapTo(popup->parentWidget(), QPoint()) - QPoint(0, popup->height() - 4));
+    }
+
+    void searchColumnsShareTheGrowth()
+    {
+        Grown f;
+        auto *header = f.get<QTreeView>(QStringLiteral("搜索结果超级列表框"))->header();
+        QCOMPARE(header->sectionSize(2), 150);
+        f.grow();
+        QCOMPARE(header->sectionSize(2), 226);
+        QCOMPARE(header->sectionSize(0), 128);
     }
 
     void findingsLabelThresholdIsDesigned()

@@ -74,9 +74,14 @@ RecordSearchPanel::RecordSearchPanel(Controls &controls, RecordStore &store, Use
         controls.get<QLabel>(QStringLiteral("排除标签"))->setText(QStringLiteral("不含"));
     m_results->setIcons(resultIcons());
     m_view->setModel(m_results);
-    const int widths[] = {85, controls.small() ? 36 : 39, 150, controls.small() ? 60 : 56};
-    for (int i = 0; i < 4; ++i)
-        m_view->header()->resizeSection(i, widths[i]);
+    // Designed widths; on a grown window the columns share the list's growth.
+    const QList<int> widths = {85, controls.small() ? 36 : 39, 150, controls.small() ? 60 : 56};
+    auto sizeColumns = [this, widths, &scaler = controls.scaler()] {
+        for (int i = 0; i < widths.size(); ++i)
+            m_view->header()->resizeSection(i, qRound(widths.at(i) * scaler.scaleX()));
+    };
+    sizeColumns();
+    connect(&controls.scaler(), &LayoutScaler::applied, this, sizeColumns);
 
     auto *spinner = controls.get<UpDownControl>(QStringLiteral("关键字调节器"));
     connect(spinner, &UpDownControl::steppedUp, this, [this] { m_scope->setText(SearchScopes::up(m_scope->text())); });
