@@ -47,6 +47,15 @@ inline double processCpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+// CPU time of the calling thread alone: the window's own work, without the
+// threads that run beside it (the background integrity check, the video).
+inline double threadCpuMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 inline long selfPeakRssKb()
 {
     rusage ru{};

@@ -126,13 +126,15 @@ int windowChild(int argc, char *argv[], const QString &path)
 
     c.get<QLineEdit>(QStringLiteral("数据库编辑框"))->setText(path);
     double cpu = Bench::processCpuMs();
+    double windowCpu = Bench::threadCpuMs();
     double wall = Bench::nowMs();
     c.get<QPushButton>(QStringLiteral("确定登录按钮"))->click();
     tabs->setCurrentIndex(2);
     QTreeView *tree = c.get<QTreeView>(QStringLiteral("记录树型框"));
     tree->repaint();
     QApplication::processEvents();
-    std::printf("login_cpu=%.3f\nlogin_wall=%.3f\n", Bench::processCpuMs() - cpu, Bench::nowMs() - wall);
+    std::printf("login_cpu=%.3f\nlogin_window_cpu=%.3f\nlogin_wall=%.3f\n", Bench::processCpuMs() - cpu,
+                Bench::threadCpuMs() - windowCpu, Bench::nowMs() - wall);
     RecordPage &page = window.recordPage();
     if (!ws.loggedIn() || page.model().count() == 0)
         return 1;
@@ -192,7 +194,7 @@ int main(int argc, char *argv[])
     const QString sql = Bench::shellLoginSql(path);
     const bool video = !qEnvironmentVariableIsEmpty("QCWS_VIDEO");
 
-    QList<double> shownCpu, shownWall, videoCpu, videoWall, bareCpu, bareWall, loginCpu, loginWall, shellCpu, filing,
+    QList<double> shownCpu, shownWall, videoCpu, videoWall, bareCpu, bareWall, loginCpu, loginWindowCpu, loginWall, shellCpu, shellWall, filing,
         deleteWall, idle, rss, processRss;
     for (int i = 0; i <= runs; ++i) {
         const Bench::Run ours = Bench::spawn({self, QStringLiteral("--window"), path}, true,
@@ -214,6 +216,8 @@ int main(int argc, char *argv[])
         bareCpu << figure(bare.output, "shown_cpu");
         bareWall << figure(bare.output, "shown_wall");
         loginCpu << figure(ours.output, "login_cpu");
+        loginWindowCpu << figure(ours.output, "login_window_cpu");
+        shellWall << shell.wallMs;
         loginWall << figure(ours.output, "login_wall");
         shellCpu << shell.cpuMs;
         filing << figure(ours.output, "filing_wall");
@@ -232,10 +236,13 @@ int main(int argc, char *argv[])
     Bench::printRow("bare Qt window with six tabs, CPU", bareCpu);
     Bench::printRow("bare Qt window with six tabs, wall", bareWall);
     Bench::printRatio("ratio window shown / bare window, wall", shownWall, bareWall);
-    Bench::printRow("登录 to the tree shown, CPU", loginCpu);
+    Bench::printRow("登录 to the tree shown, CPU of the window's thread", loginWindowCpu);
+    Bench::printRow("登录 to the tree shown, CPU of the process (background check included)", loginCpu);
     Bench::printRow("登录 to the tree shown, wall", loginWall);
     Bench::printRow("sqlite3 shell, same check and tree columns, CPU", shellCpu);
-    Bench::printRatio("ratio login CPU / shell CPU", loginCpu, shellCpu);
+    Bench::printRow("sqlite3 shell, wall", shellWall);
+    Bench::printRatio("ratio login window-thread CPU / shell CPU", loginWindowCpu, shellCpu);
+    Bench::printRatio("ratio login wall / shell wall", loginWall, shellWall);
     Bench::printRow("one filing through 记录备案, wall", filing);
     Bench::printRow("deleting the tenth examination (window frozen), wall", deleteWall);
     if (video)

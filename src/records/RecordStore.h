@@ -32,6 +32,8 @@ struct TreeRow
     int imageIndex = 0;
     QString itemName;
 };
+// Moved by memcpy when a list of them grows: the login reads one per record.
+Q_DECLARE_TYPEINFO(TreeRow, Q_RELOCATABLE_TYPE);
 
 // An examination database: records in a fixed order (record numbers counted
 // from 1), each with the fields of its schema. The .edb file holds the small

@@ -155,7 +155,11 @@ LoginController::Result LoginController::openAndUpgrade(const QString &path)
     StorageCheck::Figures figures;
     const QStorageInfo disk(QFileInfo(path).absolutePath());
     figures.freeBytes = disk.isValid() ? disk.bytesAvailable() : -1;
-    figures.bytesForAYear = db.bytesForAYear(QDateTime::currentDateTime());
+    // A year at the current rate never takes more than both files hold now:
+    // with that much free, the records need not be counted at the login.
+    const qint64 held = QFileInfo(path).size() + QFileInfo(RecordStore::companionPath(path)).size();
+    if (figures.freeBytes < 0 || figures.freeBytes < held)
+        figures.bytesForAYear = db.bytesForAYear(QDateTime::currentDateTime());
     figures.largestFile = db.largestFileSize();
     figures.maximumFile = db.maximumFileSize();
     const QString warning = StorageCheck::question(figures);
