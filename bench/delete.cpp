@@ -1,6 +1,6 @@
 // Deleting from a large examination database as the record tree does it: a
 // fresh process logs in (not timed), then deletes the tenth examination, or
-// the first month with everything under it. The figures are the delete
+// the first month (or year) with everything under it. The figures are the delete
 // itself (store and tree model: what holds the window), then the erasure of
 // the deleted pictures as the workstation runs it from its event loop: the
 // longest step (the longest the window waits) and all steps together. Every
@@ -9,7 +9,7 @@
 // deleting the same rows (the records and their companion rows, pictures
 // overwritten) in a fresh process.
 //
-//   bench_delete <path.edb> [runs] [--month]
+//   bench_delete <path.edb> [runs] [--month | --year]
 
 #include "BenchRun.h"
 #include "BenchShell.h"
@@ -24,7 +24,15 @@
 
 namespace {
 
-int child(const QString &path, bool month)
+enum class Victim { Examination, Month, Year };
+
+Victim victimOf(int argc, char *argv[], int at)
+{
+    const QByteArray arg = argc > at ? QByteArray(argv[at]) : QByteArray();
+    return arg == "--month" ? Victim::Month : arg == "--year" ? Victim::Year : Victim::Examination;
+}
+
+int child(const QString &path, Victim kind)
 {
     RecordStore store;
     // Erasure is left to the steps below, as the workstation's sweeper does.
@@ -37,7 +45,10 @@ int child(const QString &path, bool month)
     int victim = -1;
     for (int i = 0, exams = 0; i < rows.size() && victim < 0; ++i) {
         const bool exam = rows[i].imageIndex < 4;
-        if (month ? (!exam && rows[i].parentIndex >= 0) : (exam && ++exams == 10))
+        const bool hit = kind == Victim::Month ? !exam && rows[i].parentIndex >= 0
+            : kind == Victim::Year             ? rows[i].parentIndex < 0
+                                               : exam && ++exams == 10;
+        if (hit)
             victim = i;
     }
     if (victim < 0)
@@ -81,23 +92,26 @@ int main(int argc, char *argv[])
 {
     if (argc >= 3 && QByteArray(argv[1]) == "--child") {
         QCoreApplication app(argc, argv);
-        return child(QString::fromLocal8Bit(argv[2]), argc > 3 && QByteArray(argv[3]) == "--month");
+        return child(QString::fromLocal8Bit(argv[2]), victimOf(argc, argv, 3));
     }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <path.edb> [runs] [--month]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <path.edb> [runs] [--month | --year]\n", argv[0]);
         return 2;
     }
     const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const int runs = std::max(7, argc > 2 ? QByteArray(argv[2]).toInt() : 7);
-    const bool month = argc > 3 && QByteArray(argv[3]) == "--month";
+    const Victim kind = victimOf(argc, argv, 3);
     const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
     // The shell removes the rows of the examination after the tenth, or of
     // the first month and its examinations.
-    const QString victims = month ? QStringLiteral("CREATE TEMP TABLE m AS SELECT rec FROM 记录 WHERE 图片索引 >= 4 AND parent <> 0 "
-                                                   "ORDER BY rec LIMIT 1; CREATE TEMP TABLE victim AS SELECT id FROM 记录 "
-                                                   "WHERE rec IN m OR parent IN m;")
-                                  : QStringLiteral("CREATE TEMP TABLE victim AS SELECT id FROM 记录 WHERE 图片索引 < 4 "
-                                                   "ORDER BY rec LIMIT 1 OFFSET 10;");
+    const QString victims = kind == Victim::Month
+        ? QStringLiteral("CREATE TEMP TABLE m AS SELECT rec FROM 记录 WHERE 图片索引 >= 4 AND parent <> 0 ORDER BY rec LIMIT 1; "
+                         "CREATE TEMP TABLE victim AS SELECT id FROM 记录 WHERE rec IN m OR parent IN m;")
+        : kind == Victim::Year
+        ? QStringLiteral("CREATE TEMP TABLE y AS SELECT rec FROM 记录 WHERE parent = 0 ORDER BY rec LIMIT 1; "
+                         "CREATE TEMP TABLE m AS SELECT rec FROM 记录 WHERE parent IN y; "
+                         "CREATE TEMP TABLE victim AS SELECT id FROM 记录 WHERE rec IN y OR rec IN m OR parent IN m;")
+        : QStringLiteral("CREATE TEMP TABLE victim AS SELECT id FROM 记录 WHERE 图片索引 < 4 ORDER BY rec LIMIT 1 OFFSET 10;");
     const QString sql = QStringLiteral("ATTACH %1 AS edt; PRAGMA main.secure_delete=ON; PRAGMA edt.secure_delete=ON; BEGIN; %2 "
                                        "DELETE FROM edt.记录 WHERE id IN victim; DELETE FROM main.记录 WHERE id IN victim; COMMIT;")
                             .arg(Bench::quoted(RecordStore::companionPath(path)), victims);
@@ -105,8 +119,8 @@ int main(int argc, char *argv[])
     double records = 0;
     for (int i = 0; i <= runs; ++i) {
         QStringList args{self, QStringLiteral("--child"), path};
-        if (month)
-            args << QStringLiteral("--month");
+        if (kind != Victim::Examination)
+            args << QString::fromLocal8Bit(argv[3]);
         const Bench::Run ours = Bench::spawn(args, true);
         const Bench::Run shell = Bench::spawn({QStringLiteral("sqlite3"), path, sql}, false);
         if (!ours.ok || !shell.ok) {
@@ -125,7 +139,10 @@ int main(int argc, char *argv[])
         shellWall << shell.wallMs;
     }
     std::printf("%s: %.0f records\n", qPrintable(path), records);
-    Bench::printHeader(month ? "deleting the first month" : "deleting the tenth examination", runs);
+    Bench::printHeader(kind == Victim::Month ? "deleting the first month"
+                       : kind == Victim::Year ? "deleting the first year"
+                                              : "deleting the tenth examination",
+                       runs);
     Bench::printRow("records removed", removed, "");
     Bench::printRow("delete CPU (store + tree model)", cpu);
     Bench::printRow("delete wall (the window waits)", wall);
