@@ -14,16 +14,18 @@ bool ready()
 
 } // namespace
 
-QString hash(const QString &password)
+std::optional<QString> hash(const QString &password)
 {
-    if (password.isEmpty() || !ready())
-        return {};
+    if (password.isEmpty())
+        return QString();
+    if (!ready())
+        return std::nullopt;
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
-        return {};
+        return std::nullopt;
     return QString::fromLatin1(out);
 }
 

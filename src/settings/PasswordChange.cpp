@@ -13,7 +13,8 @@ SettingsMessages::Password change(LoginController &login, const QString &oldText
     if (password != LoginController::normalise(againText))
         return SettingsMessages::Password::Mismatch;
     // An empty new password means the workstation has none.
-    login.setPassword(password);
+    if (!login.setPassword(password))
+        return SettingsMessages::Password::Failed;
     return SettingsMessages::Password::Changed;
 }
 

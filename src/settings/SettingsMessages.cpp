@@ -88,6 +88,8 @@ Message password(Password outcome)
         return {kNotice, QStringLiteral("新密码与确认码不一致，请重新填写。"), Icon::Information};
     case Password::Changed:
         return {kNotice, QStringLiteral("修改密码成功")};
+    case Password::Failed:
+        return {kNotice, QStringLiteral("密码未能保存，原密码仍然有效。"), Icon::Information};
     }
     return {};
 }

@@ -24,7 +24,7 @@ Message referringDoctor(SettingsLists::Outcome outcome);
 Message title(bool set);
 Message mark(bool set);
 
-enum class Password { WrongOld, Mismatch, Changed };
+enum class Password { WrongOld, Mismatch, Changed, Failed };
 Message password(Password outcome);
 
 } // namespace SettingsMessages

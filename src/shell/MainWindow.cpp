@@ -462,8 +462,9 @@ void MainWindow::onNewDatabase()
             m_controls->get<QLineEdit>(QStringLiteral("数据库编辑框"))->setText(path);
             if (!m_login.hasPassword()) {
                 QString password;
-                if (m_prompt.chooseLoginPassword(&password)) {
-                    m_login.setPassword(password);
+                if (m_prompt.chooseLoginPassword(&password) && !m_login.setPassword(password)) {
+                    m_prompt.message(QStringLiteral("提示"), QStringLiteral("登录密码未能保存，软件仍无登录密码。"));
+                } else if (m_login.hasPassword()) {
                     auto *code = m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"));
                     code->setEchoMode(QLineEdit::Password);
                     code->setText(password);

@@ -100,6 +100,7 @@ bool LoginController::acceptPassword(const QString &plain)
         return false;
     // The old form gives the password back to anyone who reads the profile:
     // the first login that matches it replaces it by the hash.
+    // Should that fail, the old form stays and still lets the user in.
     if (PasswordCodec::isLegacy(m_ws.settings().storedPassword))
         setPassword(plain);
     return true;
@@ -249,9 +250,13 @@ QString LoginController::chooseDatabase(const QString &chosenPath)
     return chosenPath;
 }
 
-void LoginController::setPassword(const QString &plain)
+bool LoginController::setPassword(const QString &plain)
 {
-    const QString stored = PasswordHash::hash(plain);
-    m_ws.settings().storedPassword = stored;
-    m_ws.profile().write(QStringLiteral("jcys"), QStringLiteral("dlmm"), stored);
+    // A password that cannot be hashed or written is not set: the old one
+    // (or none) stays, in memory as on disk.
+    const std::optional<QString> stored = PasswordHash::hash(plain);
+    if (!stored || !m_ws.profile().write(QStringLiteral("jcys"), QStringLiteral("dlmm"), *stored))
+        return false;
+    m_ws.settings().storedPassword = *stored;
+    return true;
 }

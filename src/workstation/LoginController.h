@@ -51,8 +51,9 @@ public:
     // 浏览: the chosen path as stored and shown.
     QString chooseDatabase(const QString &chosenPath);
 
-    // Stores a new login password (a one-way hash); empty means none.
-    void setPassword(const QString &plain);
+    // Stores a new login password (a one-way hash); empty means none. False,
+    // with nothing changed, when it could not be hashed or written.
+    bool setPassword(const QString &plain);
     bool checkPassword(const QString &plain) const;
     // Half-width first, then spaces removed.
     static QString normalise(const QString &text);

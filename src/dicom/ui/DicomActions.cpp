@@ -130,10 +130,11 @@ QString DicomActions::keyOfItem(int itemIndex) const
     const int number = store.recordNumberOfIndex(itemIndex);
     if (number <= 0)
         return {};
-    const std::optional<ExamRecord> record = store.record(number);
-    if (!record || !record->isExamination())
+    // The tree paints many rows: their three small fields, not the picture.
+    const QList<ExamRecord> records = store.records(number, number, {ExamField::ImageIndex, ExamField::Time, ExamField::Name});
+    if (records.size() != 1 || !records.first().isExamination())
         return {};
-    return PacsQueue::examKey(record->time, record->name);
+    return PacsQueue::examKey(records.first().time, records.first().name);
 }
 
 bool DicomActions::queue(const ExamRecord &record, const ReportData &report, const std::optional<WorklistItem> &fromWorklist)

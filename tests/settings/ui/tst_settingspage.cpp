@@ -9,6 +9,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -93,6 +95,7 @@ private slots:
     void departmentChooserShowsItsDoctors();
     void password_data();
     void password();
+    void unsavedPasswordKeepsTheOld();
     void optionsReachTheProfileAndTheReport();
     void valuesShownAtStart();
 };
@@ -267,6 +270,26 @@ void TestSettingsPage::password()
         for (const char *box : {"原密码编辑框", "新密码编辑框", "再确认编辑框"})
             QVERIFY(f.get<QLineEdit>(QString::fromUtf8(box))->text().isEmpty());
     }
+}
+
+// A password that cannot be written is reported, and the old one still
+// opens the workstation.
+void TestSettingsPage::unsavedPasswordKeepsTheOld()
+{
+    WorkstationFixture f;
+    f.window->show();
+    auto *tabs = f.get<QTabWidget>(QStringLiteral("主高级选择夹"));
+    tabs->setTabEnabled(3, true);
+    tabs->setCurrentIndex(3);
+    QVERIFY(f.window->login().setPassword(QStringLiteral("abc")));
+    // The profile cannot be replaced: a folder has taken its name.
+    QVERIFY(QFile::remove(f.paths.settingsFile));
+    QVERIFY(QDir().mkdir(f.paths.settingsFile));
+    confirm(f, QStringLiteral("password abc|xyz|xyz"));
+    QCOMPARE(f.prompt.last(), QStringLiteral("提示|密码未能保存，原密码仍然有效。"));
+    QCOMPARE(f.prompt.lastIcon, UserPrompt::Icon::Information);
+    QVERIFY(f.window->login().checkPassword(QStringLiteral("abc")));
+    QVERIFY(!f.window->login().checkPassword(QStringLiteral("xyz")));
 }
 
 void TestSettingsPage::optionsReachTheProfileAndTheReport()
