@@ -197,6 +197,13 @@ private slots:
         QCOMPARE(model(f).count(), 1);
         QCOMPARE(f.ws->examDatabase().recordCount(), 1);
         QCOMPARE(model(f).itemIndexOf(tree(f)->currentIndex()), 0);
+        QTRY_COMPARE(f.ws->examDatabase().erasuresPending(), 0);
+        // The workstation erases deleted pictures behind the window, not
+        // during the delete.
+        QCOMPARE(f.ws->examDatabase().deleteSubtree(0), 0);
+        QCOMPARE(f.ws->examDatabase().erasuresPending(), 1);
+        QVERIFY(f.ws->erasureSweeper().isSweeping());
+        QTRY_COMPARE(f.ws->examDatabase().erasuresPending(), 0);
     }
 
     void expandWritesThroughAndCollapseEmptiesThePage()
