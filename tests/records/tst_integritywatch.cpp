@@ -12,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -155,15 +153,11 @@ private slots:
         QCOMPARE(finished.first().first().value<IntegrityFinding>().outcome, IntegrityFinding::Outcome::Sound);
         QVERIFY(!s.isDamaged());
         QCOMPARE(treeInvariantViolation(s), QString());
-        const pid_t child = fork();
-        if (child == 0) {
-            RecordStore other;
-            _exit(other.open(p) ? 1 : 0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(exitCodeInChild([&] {
+                     RecordStore other;
+                     return other.open(p) ? 1 : 0;
+                 }),
+                 0);
     }
 
     // A process killed while it files with the check running leaves a sound
@@ -172,9 +166,7 @@ private slots:
     {
         const QString p = filled(QStringLiteral("killed.edb"), 10);
         for (int round = 0; round < 4; ++round) {
-            ChildProgress progress;
-            const pid_t child = fork();
-            if (child == 0) {
+            const KilledChild killed = killMidWay(3 + 4 * round, 3 * round, [&](ChildProgress &progress) {
                 RecordStore s;
                 if (!s.open(p))
                     _exit(3);
@@ -186,14 +178,9 @@ private slots:
                     RecordFiler::file(s, form(QStringLiteral("病人"), QDate(2025 + round, 1 + i % 12, 1), i));
                     progress.step();
                 }
-            }
-            const bool going = progress.waitFor(3 + 4 * round);
-            QTest::qWait(3 * round);
-            kill(child, SIGKILL);
-            int status = 0;
-            waitpid(child, &status, 0);
-            QVERIFY(WIFSIGNALED(status));
-            QVERIFY(going);
+            });
+            QVERIFY(killed.signalled);
+            QVERIFY(killed.going);
             RecordStore s;
             QVERIFY(s.open(p));
             QCOMPARE(treeInvariantViolation(s), QString());

@@ -11,8 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -216,9 +214,9 @@ private slots:
         const QString p = m_dir.filePath(QStringLiteral("killed.edb"));
         QVERIFY(RecordStore::create(p));
         for (int round = 0; round < 5; ++round) {
-            ChildProgress progress;
-            const pid_t child = fork();
-            if (child == 0) {
+            // Killed at a different point of its work each round, however
+            // busy the machine is: after a number of filings, then mid-way.
+            const KilledChild killed = killMidWay(2 + 3 * round, 7 * round, [&](ChildProgress &progress) {
                 RecordStore s;
                 if (!s.open(p))
                     _exit(3);
@@ -227,16 +225,9 @@ private slots:
                     RecordFiler::file(s, form(QStringLiteral("病人"), QDate(1900 + round * 1000 + i, 1 + i % 12, 1)));
                     progress.step();
                 }
-            }
-            // Killed at a different point of its work each round, however
-            // busy the machine is: after a number of filings, then mid-way.
-            const bool going = progress.waitFor(2 + 3 * round);
-            QTest::qWait(7 * round);
-            kill(child, SIGKILL);
-            int status = 0;
-            waitpid(child, &status, 0);
-            QVERIFY(WIFSIGNALED(status));
-            QVERIFY(going);
+            });
+            QVERIFY(killed.signalled);
+            QVERIFY(killed.going);
             RecordStore s;
             QVERIFY(s.open(p));
             const QList<TreeRow> rows = s.treeRows();
@@ -293,11 +284,8 @@ private slots:
         }
         int removedSoFar = 0;
         for (int round = 0; round < 3; ++round) {
-            int ready[2];
-            QVERIFY(pipe(ready) == 0);
-            const pid_t child = fork();
-            if (child == 0) {
-                close(ready[0]);
+            // Killed a random while after its first delete.
+            const KilledChild killed = killMidWay(1, int(QRandomGenerator::global()->bounded(40, 400)), [&](ChildProgress &progress) {
                 RecordStore s;
                 if (!s.open(p))
                     _exit(3);
@@ -306,19 +294,12 @@ private slots:
                 for (int i = 0;; ++i) {
                     if (s.deleteSubtree(11) != 11)
                         _exit(4);
-                    if (i == 0 && write(ready[1], "x", 1) != 1)
-                        _exit(5);
+                    if (i == 0)
+                        progress.step();
                 }
-            }
-            close(ready[1]);
-            char byte = 0;
-            QCOMPARE(read(ready[0], &byte, 1), ssize_t(1));
-            close(ready[0]);
-            QTest::qWait(int(QRandomGenerator::global()->bounded(40, 400)));
-            kill(child, SIGKILL);
-            int status = 0;
-            waitpid(child, &status, 0);
-            QVERIFY(WIFSIGNALED(status));
+            });
+            QVERIFY(killed.going);
+            QVERIFY(killed.signalled);
 
             RecordStore s;
             QVERIFY(s.open(p));

@@ -14,9 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -452,15 +449,11 @@ private slots:
         QVERIFY(RecordStore::create(p));
         RecordStore s;
         QVERIFY(s.open(p));
-        const pid_t child = fork();
-        if (child == 0) {
-            RecordStore other;
-            _exit(other.open(p) ? 1 : 0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(exitCodeInChild([&] {
+                     RecordStore other;
+                     return other.open(p) ? 1 : 0;
+                 }),
+                 0);
         s.close();
         RecordStore again;
         QVERIFY(again.open(p));
@@ -861,9 +854,7 @@ private slots:
         const QString p = path(QStringLiteral("killed.edb"));
         QVERIFY(RecordStore::create(p));
         for (int round = 0; round < 6; ++round) {
-            ChildProgress progress;
-            const pid_t child = fork();
-            if (child == 0) {
+            const KilledChild killed = killMidWay(5 + 8 * round, 5 * round, [&](ChildProgress &progress) {
                 RecordStore s;
                 if (!s.open(p))
                     _exit(3);
@@ -875,14 +866,9 @@ private slots:
                         file(s, 2020 + i / 40, 1 + (i / 5) % 12, QStringLiteral("病人"));
                     progress.step();
                 }
-            }
-            const bool going = progress.waitFor(5 + 8 * round);
-            QTest::qWait(5 * round);
-            kill(child, SIGKILL);
-            int status = 0;
-            waitpid(child, &status, 0);
-            QVERIFY(WIFSIGNALED(status));
-            QVERIFY(going);
+            });
+            QVERIFY(killed.signalled);
+            QVERIFY(killed.going);
             // Reopened as the workstation does, erasures left for its sweeper.
             RecordStore s;
             s.setErasureHandler([] {});

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QTest>
+
+#include <csignal>
 
 // A forked child tells its parent each step it has done through a pipe, so
 // the parent waits for work to be under way instead of for a time.
@@ -54,3 +58,50 @@ private:
     int m_fd[2] = {-1, -1};
     int m_seen = 0;
 };
+
+// How a child forked by killMidWay() ended.
+struct KilledChild
+{
+    bool going = false;     // it told the steps waited for before the kill
+    bool signalled = false; // it died of the kill, not of its own accord
+};
+
+// Forks a child that runs work(progress) - work that tells each step it has
+// done and never ends by itself - waits for `steps` steps, lets it go on for
+// `extraMs` more and kills it with SIGKILL. A fork that fails kills nothing.
+template<typename Work>
+KilledChild killMidWay(int steps, int extraMs, Work &&work)
+{
+    ChildProgress progress;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return {};
+    if (child == 0) {
+        work(progress);
+        ::_exit(0);
+    }
+    KilledChild out;
+    out.going = progress.waitFor(steps);
+    QTest::qWait(extraMs);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    out.signalled = WIFSIGNALED(status);
+    return out;
+}
+
+// Runs work() in a forked child and gives the exit code it returned, or -1
+// where the child did not end normally.
+template<typename Work>
+int exitCodeInChild(Work &&work)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0)
+        ::_exit(work());
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
