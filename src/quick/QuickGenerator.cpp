@@ -313,50 +313,34 @@ private:
         described = true;
     }
 
-    void kidneys()
-    {
-        const bool r = selected(Organ::RightKidney), l = selected(Organ::LeftKidney);
-        if (!r && !l)
-            return;
-        const bool ra = abnormal(Organ::RightKidney), la = abnormal(Organ::LeftKidney);
-        if (r && l) {
-            if (!ra && !la)
-                write(Normal::BothKidneys);
-            else if (ra && !la)
-                write(composed(Organ::RightKidney, Right) + Normal::LeftKidney);
-            else if (!ra && la)
-                write(Normal::RightKidney + composed(Organ::LeftKidney, Left));
-            else
-                write(composed(Organ::RightKidney, Right) + composed(Organ::LeftKidney, Left));
-        } else if (r) {
-            write(ra ? composed(Organ::RightKidney, Right) : Normal::RightKidney);
-        } else {
-            write(la ? composed(Organ::LeftKidney, Left) : Normal::LeftKidney);
-        }
-        described = true;
-    }
+    void kidneys() { pairedOrgans(Organ::RightKidney, Organ::LeftKidney, Normal::BothKidneys, Normal::RightKidney, Normal::LeftKidney, false); }
+    void testes() { pairedOrgans(Organ::RightTestis, Organ::LeftTestis, Normal::BothTestes, Normal::RightTestis, Normal::LeftTestis, true); }
 
-    void testes()
+    // A right and a left organ, each composed with its side's name and the
+    // other side's normal sentence beside it. Where sameFindingsOnce is set,
+    // the same findings on both sides are written once for "双".
+    void pairedOrgans(Organ right, Organ left, const QString &bothNormal, const QString &rightNormal,
+                      const QString &leftNormal, bool sameFindingsOnce)
     {
-        const bool r = selected(Organ::RightTestis), l = selected(Organ::LeftTestis);
+        const bool r = selected(right), l = selected(left);
         if (!r && !l)
             return;
-        const bool ra = abnormal(Organ::RightTestis), la = abnormal(Organ::LeftTestis);
+        const bool ra = abnormal(right), la = abnormal(left);
         if (r && l) {
             if (!ra && !la)
-                write(Normal::BothTestes);
+                write(bothNormal);
             else if (ra && !la)
-                write(composed(Organ::RightTestis, Right) + Normal::LeftTestis);
+                write(composed(right, Right) + leftNormal);
             else if (!ra && la)
-                write(Normal::RightTestis + composed(Organ::LeftTestis, Left));
-            else if (s.codes(Organ::RightTestis) != s.codes(Organ::LeftTestis))
-                write(composed(Organ::RightTestis, Right) + composed(Organ::LeftTestis, Left));
+                write(rightNormal + composed(left, Left));
+            else if (!sameFindingsOnce || s.codes(right) != s.codes(left))
+                write(composed(right, Right) + composed(left, Left));
             else
-                write(composed(Organ::RightTestis, Both));
+                write(composed(right, Both));
         } else if (r) {
-            write(ra ? composed(Organ::RightTestis, Right) : Normal::RightTestis);
+            write(ra ? composed(right, Right) : rightNormal);
         } else {
-            write(la ? composed(Organ::LeftTestis, Left) : Normal::LeftTestis);
+            write(la ? composed(left, Left) : leftNormal);
         }
         described = true;
     }

@@ -65,12 +65,26 @@ void TestGeneratorPairs::description_data()
            "左肾形态大小正常，轮廓光滑规整，皮质髓质结构清晰，实质回声分布均匀，肾窦未见分离。左输尿管无扩张。"
            "CDFI：上述脏器未探及异常血流信号。";
 
+    QTest::newRow("kidneys identical codes: each side its own text") << QList<Box>{{Organ::RightKidney, {8}}, {Organ::LeftKidney, {8}}} << true
+        << "右肾大小正常，皮质髓质结构清晰，实质内见一类圆形无回声区凸出肾表面，大小mmXmmXmm，壁薄光滑，后方回声增强，CDFI其内未见血流信号，肾窦未见分离，右输尿管无扩张。"
+           "左肾大小正常，皮质髓质结构清晰，实质内见一类圆形无回声区凸出肾表面，大小mmXmmXmm，壁薄光滑，后方回声增强，CDFI其内未见血流信号，肾窦未见分离，左输尿管无扩张。";
+    QTest::newRow("kidney single left, normal") << QList<Box>{{Organ::LeftKidney, {}}} << false
+        << "左肾形态大小正常，轮廓光滑规整，皮质髓质结构清晰，实质回声分布均匀，肾窦未见分离。"
+           "左输尿管无扩张。";
+
     QTest::newRow("testes identical codes: one text for both") << QList<Box>{{Organ::RightTestis, {2}}, {Organ::LeftTestis, {2}}} << true
         << "双侧睾丸大小形态正常，包膜完整，实质回声细密均匀，内未见明显异常回声，附睾头大小形态正常，内未见明显占位性回声，鞘膜腔内见无回声区，最宽达mm。"
            "CDFI：上述脏器未探及异常血流信号。";
     QTest::newRow("testes right abnormal, B mode") << QList<Box>{{Organ::RightTestis, {5}}, {Organ::LeftTestis, {}}} << false
         << "右侧睾丸大小形态正常，包膜完整，实质回声细密均匀，内未见明显异常回声，附睾头大小形态正常，内未见明显占位性回声，精索走行区见多发迂曲管状无回声，内径≥2mm。"
            "左侧睾丸大小形态正常，包膜完整，实质回声细密，分布均匀，内未见明显异常回声，附睾头大小形态正常，内未见明显占位性回声。";
+
+    QTest::newRow("testes both abnormal, different codes") << QList<Box>{{Organ::RightTestis, {2}}, {Organ::LeftTestis, {5}}} << true
+        << "右侧睾丸大小形态正常，包膜完整，实质回声细密均匀，内未见明显异常回声，附睾头大小形态正常，内未见明显占位性回声，鞘膜腔内见无回声区，最宽达mm。"
+           "左侧睾丸大小形态正常，包膜完整，实质回声细密均匀，内未见明显异常回声，附睾头大小形态正常，内未见明显占位性回声，精索走行区见多发迂曲管状无回声，内径≥2mm，CDFI无回声内见彩色血流信号。";
+    QTest::newRow("testis single right, normal") << QList<Box>{{Organ::RightTestis, {}}} << true
+        << "右侧睾丸大小形态正常，包膜完整，实质回声细密，分布均匀，内未见明显异常回声，附睾头大小形态正常，内未见明显占位性回声。"
+           "CDFI：上述脏器未探及异常血流信号。";
 
     QTest::newRow("adnexa right bilateral finding stands alone") << QList<Box>{{Organ::RightAdnexa, {3}}, {Organ::LeftAdnexa, {}}} << true
         << "双侧卵巢增大，包膜增厚回声增强，双侧卵巢均可见12个以上卵泡，直径在2—9mm左右，分布于卵巢周边呈蜂窝状或项链状，卵巢髓质面积增大回声增强，CDFI卵巢间质血流信号丰富。";
