@@ -13,16 +13,6 @@
 using PersonalNames::same;
 using PersonalText::trimTrailingSpaces;
 
-namespace {
-
-void show(QPlainTextEdit *box, const QString &text)
-{
-    QString t = text;
-    box->setPlainText(t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-}
-
-} // namespace
-
 NotePane::NotePane(const QString &path, Parts parts, QLineEdit *name, QPlainTextEdit *content, const QString &menuName,
                    UserPrompt &prompt, QObject *parent)
     : PersonalPane(std::move(parts), menuName, prompt, parent)
@@ -62,7 +52,7 @@ void NotePane::selectItem(const QModelIndex &index)
 {
     m_current = index.data().toString();
     m_name->setText(m_current);
-    show(m_content, m_store.read(m_current));
+    showStored(m_content, m_store.read(m_current));
 }
 
 void NotePane::editModeChanged(bool)
@@ -101,7 +91,7 @@ void NotePane::otherSaved(const QString &name, const QString &content)
 void NotePane::restore()
 {
     m_name->setText(m_current);
-    show(m_content, m_current.isEmpty() ? QString() : m_store.read(m_current));
+    showStored(m_content, m_current.isEmpty() ? QString() : m_store.read(m_current));
 }
 
 void NotePane::renameStarted(const QModelIndex &index)

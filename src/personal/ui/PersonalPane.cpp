@@ -140,6 +140,12 @@ void PersonalPane::message(const QString &text)
     m_prompt.message(PersonalCaptions::title(), text);
 }
 
+void PersonalPane::showStored(QPlainTextEdit *box, const QString &text)
+{
+    QString t = text;
+    box->setPlainText(t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
 QStandardItem *PersonalPane::newItem(const QString &text, int position, bool folder)
 {
     auto *item = new QStandardItem(folder ? PersonalIcons::closedFolder() : PersonalIcons::leaf(), text);

@@ -10,6 +10,7 @@
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QStandardItem;
 class QStandardItemModel;
@@ -72,6 +73,8 @@ protected:
     void select(const QModelIndex &index);
     void message(const QString &text);
     static QStandardItem *newItem(const QString &text, int position, bool folder);
+    // Shows a stored text (CR LF lines) in a box, which keeps lines its own way.
+    static void showStored(QPlainTextEdit *box, const QString &text);
 
     Parts m_parts;
     UserPrompt &m_prompt;

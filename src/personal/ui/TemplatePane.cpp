@@ -15,13 +15,6 @@ using PersonalText::trimTrailingSpaces;
 
 namespace {
 
-// Boxes show lines the widget's way; the store gives CR LF.
-void show(QPlainTextEdit *box, const QString &text)
-{
-    QString t = text;
-    box->setPlainText(t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-}
-
 QString spaceless(const QLineEdit *box)
 {
     return TextCodec::removeAllSpaces(box->text());
@@ -87,8 +80,8 @@ void TemplatePane::selectItem(const QModelIndex &index)
         m_boxes.organ->setText(m_currentOrgan);
         m_boxes.disease->setText(m_currentDisease);
         const PersonalText::TemplateTexts t = m_store.read(m_currentOrgan, m_currentDisease);
-        show(m_boxes.description, t.description);
-        show(m_boxes.conclusion, t.conclusion);
+        showStored(m_boxes.description, t.description);
+        showStored(m_boxes.conclusion, t.conclusion);
         return;
     }
     // Clicking the organ of the template being edited keeps the typed texts.
@@ -161,8 +154,8 @@ void TemplatePane::restore()
     PersonalText::TemplateTexts t;
     if (!m_currentOrgan.isEmpty() && !m_currentDisease.isEmpty())
         t = m_store.read(m_currentOrgan, m_currentDisease);
-    show(m_boxes.description, t.description);
-    show(m_boxes.conclusion, t.conclusion);
+    showStored(m_boxes.description, t.description);
+    showStored(m_boxes.conclusion, t.conclusion);
 }
 
 void TemplatePane::renameStarted(const QModelIndex &index)
