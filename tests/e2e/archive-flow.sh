@@ -11,24 +11,14 @@ set -u
 program=$1
 make_database=$2
 shots=$3
-work=$(mktemp -d)
-fail() { echo "FAIL: $*"; exit 1; }
-cleanup() {
-  for p in ${pid:-} ${xvfb:-}; do kill -9 "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 mkdir -p "$shots"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -1 "$work/display") QT_QPA_PLATFORM=xcb QT_MEDIA_BACKEND=gstreamer
-mkdir -p "$work/prog/工作站附属文件" "$work/home/run"
-chmod 700 "$work/home/run"
-cp "$program" "$work/prog/qcws"
-export HOME="$work/home" TMPDIR="$work/home" XDG_RUNTIME_DIR="$work/home/run"
+start_xvfb
+export QT_MEDIA_BACKEND=gstreamer
+install_program "$work"
 acc="$work/prog/工作站附属文件"
+mkdir -p "$acc"
 
 # A window that closes while xdotool walks the window tree makes it fail
 # with BadWindow: look again instead of giving up.
@@ -55,8 +45,6 @@ stop() {
   wait "$pid" || fail "exit code $? after SIGTERM"
   pid=
 }
-at() { xdotool mousemove $((X + $1)) $((Y + $2)); sleep 0.2; }
-click() { at "$1" "$2"; xdotool click "${3:-1}"; sleep 0.5; }
 # A window with exactly this title appears (the question boxes).
 appears() { find_window "^$1\$" 50 >/dev/null || fail "no window \"$1\" ($2)"; }
 gone() { for _ in $(seq 30); do xdotool search --onlyvisible --name "^$1\$" >/dev/null || return 0; sleep 0.1; done; fail "window \"$1\" stays ($2)"; }

@@ -7,35 +7,22 @@ set -u
 program=$1
 make_database=$2
 shots=$3
-work=$(mktemp -d)
-fail() { echo "FAIL: $*"; exit 1; }
-cleanup() {
-  for p in ${pid:-} ${xvfb:-}; do kill -9 "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-mkdir -p "$work/prog/工作站附属文件" "$work/home" "$work/home/run"
-chmod 700 "$work/home/run"
-cp "$program" "$work/prog/qcws"
-export HOME="$work/home" TMPDIR="$work/home" XDG_RUNTIME_DIR="$work/home/run"
-export QCWS_VIDEO=synthetic:720x576 QT_QPA_PLATFORM=xcb QT_MEDIA_BACKEND=gstreamer
+install_program "$work"
+mkdir -p "$work/prog/工作站附属文件"
+export QCWS_VIDEO=synthetic:720x576 QT_MEDIA_BACKEND=gstreamer
 db="$work/exams.edb"
 QT_QPA_PLATFORM=offscreen "$make_database" "$db" 0 >/dev/null 2>&1 || fail "cannot make the database"
 printf '[sjk]\r\nsjkdz=%s\r\n' "$db" > "$work/prog/工作站附属文件/set.dll"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -1 "$work/display")
+start_xvfb
 
 "$work/prog/qcws" >"$work/log" 2>&1 &
 pid=$!
 win=$(xdotool search --sync --onlyvisible --name '晴川超声工作站 V4.3' | head -1)
 [ -n "$win" ] || fail "no main window"
 eval "$(xdotool getwindowgeometry --shell "$win")"
-at() { xdotool mousemove $((X + $1)) $((Y + $2)); sleep 0.2; }
-click() { at "$1" "$2"; xdotool click 1; sleep 0.5; }
 sleep 1.5
 
 click 1150 700                       # 登录 (no password set)
@@ -52,6 +39,7 @@ sleep 1
 import -window root "$shots/capture-flow.png" 2>/dev/null
 kill -TERM $pid
 wait $pid || fail "exit code $? after SIGTERM"
+pid=
 
 picture="$work/picture.jpg"
 sqlite3 "$db" "ATTACH DATABASE '$work/exams.edt' AS e;

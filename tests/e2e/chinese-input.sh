@@ -5,10 +5,7 @@
 # method cannot be started here; never passes without typing.
 set -u
 program=$1
-work=$(mktemp -d)
-xvfb=
-trap '[ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-skip() { echo "SKIP: $*"; exit 77; }
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 for tool in Xvfb dbus-run-session ibus-daemon ibus xdotool; do
   command -v $tool >/dev/null || skip "$tool is not installed (scripts/packages.txt lists it)"
@@ -19,11 +16,7 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$w
 export XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || skip "Xvfb did not start"
-export DISPLAY=:$(head -1 "$work/display")
+start_xvfb 1920x1080x24 || skip "Xvfb did not start"
 
 cat > "$work/session.sh" <<'SESSION'
 set -u

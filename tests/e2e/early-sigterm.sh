@@ -6,23 +6,13 @@
 # while the window is being shown).
 set -u
 program=$1
-work=$(mktemp -d)
-pid=
-fail() { echo "FAIL: $*"; exit 1; }
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 export QT_QPA_PLATFORM=offscreen QT_MEDIA_BACKEND=gstreamer
 
 for video in "" synthetic:720x576; do
 for delay in 0.1 0.2 0.5; do
   root="$work/$delay$video"
-  mkdir -p "$root/prog" "$root/home/run"
-  chmod 700 "$root/home/run"
-  cp "$program" "$root/prog/qcws"
-  export HOME="$root/home" TMPDIR="$root/home" XDG_RUNTIME_DIR="$root/home/run"
+  install_program "$root"
   QCWS_VIDEO=$video "$root/prog/qcws" >"$root/log" 2>&1 &
   pid=$!
   sleep "$delay"

@@ -7,27 +7,17 @@
 set -u
 program=$1
 shots=$2
-work=$(mktemp -d)
-fail() { echo "FAIL: $*"; exit 1; }
-cleanup() {
-  for p in ${pid:-} ${xvfb:-}; do kill -9 "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 mkdir -p "$shots"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -1 "$work/display") QT_QPA_PLATFORM=xcb QT_MEDIA_BACKEND=gstreamer
+start_xvfb
+export QT_MEDIA_BACKEND=gstreamer
 
 run_layout() {
   local layout=$1 new_x=$2 new_y=$3 login_x=$4 login_y=$5
   local root="$work/$layout"
-  mkdir -p "$root/prog/工作站附属文件" "$root/home/run"
-  chmod 700 "$root/home/run"
-  cp "$program" "$root/prog/qcws"
-  export HOME="$root/home" TMPDIR="$root/home" XDG_RUNTIME_DIR="$root/home/run"
+  install_program "$root"
+  mkdir -p "$root/prog/工作站附属文件"
   if [ "$layout" = small ]; then
     printf '[set]\r\nzxsxjm=%s\r\n' "$(printf '只显示小界面' | iconv -f UTF-8 -t GBK)" > "$root/prog/工作站附属文件/set.dll"
   fi

@@ -4,22 +4,12 @@
 # clamped profile values, and a clean exit on SIGTERM.
 set -u
 program=$1
-work=$(mktemp -d)
-pid=
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-mkdir -p "$work/prog" "$work/home"
-cp "$program" "$work/prog/qcws"
-export HOME="$work/home" TMPDIR="$work/home" XDG_RUNTIME_DIR="$work/home/run"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+install_program "$work"
 unset XDG_DESKTOP_DIR XDG_CONFIG_HOME XDG_DATA_HOME
 if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 3>"$work/display" >/dev/null 2>&1 &
-  xvfb=$!
-  trap 'for p in $pid $xvfb; do kill -9 $p 2>/dev/null; done; rm -rf "$work"' EXIT
-  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-  export DISPLAY=:$(head -1 "$work/display") QT_QPA_PLATFORM=xcb
+  start_xvfb
 fi
 acc="$work/prog/工作站附属文件"
 mkdir -p "$acc"
@@ -55,7 +45,7 @@ if [ -n "${DISPLAY:-}" ] && command -v xmessage >/dev/null && command -v xwininf
   window=$(printf '0x%x' "$window")
   xmessage -geometry 1400x1100+0+0 -name cover "cover" >/dev/null 2>&1 &
   cover=$!
-  trap 'kill $cover 2>/dev/null; for p in $pid ${xvfb:-}; do kill -9 $p 2>/dev/null; done; rm -rf "$work"' EXIT
+  trap 'kill $cover 2>/dev/null; e2e_cleanup' EXIT
   for _ in $(seq 50); do
     c=$(xdotool search --onlyvisible --classname cover 2>/dev/null | head -1)
     [ -n "$c" ] && [ "$(position "$(printf '0x%x' "$c")")" -lt "$(position "$window")" ] && break
@@ -88,6 +78,7 @@ fi
 kill -TERM $pid
 wait $pid
 rc=$?
+pid=
 [ $rc = 0 ] || fail "exit code $rc after SIGTERM"
 [ ! -e "$acc/临时库.edb" ] && [ ! -e "$acc/临时库.edt" ] || fail "scratch database left behind"
 echo "1 passed, 0 failed"
