@@ -16,8 +16,11 @@ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 # Leaks are left out: the system's own libraries (fontconfig, GStreamer)
-# keep allocations until exit, which says nothing about this program.
-export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=0:strict_string_checks=1
+# keep allocations until exit, which says nothing about this program. Strict
+# string checks are left out too: they take libxkbcommon-x11's bounded
+# strndup of an unterminated X reply for an overflow, so every program on
+# the xcb platform (the end-to-end tests) stopped before its first window.
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" --timeout 1800 "$@"
