@@ -35,7 +35,8 @@ Victim victimOf(int argc, char *argv[], int at)
 int child(const QString &path, Victim kind)
 {
     RecordStore store;
-    // Erasure is left to the steps below, as the workstation's sweeper does.
+    // Erasure is left to the sweeper's steps below, timed one by one.
+    ErasureSweeper sweeper(store);
     store.setErasureHandler([] {});
     if (!store.open(path))
         return 1;
@@ -60,19 +61,15 @@ int child(const QString &path, Victim kind)
     model.removeSubtree(victim, end);
     const double cpuMs = Bench::processCpuMs() - cpu;
     const double wallMs = Bench::nowMs() - wall;
-    // The sweeper's steps: batches until a step has taken its time.
     double longestStep = 0, erasing = 0;
     for (bool more = true; more;) {
         const double start = Bench::nowMs();
-        do {
-            const int left = store.eraseDeleted(ErasureSweeper::kBatch);
-            if (left < 0)
-                return 1;
-            more = left > 0;
-        } while (more && Bench::nowMs() - start < ErasureSweeper::kStepMs);
+        more = sweeper.eraseFor(ErasureSweeper::kStepMs);
         longestStep = std::max(longestStep, Bench::nowMs() - start);
         erasing += Bench::nowMs() - start;
     }
+    if (store.erasuresPending() != 0)
+        return 1;
     if (end < victim || store.recordCount() != before - (end - victim + 1) || model.count() != store.recordCount())
         return 1;
     // The tree is still right where the delete happened and at the end.

@@ -19,6 +19,9 @@ public:
     bool isSweeping() const { return m_timer.isActive(); }
     // Erases what is left, for up to budgetMs (closing the database).
     void finish(int budgetMs);
+    // One step's work: batches for about ms; false once nothing is left or
+    // a batch failed.
+    bool eraseFor(int ms);
 
     // Records per transaction, and how long one step may take.
     static constexpr int kBatch = 4;
@@ -26,8 +29,6 @@ public:
 
 private:
     void step();
-    // One step: batches until kStepMs; false once nothing is left or a batch failed.
-    bool eraseFor(int ms);
 
     RecordStore &m_store;
     QTimer m_timer;

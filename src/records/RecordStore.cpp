@@ -416,6 +416,14 @@ bool RecordStore::open(const QString &path)
     return true;
 }
 
+bool RecordStore::ensureErasureList()
+{
+    if (!m_readOnly && !m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS edt.%1(id INTEGER PRIMARY KEY)").arg(quoteIdentifier(kErased))))
+        return false;
+    m_erasureList = tableExists(m_db, QStringLiteral("edt"), kErased);
+    return true;
+}
+
 void RecordStore::fail(OpenError error)
 {
     close();
@@ -461,9 +469,9 @@ bool RecordStore::checkPair()
 
 bool RecordStore::installPairStamp()
 {
-    if (!m_readOnly && !m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS edt.%1(id INTEGER PRIMARY KEY)").arg(quoteIdentifier(kErased))))
+    if (!ensureErasureList())
         return false;
-    const bool erasing = tableExists(m_db, QStringLiteral("edt"), kErased);
+    const bool erasing = m_erasureList;
     // Temporary triggers live with this connection only; they follow every
     // insert, update and delete of the companion's records, however it is
     // written, and keep the stamps of both files equal. A delete lists the
@@ -506,6 +514,7 @@ void RecordStore::close()
     m_readOnly = false;
     m_damagedFile.clear();
     m_activity.reset();
+    m_erasureList = false;
 }
 
 bool RecordStore::loadSchema()
@@ -881,14 +890,8 @@ bool RecordStore::removeRange(int first, int last)
     if (last < first)
         return false;
     // The later records keep their keys: the gap closes by itself.
-    const QString t = quoteIdentifier(kRecords);
-    const qint64 from = keyOf(first), to = keyOf(last);
     Transaction tx(m_db);
-    Statement e(m_db, QStringLiteral("INSERT INTO edt.%2(id) SELECT id FROM main.%1 WHERE rec BETWEEN ? AND ?").arg(t, quoteIdentifier(kErased)));
-    e.bindInt(1, from).bindInt(2, to);
-    Statement m(m_db, QStringLiteral("DELETE FROM main.%1 WHERE rec BETWEEN ? AND ?").arg(t));
-    m.bindInt(1, from).bindInt(2, to);
-    if (!e.run() || !m.run() || !tx.commit())
+    if (!removeKeys(keyOf(first), keyOf(last)) || !tx.commit())
         return false;
     m_keys.erase(m_keys.begin() + (first - 1), m_keys.begin() + last);
     erasuresQueued();
@@ -1141,11 +1144,7 @@ int RecordStore::deleteSubtree(int a)
     const QString t = quoteIdentifier(kRecords);
     // Every later record keeps its keys, so nothing after the subtree is
     // written: its positions and parent indexes move up by themselves.
-    Statement delEdt(m_db, QStringLiteral("INSERT INTO edt.%2(id) SELECT id FROM main.%1 WHERE rec BETWEEN ? AND ?").arg(t, quoteIdentifier(kErased)));
-    delEdt.bindInt(1, ka).bindInt(2, ke);
-    Statement delMain(m_db, QStringLiteral("DELETE FROM main.%1 WHERE rec BETWEEN ? AND ?").arg(t));
-    delMain.bindInt(1, ka).bindInt(2, ke);
-    bool ok = e >= a && ke >= ka && delEdt.run() && delMain.run();
+    bool ok = e >= a && ke >= ka && removeKeys(ka, ke);
     if (ok && parentKey > 0) {
         Statement collapse(m_db, QStringLiteral("UPDATE main.%1 SET %2 = 4, %3 = 5, %4 = 0 WHERE rec = ? AND %2 = 6")
                                      .arg(t, quoteIdentifier(ExamField::ImageIndex), quoteIdentifier(ExamField::SelectedImageIndex),
@@ -1160,6 +1159,18 @@ int RecordStore::deleteSubtree(int a)
     return e;
 }
 
+bool RecordStore::removeKeys(qint64 from, qint64 to)
+{
+    // The records leave the main file; their companion rows are listed for
+    // erasure in the same transaction.
+    const QString t = quoteIdentifier(kRecords);
+    Statement list(m_db, QStringLiteral("INSERT INTO edt.%2(id) SELECT id FROM main.%1 WHERE rec BETWEEN ? AND ?").arg(t, quoteIdentifier(kErased)));
+    list.bindInt(1, from).bindInt(2, to);
+    Statement remove(m_db, QStringLiteral("DELETE FROM main.%1 WHERE rec BETWEEN ? AND ?").arg(t));
+    remove.bindInt(1, from).bindInt(2, to);
+    return list.run() && remove.run();
+}
+
 void RecordStore::erasuresQueued()
 {
     if (m_erasureHandler)
@@ -1170,7 +1181,7 @@ void RecordStore::erasuresQueued()
 
 int RecordStore::erasuresPending() const
 {
-    if (!m_db.isOpen() || !tableExists(m_db, QStringLiteral("edt"), kErased))
+    if (!m_db.isOpen() || !m_erasureList)
         return 0;
     Statement st(m_db, QStringLiteral("SELECT count(*) FROM edt.%1").arg(quoteIdentifier(kErased)));
     return st.step() ? int(st.columnInt(0)) : -1;

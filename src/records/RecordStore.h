@@ -194,6 +194,9 @@ private:
     void bindValue(Sqlite::Statement &st, int index, const FieldDef &def, const QVariant &value) const;
     bool insertRecord(const std::function<QVariant(const FieldDef &)> &valueOf);
     void erasuresQueued();
+    bool ensureErasureList();
+    // Takes the records with keys from..to out; part of the caller's transaction.
+    bool removeKeys(qint64 from, qint64 to);
 
     mutable Sqlite::Connection m_db;
     QString m_path;
@@ -207,5 +210,6 @@ private:
     std::function<void(const QString &)> m_damageHandler;
     std::function<void()> m_refusalHandler;
     std::function<void()> m_erasureHandler;
+    bool m_erasureList = false;  // the companion has its list of rows to erase
     std::shared_ptr<Sqlite::WriteActivity> m_activity;
 };

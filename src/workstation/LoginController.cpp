@@ -144,9 +144,7 @@ LoginController::Result LoginController::login(const QString &codeText, const QS
 LoginController::Result LoginController::openAndUpgrade(const QString &path)
 {
     RecordStore &db = m_ws.examDatabase();
-    m_ws.integrityWatch().stop();
-    m_ws.erasureSweeper().finish(2000);
-    db.close();
+    m_ws.closeExamDatabase();
     m_ws.setLoggedIn(false);
     if (m_hooks.databaseClosed)
         m_hooks.databaseClosed();
@@ -226,9 +224,7 @@ QString LoginController::createDatabase(const QString &chosenName, bool lowerCas
                                UserPrompt::Icon::None, true))
             return {};
     }
-    m_ws.integrityWatch().stop();
-    m_ws.erasureSweeper().finish(2000);
-    m_ws.examDatabase().close();
+    m_ws.closeExamDatabase();
     m_ws.setLoggedIn(false);
     if (m_hooks.databaseClosed)
         m_hooks.databaseClosed();

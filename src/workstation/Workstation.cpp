@@ -27,16 +27,19 @@ bool Workstation::prepare()
     return RecordStore::create(m_paths.scratchDatabase) && m_scratch.open(m_paths.scratchDatabase);
 }
 
+void Workstation::closeExamDatabase()
+{
+    m_integrity.stop();
+    m_erasure.finish(2000);
+    m_examDatabase.close();
+}
+
 void Workstation::shutDown()
 {
     if (m_shutDown)
         return;
     m_shutDown = true;
-    m_integrity.stop();
-    // What a delete just before closing left is erased now, within reason;
-    // the rest waits for the next opening.
-    m_erasure.finish(2000);
-    m_examDatabase.close();
+    closeExamDatabase();
     m_scratch.close();
     StartRoutine::removeScratchDatabases(m_paths);
 }

@@ -27,6 +27,9 @@ public:
     bool prepare();
     // Closes every database and deletes the scratch and sort databases.
     void shutDown();
+    // Closes the examination database: its background check stopped, what
+    // deletes left to erase erased within reason (the rest at its next opening).
+    void closeExamDatabase();
 
     const WorkstationPaths &paths() const { return m_paths; }
     Profile &profile() { return m_profile; }
