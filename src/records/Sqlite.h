@@ -118,7 +118,6 @@ public:
     long long columnInt(int col) const;
     QString columnText(int col) const;
     QByteArray columnBlob(int col) const;
-    QString columnName(int col) const;
 
 private:
     Connection &m_db;

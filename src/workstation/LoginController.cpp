@@ -233,7 +233,8 @@ QString LoginController::createDatabase(const QString &chosenName, bool lowerCas
         return {};
     }
     m_ws.settings().databasePath = path;
-    m_ws.profile().write(QStringLiteral("sjk"), QStringLiteral("sjkdz"), path);
+    // A setting the file did not take is told by the profile's failure handler.
+    (void)m_ws.profile().write(QStringLiteral("sjk"), QStringLiteral("sjkdz"), path);
     return path;
 }
 
@@ -242,7 +243,7 @@ QString LoginController::chooseDatabase(const QString &chosenPath)
     if (chosenPath.isEmpty())
         return {};
     m_ws.settings().databasePath = chosenPath;
-    m_ws.profile().write(QStringLiteral("sjk"), QStringLiteral("sjkdz"), chosenPath);
+    (void)m_ws.profile().write(QStringLiteral("sjk"), QStringLiteral("sjkdz"), chosenPath);
     return chosenPath;
 }
 
