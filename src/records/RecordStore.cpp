@@ -273,12 +273,14 @@ bool looksComplete(const QString &path, bool checkLength = true)
 // main file into place last, so a main file missing beside a ".replaced" one
 // means the replacement was cut short: the old files go back, the main file
 // last, so that a recovery cut short in turn is taken up again. A main file
-// in place means the new pair was complete: what was moved aside goes. The
-// temporary files of a creation or a copy cut short go as well.
-void recoverReplacement(const QString &path)
+// in place means the new pair was complete: what was moved aside goes.
+// With temporaries, the files of a creation or a copy cut short go as well.
+void recoverReplacement(const QString &path, bool temporaries)
 {
     const QString edt = RecordStore::companionPath(path);
     for (const QString &p : {path, edt}) {
+        if (!temporaries)
+            break;
         QFile::remove(p + QStringLiteral(".creating"));
         QFile::remove(p + QStringLiteral(".copying"));
     }
@@ -304,8 +306,9 @@ void recoverReplacement(const QString &path)
 // files are put back, so a failed replacement loses nothing.
 bool replacePair(const QString &newMain, const QString &newEdt, const QString &path)
 {
-    // What an interrupted replacement left is settled before this one starts.
-    recoverReplacement(path);
+    // What an interrupted replacement left is settled before this one starts
+    // (the new pair stands under temporary names beside it).
+    recoverReplacement(path, false);
     const QString edt = RecordStore::companionPath(path);
     const QString journal = QStringLiteral("-journal");
     const QString aside = QStringLiteral(".replaced");
@@ -407,7 +410,7 @@ bool RecordStore::open(const QString &path)
         return false;
     }
     if (QFileInfo(QFileInfo(absPath).path()).isWritable())
-        recoverReplacement(absPath);
+        recoverReplacement(absPath, true);
     if (!QFileInfo(absPath).isFile() || !QFileInfo(edt).isFile()) {
         fail(OpenError::Missing);
         return false;

@@ -240,7 +240,7 @@ private slots:
         QVERIFY(!after.startsWith(QStringLiteral("refused")));
         if (what != QStringLiteral("sweeper") && what != QStringLiteral("copy"))
             QVERIFY(before != after);
-        QCOMPARE(loginSees(target), before);
+        QCOMPARE(loginSees(target), what == QStringLiteral("copy") ? before : oldCopy);
 
         int kills = 0, afterFrom = 0;
         for (int n = 1;; ++n) {
