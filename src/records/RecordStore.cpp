@@ -905,6 +905,16 @@ int RecordStore::locate(int number, int itemNumber, const QString &itemName) con
     return findFirst({{ExamField::ItemNumber, FieldTerm::Op::Eq, itemNumber}, {ExamField::ItemName, FieldTerm::Op::Eq, itemName}});
 }
 
+qint64 RecordStore::recordId(int number) const
+{
+    const qint64 key = keyOf(number);
+    if (key < 0)
+        return 0;
+    Statement st(m_db, QStringLiteral("SELECT id FROM main.%1 WHERE rec = ?").arg(quoteIdentifier(kRecords)));
+    st.bindInt(1, key);
+    return st.step() ? st.columnInt(0) : 0;
+}
+
 bool RecordStore::insertRecord(const std::function<QVariant(const FieldDef &)> &valueOf)
 {
     QStringList mainCols{QStringLiteral("rec"), QStringLiteral("parent")}, edtCols{QStringLiteral("id")};

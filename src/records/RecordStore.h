@@ -125,6 +125,9 @@ public:
     // The examination with this 项目编号 and 项目名称: record number first,
     // searched for when a delete has moved another record there; 0 when gone.
     int locate(int number, int itemNumber, const QString &itemName) const;
+    // The row id of a record: it stays with the record through deletes of
+    // other records and the upgrade. 0 when there is none.
+    qint64 recordId(int number) const;
 
     // Tree operations over the pre-order records.
     int recordNumberOfIndex(int itemIndex) const;
