@@ -65,6 +65,12 @@ void ReportOptions::setReviewLine(bool on)
     m_profile.write(kSet, QStringLiteral("qybgsh"), on ? QStringLiteral("真") : QString());
 }
 
+void ReportOptions::setClearCapturedOnNew(bool on)
+{
+    m_settings.clearCapturedOnNew = on;
+    m_profile.write(kSet, QStringLiteral("xjqktp"), on ? QStringLiteral("1") : QString());
+}
+
 void ReportOptions::setTemplateButtonShown(bool shown)
 {
     m_settings.templateButton = shown ? QStringLiteral("显示") : QStringLiteral("默认");

@@ -32,6 +32,8 @@ public:
     void setReportFontSize(int points);
     void setReviewLine(bool on);
     void setTemplateButtonShown(bool shown);
+    // 新建 empties the captured-image list (the files stay on the desktop).
+    void setClearCapturedOnNew(bool on);
 
     static const QString ClearedTitle;  // "超声影像报告单"
 
