@@ -154,11 +154,24 @@ private slots:
             QVERIFY2(faults.isEmpty(), qPrintable(tabs->tabText(page) + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
         }
 
-        // The captured-image list shows a thumbnail with its caption under it.
+        // The captured-image list shows each picture with its caption under
+        // it, whole, inside the list's height.
+        tabs->setCurrentIndex(1);
+        const QString still = f.db(QStringLiteral("still 10时05分07秒.jpg"));
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(still));
+        f.window->capturePage().images().add(still);
         auto *list = f.get<QListWidget>(QStringLiteral("截图超级列表框"));
-        const int thumbnail = f.ws->thumbnailSize();
-        QVERIFY2(list->viewport()->height() >= thumbnail + list->fontMetrics().height() + 4,
-                 qPrintable(QString::number(list->viewport()->height())));
+        QCOMPARE(list->count(), 1);
+        QTest::qWait(50);
+        const QRect item = list->visualItemRect(list->item(0));
+        QVERIFY2(list->viewport()->rect().contains(item),
+                 qPrintable(QStringLiteral("item %1×%2 in a list %3 high").arg(item.width()).arg(item.height())
+                                .arg(list->viewport()->height())));
+        QVERIFY(list->iconSize().height() >= 40);
+        QVERIFY(screen->grabWindow(0).save(QStringLiteral("%1/screen-%2-%3-list.png")
+                                               .arg(shots, m_screen, small ? QStringLiteral("small") : QStringLiteral("large"))));
 
         // The small panel's second page is named on the button that leads to it.
         if (small) {

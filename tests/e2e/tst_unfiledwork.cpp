@@ -12,6 +12,7 @@
 #include "WorkstationFixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,6 +34,7 @@ void logIn(WorkstationFixture &f)
     QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建数据库按钮")), Qt::LeftButton);
     QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
     QVERIFY(f.ws->loggedIn());
+    f.prompt.shown.clear(); // the file dialog of 新建
 }
 
 void type(WorkstationFixture &f, const char *box, const QString &text)

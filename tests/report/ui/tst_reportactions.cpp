@@ -127,6 +127,7 @@ private slots:
         QFETCH(QString, question);
         WorkstationFixture f;
         logInAndFill(f);
+        f.prompt.shown.clear();
         QStringList findings, note;
         for (int i = 0; i < findingsLines; ++i)
             findings << QStringLiteral("肝脏形态大小正常，包膜光滑，实质回声均匀。");
