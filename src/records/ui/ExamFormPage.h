@@ -72,7 +72,6 @@ private:
     void wireInputAids();
     void markEdited();
     void fillReferringDoctors(const QString &department);
-    void departmentChosen();
     void learnNames(const ExamForm &form);
     void showPaperHint();
     void startAfresh();
