@@ -169,7 +169,7 @@ private slots:
         QVERIFY2(list->viewport()->rect().contains(item),
                  qPrintable(QStringLiteral("item %1×%2 in a list %3 high").arg(item.width()).arg(item.height())
                                 .arg(list->viewport()->height())));
-        QVERIFY(list->iconSize().height() >= 40);
+        QVERIFY(list->iconSize().height() >= 36);
         QVERIFY(screen->grabWindow(0).save(QStringLiteral("%1/screen-%2-%3-list.png")
                                                .arg(shots, m_screen, small ? QStringLiteral("small") : QStringLiteral("large"))));
 

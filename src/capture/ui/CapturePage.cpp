@@ -128,7 +128,7 @@ CapturePage::CapturePage(Controls &controls, Workstation &workstation, UserPromp
         QFont font = m_list->font();
         font.setPixelSize(10);
         m_list->setFont(font);
-        const int room = m_list->height() - 2 * m_list->frameWidth() - QFontMetrics(font).height() - 8;
+        const int room = m_list->height() - 2 * m_list->frameWidth() - QFontMetrics(font).height() - 11;
         const int side = std::clamp(room, 24, m_images.thumbnailSize());
         m_list->setIconSize(QSize(side, side));
     }
