@@ -19,6 +19,7 @@ class QuickPanel;
 class RecordPage;
 class ReportActions;
 class SettingsPage;
+class StatisticsPage;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -43,6 +44,7 @@ public:
     HelpPages &helpPages() { return *m_helpPages; }
     PersonalTemplates &personalTemplates() { return *m_personal; }
     SettingsPage &settingsPage() { return *m_settings; }
+    StatisticsPage &statisticsPage() { return *m_statistics; }
     HintLine &hintLine() { return *m_hints; }
 
     // ShowHint / ShowTemplateHint: written only when the text differs.
@@ -85,6 +87,8 @@ private:
     void onBrowseDatabase();
     void onHotKey(int id);
     void setWorkTabsEnabled(bool enabled);
+    // The main tab control's page at index is the named page.
+    bool isPage(int index, const char *page) const;
     void afterLogin();
 
     Workstation &m_ws;
@@ -102,6 +106,7 @@ private:
     HelpPages *m_helpPages = nullptr;
     PersonalTemplates *m_personal = nullptr;
     SettingsPage *m_settings = nullptr;
+    StatisticsPage *m_statistics = nullptr;
     HintLine *m_hints = nullptr;
     QMenu *m_reportMenu = nullptr;
     QPlainTextEdit *m_reportMenuBox = nullptr;

@@ -39,7 +39,7 @@ QStringList items(QComboBox *combo)
 void confirm(WorkstationFixture &f, const QString &step)
 {
     // As after a login: the page can be used.
-    f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(3, true);
+    f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->indexOf(f.get<QWidget>(QStringLiteral("设置页"))), true);
     const QString group = step.section(QLatin1Char(' '), 0, 0);
     const QString arg = step.section(QLatin1Char(' '), 1);
     const int mode = arg.startsWith(QLatin1Char('-')) ? 1 : 0;
@@ -255,8 +255,8 @@ void TestSettingsPage::password()
     WorkstationFixture f;
     f.window->show();
     auto *tabs = f.get<QTabWidget>(QStringLiteral("主高级选择夹"));
-    tabs->setTabEnabled(3, true);
-    tabs->setCurrentIndex(3);
+    tabs->setTabEnabled(tabs->indexOf(f.get<QWidget>(QStringLiteral("设置页"))), true);
+    tabs->setCurrentWidget(f.get<QWidget>(QStringLiteral("设置页")));
     f.window->login().setPassword(before);
     QFETCH(QString, step);
     confirm(f, step);
@@ -279,8 +279,8 @@ void TestSettingsPage::unsavedPasswordKeepsTheOld()
     WorkstationFixture f;
     f.window->show();
     auto *tabs = f.get<QTabWidget>(QStringLiteral("主高级选择夹"));
-    tabs->setTabEnabled(3, true);
-    tabs->setCurrentIndex(3);
+    tabs->setTabEnabled(tabs->indexOf(f.get<QWidget>(QStringLiteral("设置页"))), true);
+    tabs->setCurrentWidget(f.get<QWidget>(QStringLiteral("设置页")));
     QVERIFY(f.window->login().setPassword(QStringLiteral("abc")));
     // The profile cannot be replaced: a folder has taken its name.
     QVERIFY(QFile::remove(f.paths.settingsFile));
