@@ -285,11 +285,6 @@ QByteArray Statement::columnBlob(int col) const
     return data ? QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(m_stmt, col)) : QByteArray();
 }
 
-QString Statement::columnName(int col) const
-{
-    return m_stmt ? QString::fromUtf8(sqlite3_column_name(m_stmt, col)) : QString();
-}
-
 Transaction::Transaction(Connection &db)
     : m_db(db)
 {

@@ -121,7 +121,6 @@ public:
     // The column's UTF-8 bytes without a copy; valid until the next step.
     QByteArrayView columnUtf8(int col) const;
     QByteArray columnBlob(int col) const;
-    QString columnName(int col) const;
 
 private:
     Connection &m_db;
