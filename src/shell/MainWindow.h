@@ -62,6 +62,8 @@ public:
 
     // Shows the window (restored when minimised) in front and active.
     void bringToFront();
+    // Closes without asking about unfiled work (the system ends the program).
+    void closeWithoutQuestion();
 
 signals:
     void hotKeyHandled();
@@ -94,6 +96,9 @@ private:
     // The main tab control's page at index is the named page.
     bool isPage(int index, const char *page) const;
     void afterLogin();
+    void showLocked(bool locked);
+    // Moves the window (with its frame) inside the screen's available area.
+    void fitIntoScreen();
 
     Workstation &m_ws;
     UserPrompt &m_prompt;
@@ -115,5 +120,6 @@ private:
     QMenu *m_reportMenu = nullptr;
     QPlainTextEdit *m_reportMenuBox = nullptr;
     bool m_firstShow = true;
+    bool m_closeWithoutQuestion = false;
     bool m_settingTellPending = false;
 };

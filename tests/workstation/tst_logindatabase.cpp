@@ -163,6 +163,26 @@ private slots:
         m_ws->examDatabase().close();
     }
 
+    // Only the companion read-only: the filing is refused before it touches
+    // either file, so the main file's header (its change counter) stays.
+    void readOnlyCompanionKeepsTheMainFile()
+    {
+        const QString p = filled(QStringLiteral("edtro.edb"), 3);
+        FailingVfs vfs;
+        vfs.readOnly = true;
+        vfs.readOnlySuffix = ".edt";
+        QCOMPARE(m_login->login(LoginController::NoPasswordText, p), LoginController::Result::LoggedIn);
+        QCOMPARE(m_prompt.last(), QStringLiteral("提示|") + LoginController::ReadOnlyMessage);
+        const QByteArray before = readAll(p);
+        const int records = m_ws->examDatabase().recordCount();
+        QVERIFY(!RecordFiler::file(m_ws->examDatabase(), form(9)).ok);
+        QCOMPARE(readAll(p), before);
+        QCOMPARE(m_ws->examDatabase().recordCount(), records);
+        m_ws->integrityWatch().stop();
+        m_ws->examDatabase().close();
+        QCOMPARE(readAll(p), before);
+    }
+
     // Damage the background check finds after the login is told at once,
     // naming the file; the database takes no more writes.
     void damageFoundAfterLoginIsTold()

@@ -445,6 +445,7 @@ void TestSettingsPage::wholeControlToggles()
 {
     WorkstationFixture f;
     f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->indexOf(f.get<QWidget>(QStringLiteral("设置页"))), true);
+    f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentWidget(f.get<QWidget>(QStringLiteral("设置页")));
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
     auto *review = f.get<QCheckBox>(QStringLiteral("启用审核选择框"));
