@@ -50,10 +50,10 @@ void addAxes(QChart *chart, QAbstractSeries *series, const QStringList &labels, 
     auto *x = new QBarCategoryAxis;
     x->append(labels);
     // Many groups: the labels stand on end so that they do not overlap.
-    if (labels.size() > 12) {
+    // Labels whole: a cut "10-..." says nothing.
+    x->setTruncateLabels(false);
+    if (labels.size() > 12)
         x->setLabelsAngle(-90);
-        x->setTruncateLabels(false);
-    }
     QFont small = x->labelsFont();
     small.setPointSize(labels.size() > 40 ? 6 : 8);
     x->setLabelsFont(small);
