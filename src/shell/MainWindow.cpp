@@ -18,6 +18,7 @@
 #include "ReportOptions.h"
 #include "SettingsPage.h"
 #include "SmallQuickGroup.h"
+#include "StatisticsPage.h"
 #include "TextCodec.h"
 #include "UserPrompt.h"
 #include "Workstation.h"
@@ -110,6 +111,8 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     m_report->setHooks(reportHooks);
     m_helpPages = new HelpPages(*m_controls, workstation.paths().helpFile, m_controls->small(), this);
     m_dicom = new DicomActions(*m_controls, workstation, prompt, {m_form, m_records, m_report}, this);
+    m_statistics = new StatisticsPage(*m_controls, workstation, prompt, m_controls->widget(QStringLiteral("统计页")));
+    connect(m_statistics, &StatisticsPage::hint, this, &MainWindow::showHint);
     setUpLoginPage();
     m_settings = new SettingsPage(*m_controls, workstation, prompt, m_login, this);
     setUpFormLists();
@@ -133,6 +136,7 @@ MainWindow::~MainWindow()
     m_ws.profile().setFailureHandler({});
     delete m_hints;
     delete m_settings;
+    delete m_statistics;
     delete m_dicom;
     m_dicom = nullptr;
     delete m_form;
@@ -196,11 +200,20 @@ void MainWindow::setUpWindow()
         clear->setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void MainWindow::setWorkTabsEnabled(bool enabled)
+bool MainWindow::isPage(int index, const char *page) const
 {
     auto *tabs = m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"));
-    for (int i = 1; i <= 4; ++i)
-        tabs->setTabEnabled(i, enabled);
+    return tabs->widget(index) && tabs->widget(index) == m_controls->widget(QString::fromUtf8(page));
+}
+
+void MainWindow::setWorkTabsEnabled(bool enabled)
+{
+    // Every page but 登录 and 帮助 waits for the login.
+    auto *tabs = m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"));
+    for (int i = 1; i < tabs->count(); ++i) {
+        if (!isPage(i, "帮助页"))
+            tabs->setTabEnabled(i, enabled);
+    }
 }
 
 void MainWindow::setUpLoginPage()
@@ -231,7 +244,10 @@ void MainWindow::setUpLoginPage()
     connect(m_controls->get<QPushButton>(QStringLiteral("浏览数据库按钮")), &QPushButton::clicked, this, &MainWindow::onBrowseDatabase);
 
     LoginController::Hooks hooks;
-    hooks.databaseClosed = [this] { m_records->clear(); };
+    hooks.databaseClosed = [this] {
+        m_records->clear();
+        m_statistics->clear();
+    };
     hooks.loggedIn = [this] { m_records->build(); };
     hooks.upgradeNotice = [this](bool on) {
         m_controls->widget(QStringLiteral("升级数据库标签"))->setVisible(on);
@@ -459,13 +475,15 @@ void MainWindow::onTabChanged(int index)
         setWorkTabsEnabled(false);
         showLocked(true);
         m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"))->setFocus();
-    } else if (index == 2) {
+    } else if (isPage(index, "记录页")) {
         m_controls->widget(QStringLiteral("搜索结果超级列表框"))->setFocus();
-    } else if (index == 3) {
+    } else if (isPage(index, "统计页")) {
+        m_statistics->pageShown();
+    } else if (isPage(index, "设置页")) {
         m_settings->pageShown();
-    } else if (index == 4) {
+    } else if (isPage(index, "知识页")) {
         m_helpPages->pageShown(HelpPages::Page::Knowledge);
-    } else if (index == 5) {
+    } else if (isPage(index, "帮助页")) {
         m_helpPages->pageShown(HelpPages::Page::Help);
     }
     showHint(QString());

@@ -20,6 +20,7 @@ class QuickPanel;
 class RecordPage;
 class ReportActions;
 class SettingsPage;
+class StatisticsPage;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -44,6 +45,7 @@ public:
     HelpPages &helpPages() { return *m_helpPages; }
     PersonalTemplates &personalTemplates() { return *m_personal; }
     SettingsPage &settingsPage() { return *m_settings; }
+    StatisticsPage &statisticsPage() { return *m_statistics; }
     HintLine &hintLine() { return *m_hints; }
 
     // The hint line, written only when the text differs.
@@ -91,6 +93,8 @@ private:
     void onBrowseDatabase();
     void onHotKey(int id);
     void setWorkTabsEnabled(bool enabled);
+    // The main tab control's page at index is the named page.
+    bool isPage(int index, const char *page) const;
     void afterLogin();
     void showLocked(bool locked);
     // Moves the window (with its frame) inside the screen's available area.
@@ -111,6 +115,7 @@ private:
     HelpPages *m_helpPages = nullptr;
     PersonalTemplates *m_personal = nullptr;
     SettingsPage *m_settings = nullptr;
+    StatisticsPage *m_statistics = nullptr;
     HintLine *m_hints = nullptr;
     QMenu *m_reportMenu = nullptr;
     QPlainTextEdit *m_reportMenuBox = nullptr;

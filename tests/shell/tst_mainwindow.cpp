@@ -33,8 +33,8 @@ QList<bool> tabStates(WorkstationFixture &f)
     return out;
 }
 
-const QList<bool> kLocked = {true, false, false, false, false, true};
-const QList<bool> kOpen = {true, true, true, true, true, true};
+const QList<bool> kLocked = {true, false, false, false, false, false, true};
+const QList<bool> kOpen = {true, true, true, true, true, true, true};
 
 // Creates a database through 新建 and logs in with the edit untouched.
 void createAndLogIn(WorkstationFixture &f, const QString &name = QStringLiteral("exams"))
@@ -78,7 +78,7 @@ private slots:
         QStringList captions;
         for (int i = 0; i < tabs->count(); ++i)
             captions << tabs->tabText(i);
-        QCOMPARE(captions, QStringList({"登录", "诊断", "记录", "设置", "知识", "帮助"}));
+        QCOMPARE(captions, QStringList({"登录", "诊断", "记录", "统计", "设置", "知识", "帮助"}));
         QCOMPARE(tabStates(f), kLocked);
         QCOMPARE(f.window->size(), small ? QSize(996, 687) : QSize(1266, 822));
     }
@@ -353,7 +353,7 @@ private slots:
     {
         WorkstationFixture f;
         f.window->login().setPassword(QStringLiteral("old"));
-        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(3, true);
+        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->indexOf(f.get<QWidget>(QStringLiteral("设置页"))), true);
         auto *oldBox = f.get<QLineEdit>(QStringLiteral("原密码编辑框"));
         auto *newBox = f.get<QLineEdit>(QStringLiteral("新密码编辑框"));
         auto *again = f.get<QLineEdit>(QStringLiteral("再确认编辑框"));

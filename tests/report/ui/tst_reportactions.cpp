@@ -325,7 +325,7 @@ private slots:
         QVERIFY(!f.ws->logoImage().isNull());
         auto *check = f.get<QCheckBox>(QStringLiteral("显示标志选择框"));
         QVERIFY(check->isChecked());
-        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(3, true);
+        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->indexOf(f.get<QWidget>(QStringLiteral("设置页"))), true);
         check->click();
         QCOMPARE(Profile(f.paths.settingsFile).read(QStringLiteral("BZTP"), QStringLiteral("bztp")), QStringLiteral("不显"));
         QVERIFY(f.ws->logoImage().isNull());
@@ -355,7 +355,7 @@ private slots:
     void logoWindowShowsTheKindAsItIsNow()
     {
         WorkstationFixture f;
-        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(3, true);
+        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->indexOf(f.get<QWidget>(QStringLiteral("设置页"))), true);
         auto *check = f.get<QCheckBox>(QStringLiteral("显示标志选择框"));
         f.window->reportActions().openLogoWindow();
         QWidget *window = nullptr;
