@@ -13,6 +13,7 @@
 #include "HintLine.h"
 #include "LargeQuickPage.h"
 #include "PersonalTemplates.h"
+#include "QcwsVersion.h"
 #include "QuickPanel.h"
 #include "ReportOptions.h"
 #include "SettingsPage.h"
@@ -156,7 +157,7 @@ void MainWindow::setUpWindow()
     // designed window in the middle of the screen.
     if (!small && area.width() >= LargeLayoutMaximisedFrom)
         setWindowState(windowState() | Qt::WindowMaximized);
-    setWindowTitle(QStringLiteral("晴川超声工作站 V4.3"));
+    setWindowTitle(QStringLiteral("晴川超声工作站 V" QCWS_VERSION_SHORT));
 
     auto *tabs = m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"));
     tabs->setCurrentIndex(0);

@@ -13,9 +13,21 @@ bool writableFolder(const QString &dir)
     return info.isDir() && info.isWritable();
 }
 
+bool sameFolder(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
 } // namespace
 
-WorkstationPaths WorkstationPaths::resolve(const QString &programFile, const QString &userDataDir, const QString &desktopDir)
+QString WorkstationPaths::installedProgramDir()
+{
+    return QStringLiteral(QCWS_INSTALLED_PROGRAM_DIR);
+}
+
+WorkstationPaths WorkstationPaths::resolve(const QString &programFile, const QString &userDataDir, const QString &desktopDir,
+                                           const QString &installedDir)
 {
     const QString accessoryName = QStringLiteral("工作站附属文件");
     WorkstationPaths p;
@@ -26,7 +38,8 @@ WorkstationPaths WorkstationPaths::resolve(const QString &programFile, const QSt
     // to its pages, so it lives where the program may write: beside the
     // program in a portable install, in the user's data folder otherwise.
     p.helpFile = p.programDir;
-    if (!writableFolder(p.accessoryDir)) {
+    // The installed program is judged before anything is made beside it.
+    if (sameFolder(p.programDir, installedDir) || !writableFolder(p.accessoryDir)) {
         p.accessoryDir = userDataDir + QLatin1Char('/') + accessoryName;
         p.helpFile = userDataDir;
         QDir().mkpath(p.accessoryDir);
