@@ -66,7 +66,7 @@ conclusion from built-in or personal templates, prints the one-page report
 (16K or A4) or exports it as a JPEG picture. Every examination is filed in a
 database browsed by year and month, searched and exported to a spreadsheet.
 The user interface is in Simplified Chinese (晴川超声工作站).")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${QCWS_PACKAGE_RELEASE})

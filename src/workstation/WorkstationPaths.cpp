@@ -13,21 +13,16 @@ bool writableFolder(const QString &dir)
     return info.isDir() && info.isWritable();
 }
 
-bool sameFolder(const QString &a, const QString &b)
+// The install tree's data folder, as the install rules place it from the
+// program's folder.
+bool installedProgram(const QString &programDir)
 {
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+    return QFileInfo(programDir + QStringLiteral("/" QCWS_DATA_FROM_PROGRAM)).isDir();
 }
 
 } // namespace
 
-QString WorkstationPaths::installedProgramDir()
-{
-    return QStringLiteral(QCWS_INSTALLED_PROGRAM_DIR);
-}
-
-WorkstationPaths WorkstationPaths::resolve(const QString &programFile, const QString &userDataDir, const QString &desktopDir,
-                                           const QString &installedDir)
+WorkstationPaths WorkstationPaths::resolve(const QString &programFile, const QString &userDataDir, const QString &desktopDir)
 {
     const QString accessoryName = QStringLiteral("工作站附属文件");
     WorkstationPaths p;
@@ -39,7 +34,7 @@ WorkstationPaths WorkstationPaths::resolve(const QString &programFile, const QSt
     // program in a portable install, in the user's data folder otherwise.
     p.helpFile = p.programDir;
     // The installed program is judged before anything is made beside it.
-    if (sameFolder(p.programDir, installedDir) || !writableFolder(p.accessoryDir)) {
+    if (installedProgram(p.programDir) || !writableFolder(p.accessoryDir)) {
         p.accessoryDir = userDataDir + QLatin1Char('/') + accessoryName;
         p.helpFile = userDataDir;
         QDir().mkpath(p.accessoryDir);
