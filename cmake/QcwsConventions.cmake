@@ -10,9 +10,11 @@
 # anywhere (a new subsystem's folder, a test, a benchmark) is checked too.
 
 add_library(qcws_warnings INTERFACE)
-target_compile_options(qcws_warnings INTERFACE
-    $<$<COMPILE_LANGUAGE:C,CXX>:-Wall -Wextra -Wshadow>
-    $<$<AND:$<BOOL:${QCWS_WERROR}>,$<COMPILE_LANGUAGE:C,CXX>>:-Werror>)
+if(QCWS_WARNINGS)
+    target_compile_options(qcws_warnings INTERFACE
+        $<$<COMPILE_LANGUAGE:C,CXX>:-Wall -Wextra -Wshadow>
+        $<$<AND:$<BOOL:${QCWS_WERROR}>,$<COMPILE_LANGUAGE:C,CXX>>:-Werror>)
+endif()
 
 # qcws_folder_sources(<var> <folder>): the .cpp and .h files of <folder>
 # (relative to the current source folder), not of its sub-folders.
