@@ -6,7 +6,7 @@ set -u
 deb=$(ls "$1"/1/qcws_*.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || { echo "FAIL: no package in $1/1"; exit 1; }
 command -v lintian >/dev/null || { echo "SKIP: lintian is not installed"; exit 77; }
-report=$(lintian --no-tag-display-limit "$deb" 2>&1)
+report=$(lintian --tag-display-limit 0 "$deb" 2>&1)
 echo "$report"
 errors=$(grep -c '^E: ' <<<"$report")
 warnings=$(grep -c '^W: ' <<<"$report")
