@@ -30,6 +30,7 @@ namespace {
 int g_signalPipe[2] = {-1, -1};
 bool g_terminationRequested = false;
 bool g_windowReady = false;
+MainWindow *g_window = nullptr;
 
 void onTerminationSignal(int)
 {
@@ -54,8 +55,12 @@ void catchTerminationSignals()
 
 void closeIfRequested()
 {
-    if (g_terminationRequested && g_windowReady)
-        QApplication::closeAllWindows();
+    if (!g_terminationRequested || !g_windowReady)
+        return;
+    // No question about unfiled work: nobody may be there to answer it.
+    if (g_window)
+        g_window->closeWithoutQuestion();
+    QApplication::closeAllWindows();
 }
 
 // The request is remembered: one that comes while the window is still being
@@ -131,6 +136,7 @@ int main(int argc, char *argv[])
     {
         QtUserPrompt prompt;
         MainWindow window(workstation, prompt);
+        g_window = &window;
         prompt.setParent(&window);
         RunningCopy running;
         QObject::connect(&running, &RunningCopy::showRequested, &window, &MainWindow::bringToFront);
@@ -142,6 +148,7 @@ int main(int argc, char *argv[])
             closeIfRequested();
         });
         rc = app.exec();
+        g_window = nullptr;
     }
     ReportPrinter::waitForJobs();
     workstation.shutDown();

@@ -60,6 +60,8 @@ public:
 
     // Shows the window (restored when minimised) in front and active.
     void bringToFront();
+    // Closes without asking about unfiled work (the system ends the program).
+    void closeWithoutQuestion();
 
 signals:
     void hotKeyHandled();
@@ -90,6 +92,9 @@ private:
     void onHotKey(int id);
     void setWorkTabsEnabled(bool enabled);
     void afterLogin();
+    void showLocked(bool locked);
+    // Moves the window (with its frame) inside the screen's available area.
+    void fitIntoScreen();
 
     Workstation &m_ws;
     UserPrompt &m_prompt;
@@ -110,5 +115,6 @@ private:
     QMenu *m_reportMenu = nullptr;
     QPlainTextEdit *m_reportMenuBox = nullptr;
     bool m_firstShow = true;
+    bool m_closeWithoutQuestion = false;
     bool m_settingTellPending = false;
 };

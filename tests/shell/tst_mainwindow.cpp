@@ -166,8 +166,13 @@ private slots:
         QVERIFY(f.ws->loggedIn());
         auto *tabs = f.get<QTabWidget>(QStringLiteral("主高级选择夹"));
         auto *code = f.get<QLineEdit>(QStringLiteral("登陆码编辑框"));
+        auto *locked = f.get<QLabel>(QStringLiteral("首次使用提示标签"));
+        QVERIFY(locked->isHidden());
         tabs->setCurrentIndex(0);
         QCOMPARE(tabStates(f), kLocked);
+        // The page says what it is.
+        QVERIFY(!locked->isHidden());
+        QVERIFY(locked->text().startsWith(QStringLiteral("已锁定")));
         // Enter with a wrong password: refused, still locked, edit emptied.
         code->setText(QStringLiteral("abd"));
         QTest::keyClick(code, Qt::Key_Return);
@@ -179,11 +184,14 @@ private slots:
         QTest::keyClick(code, Qt::Key_Return);
         QCOMPARE(tabStates(f), kOpen);
         QCOMPARE(tabs->currentIndex(), 1);
+        QVERIFY(locked->isHidden());
         // The button unlocks as well.
         tabs->setCurrentIndex(0);
         code->setText(QStringLiteral("abc"));
+        QVERIFY(!locked->isHidden());
         QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
         QCOMPARE(tabStates(f), kOpen);
+        QVERIFY(locked->isHidden());
     }
 
     void enterDoesNothingBeforeLogin()
@@ -416,8 +424,10 @@ private slots:
         const QString liverText = QStringLiteral("肝脏形态大小正常，被膜光滑连续，实质回声均匀，肝脏管状结构无扩张。"
                                                  "CDFI：上述脏器未探及异常血流信号。");
         QCOMPARE(findings->toPlainText(), QStringLiteral("前文") + liverText + liverText);
-        // "新建" resets the panel.
+        // "新建" resets the panel (once the unfiled findings may go).
+        f.prompt.answers.enqueue(true);
         QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建按钮")), Qt::LeftButton);
+        QCOMPARE(f.prompt.last(), QStringLiteral("询问|当前报告尚未记录备案，是否放弃？"));
         QVERIFY(!liver->isChecked());
         QVERIFY(!f.ws->organSelection().isSelected(Organ::Liver));
     }

@@ -445,6 +445,7 @@ void TestSettingsPage::wholeControlToggles()
 {
     WorkstationFixture f;
     f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(3, true);
+    f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(3);
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
     auto *review = f.get<QCheckBox>(QStringLiteral("启用审核选择框"));
