@@ -1,5 +1,6 @@
 #include "ChineseTranslations.h"
 #include "MainWindow.h"
+#include "QcwsVersion.h"
 #include "QtUserPrompt.h"
 #include "ReportPrinter.h"
 #include "RunningCopy.h"
@@ -111,6 +112,9 @@ int main(int argc, char *argv[])
     closeOnTerminationSignals(&app);
     QApplication::setApplicationName(QStringLiteral("qcws"));
     QApplication::setOrganizationName(QStringLiteral("qcws"));
+    QApplication::setApplicationVersion(QStringLiteral(QCWS_VERSION));
+    // The menu entry's name: desktops match the window to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("qcws"));
     QApplication::setWindowIcon(QIcon(WorkstationIcon::svgPath()));
     // Qt's own dialogs, buttons and context menus in Chinese.
     ChineseTranslations::install(&app);

@@ -14,6 +14,7 @@
 #include "LargeQuickPage.h"
 #include "PersonalTemplates.h"
 #include "Profile.h"
+#include "QcwsVersion.h"
 #include "QuickPanel.h"
 #include "ReportOptions.h"
 #include "SettingsPage.h"
@@ -179,7 +180,7 @@ void MainWindow::setUpWindow()
     // designed window in the middle of the screen.
     if (!small && area.width() >= LargeLayoutMaximisedFrom)
         setWindowState(windowState() | Qt::WindowMaximized);
-    setWindowTitle(QStringLiteral("晴川超声工作站 V4.3"));
+    setWindowTitle(QStringLiteral("晴川超声工作站 V" QCWS_VERSION_SHORT));
 
     auto *tabs = m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"));
     tabs->setCurrentIndex(0);
