@@ -7,7 +7,7 @@
 #include "PacsLink.h"
 #include "PacsStateDelegate.h"
 #include "RecordPage.h"
-#include "RecordStore.h"
+#include "ExamStore.h"
 #include "RecordTreeModel.h"
 #include "ReportActions.h"
 #include "ReportPdf.h"
@@ -124,7 +124,7 @@ void DicomActions::fillForm(const WorklistItem &item)
 
 QString DicomActions::keyOfItem(int itemIndex) const
 {
-    RecordStore &store = m_ws.examDatabase();
+    ExamStore &store = m_ws.examDatabase();
     if (!store.isOpen())
         return {};
     const int number = store.recordNumberOfIndex(itemIndex);
@@ -174,7 +174,7 @@ void DicomActions::examinationFiled(const FilingOutcome &outcome)
 {
     if (!m_panel->settings().pacs.enabled || !outcome.ok)
         return;
-    RecordStore &store = m_ws.examDatabase();
+    ExamStore &store = m_ws.examDatabase();
     const std::optional<ExamRecord> record = store.record(store.recordNumberOfIndex(outcome.examIndex));
     if (!record)
         return;
@@ -198,7 +198,7 @@ void DicomActions::sendSelected()
     if (m_link->resend(key))
         return;
     const int itemIndex = current.data(RecordTreeModel::ItemIndexRole).toInt();
-    RecordStore &store = m_ws.examDatabase();
+    ExamStore &store = m_ws.examDatabase();
     const int number = store.recordNumberOfIndex(itemIndex);
     const std::optional<ExamRecord> record = store.record(number);
     if (!record)

@@ -216,7 +216,7 @@ private slots:
         QTreeView *t = tree(f);
         t->expand(model(f).indexOfItem(0));
         t->expand(model(f).indexOfItem(1));
-        RecordStore &db = f.ws->examDatabase();
+        ExamStore &db = f.ws->examDatabase();
         QCOMPARE(db.field(2, ExamField::Expanded).toBool(), true);
         QCOMPARE(db.field(2, ExamField::ImageIndex).toInt(), 6);
         QCOMPARE(model(f).iconOf(1), 6);
