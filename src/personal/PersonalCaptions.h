@@ -18,6 +18,9 @@ QString organTaken();        // "不可与其他器官同名"
 QString diseaseTaken();      // "不可与同组其他疾病同名"
 QString emptyNoteName();     // "备注名称不能为空！"
 QString noteTaken();         // "不可与其他项同名"
+// The question before an organ goes with the templates under it:
+// "确定删除器官“<organ>”及其下的<count>个模板？"
+QString deleteOrganQuestion(const QString &organ, int templates);
 // The refusal a move outcome is told with; empty for the silent outcomes.
 QString moveMessage(MoveOutcome outcome);
 
@@ -30,10 +33,9 @@ struct Hint
     const char *edit;
 };
 
-// The separate window's own hint label 提示标签.
+// The separate window's own hint label 提示标签. (The large layout's pages
+// are served by the main window's hint lines, like every other control.)
 const QList<Hint> &windowHints();
-// The main window's template-folder hint line over the large layout's pages.
-const QList<Hint> &pageHints();
 
 // The text for a control of a table, or an empty text (labels, background,
 // controls not in the table).

@@ -64,7 +64,17 @@ bool create(const QString &path, const QList<FieldDef> &fields)
     return ok;
 }
 
-bool looksComplete(const QString &path)
+bool hasJournal(const QString &path, const QString &edt)
+{
+    for (const QString &p : {path, edt}) {
+        if (QFileInfo(p + QStringLiteral("-journal")).size() > 0)
+            return true;
+    }
+    const QFileInfo info(path);
+    return !info.dir().entryList({info.fileName() + QStringLiteral("-mj*")}, QDir::Files | QDir::Hidden).isEmpty();
+}
+
+bool looksComplete(const QString &path, bool checkLength)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -78,6 +88,12 @@ bool looksComplete(const QString &path)
         pageSize = 65536;
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
         return false;
+    // The file format's write and read versions: any other value makes SQLite
+    // open the file read-only or not at all, and only damage writes one.
+    if (h[18] < 1 || h[18] > 2 || h[19] < 1 || h[19] > 2)
+        return false;
+    if (!checkLength)
+        return true;
     const quint32 changeCounter = qFromBigEndian<quint32>(h + 24);
     const quint32 pageCount = qFromBigEndian<quint32>(h + 28);
     const quint32 validFor = qFromBigEndian<quint32>(h + 92);
@@ -88,8 +104,36 @@ bool looksComplete(const QString &path)
     return true;
 }
 
+void recoverReplacement(const QString &path, bool temporaries)
+{
+    const QString edt = companionPath(path);
+    for (const QString &p : {path, edt}) {
+        if (!temporaries)
+            break;
+        QFile::remove(p + QStringLiteral(".creating"));
+        QFile::remove(p + QStringLiteral(".copying"));
+    }
+    const QString journal = QStringLiteral("-journal");
+    const QString aside = QStringLiteral(".replaced");
+    const QStringList files = {edt + journal, edt, path + journal, path};
+    const bool cutShort = !QFileInfo::exists(path) && QFileInfo::exists(path + aside);
+    for (const QString &p : files) {
+        if (!QFileInfo::exists(p + aside))
+            continue;
+        if (cutShort) {
+            QFile::remove(p);
+            QFile::rename(p + aside, p);
+        } else {
+            QFile::remove(p + aside);
+        }
+    }
+}
+
 bool replace(const QString &newMain, const QString &newEdt, const QString &path)
 {
+    // What an interrupted replacement left is settled before this one starts
+    // (the new pair stands under temporary names beside it).
+    recoverReplacement(path, false);
     const QString edt = companionPath(path);
     const QString journal = QStringLiteral("-journal");
     const QString aside = QStringLiteral(".replaced");

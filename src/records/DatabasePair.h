@@ -20,9 +20,21 @@ QString companionPath(const QString &path);
 // once the new one is complete, and stays as it was when creation fails.
 bool create(const QString &path, const QList<FieldDef> &fields);
 
-// The file starts like an SQLite database and is at least as long as its
-// header says: a truncated copy is refused before SQLite ever touches it.
-bool looksComplete(const QString &path);
+// A journal or super-journal beside the pair, left by a commit that did not
+// finish: SQLite puts the files back as they were when it first reads them,
+// which may make them longer than they are now.
+bool hasJournal(const QString &path, const QString &edt);
+// The file starts like an SQLite database and, with checkLength, is at least
+// as long as its header says: a truncated copy is refused before SQLite ever
+// touches it. The length says nothing while a journal may restore it.
+bool looksComplete(const QString &path, bool checkLength = true);
+// A replacement (below) moves the main file aside first and renames the new
+// main file into place last, so a main file missing beside a ".replaced" one
+// means the replacement was cut short: the old files go back, the main file
+// last, so that a recovery cut short in turn is taken up again. A main file
+// in place means the new pair was complete: what was moved aside goes.
+// With temporaries, the files of a creation or a copy cut short go as well.
+void recoverReplacement(const QString &path, bool temporaries);
 // Puts a complete new pair (main file and companion) in the place of path's
 // pair. Whatever stands there, with its journals, is moved aside first and
 // removed only once the new pair is in place; when a step fails the old

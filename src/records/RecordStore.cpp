@@ -40,11 +40,24 @@ bool RecordStore::open(const QString &path)
     close();
     const QString absPath = QFileInfo(path).absoluteFilePath();
     const QString edt = companionPath(absPath);
+    // SQLite names a super-journal after the file with 12 characters added,
+    // and takes no path over 511 bytes.
+    if (QFile::encodeName(QFileInfo(absPath).fileName()).size() > 243
+        || QFile::encodeName(QFileInfo(edt).fileName()).size() > 243 || QFile::encodeName(absPath).size() > 511
+        || QFile::encodeName(edt).size() > 511) {
+        fail(OpenError::NameTooLong);
+        return false;
+    }
+    if (QFileInfo(QFileInfo(absPath).path()).isWritable())
+        DatabasePair::recoverReplacement(absPath, true);
     if (!QFileInfo(absPath).isFile() || !QFileInfo(edt).isFile()) {
         fail(OpenError::Missing);
         return false;
     }
-    if (!DatabasePair::looksComplete(absPath) || !DatabasePair::looksComplete(edt)) {
+    // A pair with a journal is judged by its length only once SQLite has
+    // rolled the journal back (below).
+    const bool journalled = DatabasePair::hasJournal(absPath, edt);
+    if (!DatabasePair::looksComplete(absPath, !journalled) || !DatabasePair::looksComplete(edt, !journalled)) {
         fail(OpenError::NotADatabase);
         return false;
     }
@@ -77,6 +90,12 @@ bool RecordStore::open(const QString &path)
         fail(why());
         return false;
     }
+    // The journals are rolled back now, with both files locked: a file still
+    // shorter than its header says is truncated, whatever stood beside it.
+    if (journalled && (!DatabasePair::looksComplete(absPath) || !DatabasePair::looksComplete(edt))) {
+        fail(OpenError::NotADatabase);
+        return false;
+    }
     if (!m_readOnly)
         DatabasePair::removeOrphanSuperJournals(absPath, edt);
     {
@@ -107,6 +126,11 @@ bool RecordStore::open(const QString &path)
     // Erasures a closed or killed program left are taken up again.
     if (!m_readOnly && erasuresPending() > 0)
         erasuresQueued();
+    // Nothing is tried on a pair that cannot be written: a write that
+    // reaches one file before the other refuses it would still change the
+    // first file's header.
+    if (m_readOnly)
+        m_db.exec(QStringLiteral("PRAGMA query_only = 1"));
     return true;
 }
 
@@ -171,7 +195,20 @@ void RecordStore::close()
     m_db.setErrorObserver({});
     m_db.setWriteActivity({});
     m_writes.clear();
+    const bool held = m_db.isOpen() && !m_path.isEmpty() && !m_readOnly;
     m_db.close();
+    // The exclusive mode keeps a journal from the first write, emptied at
+    // each commit, until the connection closes. An empty one left now (one
+    // a killed holder left, which this connection never wrote) would say the
+    // pair was never closed (IntegrityWatch::leftOpen); empty, it holds
+    // nothing. One with content is left to SQLite.
+    if (held) {
+        for (const QString &file : {m_path, companionPath(m_path)}) {
+            const QFileInfo journal(file + QStringLiteral("-journal"));
+            if (journal.exists() && journal.size() == 0)
+                QFile::remove(journal.filePath());
+        }
+    }
     m_fields.clear();
     m_path.clear();
     m_keys.forget();
@@ -321,6 +358,16 @@ int RecordStore::locate(int number, int itemNumber, const QString &itemName) con
     if (matches(number))
         return number;
     return findFirst({{ExamField::ItemNumber, FieldTerm::Op::Eq, itemNumber}, {ExamField::ItemName, FieldTerm::Op::Eq, itemName}});
+}
+
+qint64 RecordStore::recordId(int number) const
+{
+    const qint64 key = m_keys.keyOf(number);
+    if (key < 0)
+        return 0;
+    Statement st(m_db, QStringLiteral("SELECT id FROM main.%1 WHERE rec = ?").arg(quoteIdentifier(kRecords)));
+    st.bindInt(1, key);
+    return st.step() ? st.columnInt(0) : 0;
 }
 
 bool RecordStore::insertRecord(const std::function<QVariant(const FieldDef &)> &valueOf)

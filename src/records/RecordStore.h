@@ -39,11 +39,15 @@ public:
     // files, for a missing file or companion, a file that is not one of our
     // databases, a truncated one, one that another connection holds, or a
     // companion that belongs to another database (or another moment of this
-    // one). Leftover super-journals of ours are removed.
+    // one). Leftover super-journals of ours are removed, and a replacement of
+    // the pair that was cut short (create or copyTo over it) is finished or
+    // undone first.
     bool open(const QString &path);
     void close() override;
 
-    enum class OpenError { None, Missing, NotADatabase, Locked, Mismatched, DiskFull };
+    // NameTooLong: the file name or the path is longer than the files'
+    // journals allow.
+    enum class OpenError { None, Missing, NotADatabase, Locked, Mismatched, DiskFull, NameTooLong };
     // Why the last open failed.
     OpenError openError() const { return m_openError; }
     // The files (or the storage they are on) can only be read: every write fails.
@@ -88,6 +92,9 @@ public:
     bool copyTo(const QString &path) override;
 
     int locate(int number, int itemNumber, const QString &itemName) const override;
+    // The row id of a record: it stays with the record through deletes of
+    // other records and the upgrade. 0 when there is none.
+    qint64 recordId(int number) const;
 
     int recordNumberOfIndex(int itemIndex) const override;
     int subtreeEnd(int itemIndex) const override;

@@ -38,8 +38,8 @@ SettingsLists::Change SettingsLists::addExaminingDoctor(const QString &typed)
     if (m_settings.examiningDoctors.contains(name))
         return {Outcome::AlreadyListed, name};
     m_settings.examiningDoctors << name;
-    m_profile.write(kDoctors, kDoctorsKey, joinNameList(m_settings.examiningDoctors));
-    return {Outcome::Added, name, int(m_settings.examiningDoctors.size()) - 1};
+    const bool saved = m_profile.write(kDoctors, kDoctorsKey, joinNameList(m_settings.examiningDoctors));
+    return {Outcome::Added, name, int(m_settings.examiningDoctors.size()) - 1, saved};
 }
 
 SettingsLists::Change SettingsLists::removeExaminingDoctor(const QString &typed)
@@ -51,8 +51,8 @@ SettingsLists::Change SettingsLists::removeExaminingDoctor(const QString &typed)
     if (index < 0)
         return {Outcome::NotListed, name};
     m_settings.examiningDoctors.removeAt(index);
-    m_profile.write(kDoctors, kDoctorsKey, joinNameList(m_settings.examiningDoctors));
-    return {Outcome::Removed, name, index};
+    const bool saved = m_profile.write(kDoctors, kDoctorsKey, joinNameList(m_settings.examiningDoctors));
+    return {Outcome::Removed, name, index, saved};
 }
 
 int SettingsLists::departmentIndex(const QString &name) const
@@ -75,8 +75,8 @@ SettingsLists::Change SettingsLists::addDepartment(const QString &typed)
     if (departmentIndex(name) >= 0)
         return {Outcome::AlreadyListed, name};
     m_settings.departments << name;
-    m_profile.write(kDepartments, name, QString());
-    return {Outcome::Added, name, int(m_settings.departments.size()) - 1};
+    const bool saved = m_profile.write(kDepartments, name, QString());
+    return {Outcome::Added, name, int(m_settings.departments.size()) - 1, saved};
 }
 
 SettingsLists::Change SettingsLists::removeDepartment(const QString &typed)
@@ -88,8 +88,8 @@ SettingsLists::Change SettingsLists::removeDepartment(const QString &typed)
     if (index < 0 || m_settings.departments[index] != name)
         return {Outcome::NotListed, name};
     m_settings.departments.removeAt(index);
-    m_profile.deleteKey(kDepartments, name);
-    return {Outcome::Removed, name, index};
+    const bool saved = m_profile.deleteKey(kDepartments, name);
+    return {Outcome::Removed, name, index, saved};
 }
 
 QStringList SettingsLists::referringDoctors(const QString &department) const
@@ -110,8 +110,8 @@ SettingsLists::Change SettingsLists::addReferringDoctor(const QString &departmen
     if (doctors.contains(name))
         return {Outcome::AlreadyListed, name};
     doctors << name;
-    m_profile.write(kDepartments, department, joinNameList(doctors));
-    return {Outcome::Added, name, int(doctors.size()) - 1};
+    const bool saved = m_profile.write(kDepartments, department, joinNameList(doctors));
+    return {Outcome::Added, name, int(doctors.size()) - 1, saved};
 }
 
 SettingsLists::Change SettingsLists::removeReferringDoctor(const QString &department, const QString &typed)
@@ -126,6 +126,6 @@ SettingsLists::Change SettingsLists::removeReferringDoctor(const QString &depart
     if (index < 0)
         return {Outcome::NotListed, name};
     doctors.removeAt(index);
-    m_profile.write(kDepartments, department, joinNameList(doctors));
-    return {Outcome::Removed, name, index};
+    const bool saved = m_profile.write(kDepartments, department, joinNameList(doctors));
+    return {Outcome::Removed, name, index, saved};
 }

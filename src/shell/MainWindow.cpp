@@ -13,6 +13,7 @@
 #include "HintLine.h"
 #include "LargeQuickPage.h"
 #include "PersonalTemplates.h"
+#include "Profile.h"
 #include "QuickPanel.h"
 #include "ReportOptions.h"
 #include "SettingsPage.h"
@@ -61,6 +62,7 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     , m_login(workstation, prompt)
 {
     currentHour = [] { return QTime::currentTime().hour(); };
+    watchSettingsFile();
     auto *central = new QWidget(this);
     setCentralWidget(central);
     m_controls = std::make_unique<Controls>(central, workstation.layout() == Workstation::Layout::Small);
@@ -86,6 +88,11 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     formHooks.showHint = [this](const QString &text) { showHint(text); };
     formHooks.clearReportPicture = [this](bool onlyEarlier) { m_capture->clearReportPicture(onlyEarlier); };
     formHooks.collapsePersonalTemplates = [this] { m_personal->collapseTemplateOrgans(); };
+    formHooks.pictureKey = [this] {
+        const QImage &composed = m_capture->reportPicture().composed();
+        return composed.isNull() ? qint64(0) : composed.cacheKey();
+    };
+    formHooks.clearCapturedImages = [this] { m_capture->images().clear(false); };
     m_form->setHooks(formHooks);
     m_report = new ReportActions(*m_controls, workstation, this);
     ReportActions::Hooks reportHooks;
@@ -94,6 +101,12 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     reportHooks.videoRunning = [this] { return videoRunning(); };
     reportHooks.settleFiledEdits = [this] { return m_records->settleEditsForReport(); };
     reportHooks.collapseTemplates = [this] { m_personal->collapseTemplateOrgans(); };
+    reportHooks.showMessage = [this](const QString &text) {
+        m_prompt.message(QStringLiteral("提示"), text, UserPrompt::Icon::Exclamation);
+    };
+    reportHooks.ask = [this](const QString &text) {
+        return m_prompt.question(QStringLiteral("询问"), text, UserPrompt::Icon::Exclamation, true);
+    };
     m_report->setHooks(reportHooks);
     m_helpPages = new HelpPages(*m_controls, workstation.paths().helpFile, m_controls->small(), this);
     m_dicom = new DicomActions(*m_controls, workstation, prompt, {m_form, m_records, m_report}, this);
@@ -117,6 +130,7 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
 MainWindow::~MainWindow()
 {
     // The pages watch controls through event filters: they go before the controls do.
+    m_ws.profile().setFailureHandler({});
     delete m_hints;
     delete m_settings;
     delete m_dicom;
@@ -151,7 +165,12 @@ void MainWindow::setUpWindow()
         setMinimumSize(client);
         resize(client);
     }
-    move(small ? 50 : std::max(0, (area.width() - client.width()) / 2), std::max(area.top(), top));
+    // The designed place, as far as the screen allows: a 1024-pixel screen
+    // cannot hold the small window at x = 50 (its close button would be
+    // off the screen). The frame is known once shown (fitIntoScreen).
+    const int left = small ? std::min(50, area.left() + (area.width() - client.width()) / 2)
+                           : area.left() + std::max(0, (area.width() - client.width()) / 2);
+    move(std::max(area.left(), left), std::max(area.top(), top));
     // A wide screen gets the large layout maximised; restored, it is the
     // designed window in the middle of the screen.
     if (!small && area.width() >= LargeLayoutMaximisedFrom)
@@ -249,6 +268,8 @@ void MainWindow::paintHomePicture()
 void MainWindow::setUpFormLists()
 {
     m_form->setAddressCaption(m_ws.settings().addressCaption);
+    // After the settings page has filled the lists.
+    m_form->restoreExaminingDoctor();
 }
 
 void MainWindow::applyReportFontSize(int points)
@@ -337,10 +358,26 @@ void MainWindow::showHint(const QString &text)
         m_hints->show(text);
 }
 
-void MainWindow::showTemplateHint(const QString &text)
+void MainWindow::watchSettingsFile()
 {
-    if (m_hints)
-        m_hints->showTemplate(text);
+    Profile &profile = m_ws.profile();
+    profile.setFailureHandler([this](const QString &path) { tellSettingNotSaved(SettingsMessages::notSaved(path)); });
+    if (profile.isUnusable())
+        tellSettingNotSaved(SettingsMessages::unusable(profile.path()));
+    else if (profile.hasFailed())
+        tellSettingNotSaved(SettingsMessages::notSaved(profile.path()));
+}
+
+void MainWindow::tellSettingNotSaved(const SettingsMessages::Message &message)
+{
+    // Told once the work that wrote is done, and once for all its keys.
+    if (m_settingTellPending)
+        return;
+    m_settingTellPending = true;
+    QTimer::singleShot(0, this, [this, message] {
+        m_settingTellPending = false;
+        m_prompt.message(message.title, message.text, message.icon);
+    });
 }
 
 void MainWindow::showReminder()
@@ -359,15 +396,49 @@ void MainWindow::showEvent(QShowEvent *event)
     if (!m_firstShow)
         return;
     m_firstShow = false;
+    fitIntoScreen();
+    // The window manager adds its frame after the window is mapped.
+    QTimer::singleShot(200, this, &MainWindow::fitIntoScreen);
     m_hints->applyToolTips();
     m_capture->start();
     m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"))->setFocus();
     QTimer::singleShot(0, this, &MainWindow::showReminder);
 }
 
+void MainWindow::fitIntoScreen()
+{
+    if (isMaximized() || isFullScreen() || !screen())
+        return;
+    const QRect area = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    int dx = 0;
+    int dy = 0;
+    if (frame.right() > area.right())
+        dx = area.right() - frame.right();
+    if (frame.left() + dx < area.left())
+        dx = area.left() - frame.left();
+    if (frame.bottom() > area.bottom())
+        dy = area.bottom() - frame.bottom();
+    if (frame.top() + dy < area.top())
+        dy = area.top() - frame.top();
+    if (dx != 0 || dy != 0)
+        move(pos() + QPoint(dx, dy));
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // The system ending the session does not wait for an answer.
+    if (!m_closeWithoutQuestion && m_ws.loggedIn() && !m_form->mayDiscard()) {
+        event->ignore();
+        return;
+    }
     event->accept();
+}
+
+void MainWindow::closeWithoutQuestion()
+{
+    m_closeWithoutQuestion = true;
+    close();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -386,6 +457,7 @@ void MainWindow::onTabChanged(int index)
 {
     if (m_ws.loggedIn() && index == 0) {
         setWorkTabsEnabled(false);
+        showLocked(true);
         m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"))->setFocus();
     } else if (index == 2) {
         m_controls->widget(QStringLiteral("搜索结果超级列表框"))->setFocus();
@@ -399,12 +471,22 @@ void MainWindow::onTabChanged(int index)
     showHint(QString());
 }
 
+void MainWindow::showLocked(bool locked)
+{
+    // The first-use hint's place is free once logged in: it says what the
+    // page is while the workstation waits for its password.
+    auto *label = m_controls->get<QLabel>(QStringLiteral("首次使用提示标签"));
+    label->setText(QStringLiteral("已锁定：输入登录密码后点击<登录>或按回车键解锁。"));
+    label->setVisible(locked);
+}
+
 void MainWindow::onLoginClicked()
 {
     auto *code = m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"));
     if (m_ws.loggedIn()) {
         if (m_login.unlockByButton(code->text())) {
             code->clear();
+            showLocked(false);
             setWorkTabsEnabled(true);
             m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(1);
         } else {
@@ -435,6 +517,7 @@ void MainWindow::onEnterInPasswordEdit()
     const bool ok = m_login.unlockByEnter(code->text());
     code->clear();
     if (ok) {
+        showLocked(false);
         setWorkTabsEnabled(true);
         m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(1);
     } else {

@@ -1,18 +1,23 @@
 #!/usr/bin/env python3
-"""The folders of src/ form a stack: no folder may include, directly or
-through others, a header of a folder that includes its own headers.
+"""The folders of src/ form a stack: a folder includes headers only from the
+floors below it, in the order the project README lists them under "Where
+things are" (bottom first; folders named on one line share a floor).
 
 Draws the folder graph from the #include "..." lines of every source file and
-fails on any cycle. A subsystem's ui/ sub-folder is a floor of its own: its
-pages sit above the shared widgets, while the subsystem's models sit below
-the workstation that owns them. Prints the floors from the bottom up when the
-graph is clean."""
+fails on an include of a folder on the same floor or above, on a folder with
+sources that the README does not list, and on any cycle. A subsystem's ui/
+sub-folder is a floor of its own: its pages sit above the shared widgets,
+while the subsystem's models sit below the workstation that owns them.
+Prints the floors from the bottom up when the graph is clean.
+
+usage: check_layers.py [src folder] [README]"""
 import os
 import re
 import sys
 
 src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', '..', 'src')
 src = os.path.abspath(src)
+readme = sys.argv[2] if len(sys.argv) > 2 else os.path.join(src, '..', 'README.md')
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 files = {}
@@ -53,6 +58,29 @@ def graph(level):
                 if used != node:
                     edges[node].setdefault(used, []).append(f'{os.path.relpath(path, src)}:{number}')
     return edges, unknown
+
+
+def readme_floors(path):
+    """{folder: floor number} from the README's map of src/, bottom up."""
+    floor_of = {}
+    in_map = in_src = False
+    with open(path, encoding='utf-8') as text:
+        for line in text:
+            if line.startswith('## '):
+                in_map = line.strip() == '## Where things are'
+                continue
+            if not in_map:
+                continue
+            if line.startswith('- '):
+                in_src = line.startswith('- `src/`')
+                continue
+            if in_src and line.startswith('  - '):
+                head = line.split(' — ')[0]
+                names = re.findall(r'`([A-Za-z0-9_/]+)/`', head)
+                number = len(set(floor_of.values()))
+                for name in names:
+                    floor_of[name] = number
+    return floor_of
 
 
 def floors(edges):
@@ -96,4 +124,22 @@ for title, level in (('folders', lambda f: f),):
             print(f'  {a} -> {b}: ' + ', '.join(edges[a][b][:5]))
     else:
         print(f'{title}, bottom up: ' + ' < '.join(order))
+
+floor_of = readme_floors(readme)
+if not floor_of:
+    print(f'no map of src/ found in {readme}')
+    failed = True
+else:
+    edges, _ = graph(lambda f: f)
+    for folder in sorted(edges):
+        if folder not in floor_of:
+            print(f'{folder}/ has sources but is not on the README\'s map of src/')
+            failed = True
+    for folder in sorted(edges):
+        for used in sorted(edges[folder]):
+            if folder in floor_of and used in floor_of and floor_of[used] >= floor_of[folder]:
+                where = 'on the same floor as' if floor_of[used] == floor_of[folder] else 'above'
+                print(f'{folder} includes {used}, which the README lists {where} it: '
+                      + ', '.join(edges[folder][used][:5]))
+                failed = True
 sys.exit(1 if failed else 0)

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
@@ -165,8 +166,13 @@ private slots:
         QVERIFY(f.ws->loggedIn());
         auto *tabs = f.get<QTabWidget>(QStringLiteral("主高级选择夹"));
         auto *code = f.get<QLineEdit>(QStringLiteral("登陆码编辑框"));
+        auto *locked = f.get<QLabel>(QStringLiteral("首次使用提示标签"));
+        QVERIFY(locked->isHidden());
         tabs->setCurrentIndex(0);
         QCOMPARE(tabStates(f), kLocked);
+        // The page says what it is.
+        QVERIFY(!locked->isHidden());
+        QVERIFY(locked->text().startsWith(QStringLiteral("已锁定")));
         // Enter with a wrong password: refused, still locked, edit emptied.
         code->setText(QStringLiteral("abd"));
         QTest::keyClick(code, Qt::Key_Return);
@@ -178,11 +184,14 @@ private slots:
         QTest::keyClick(code, Qt::Key_Return);
         QCOMPARE(tabStates(f), kOpen);
         QCOMPARE(tabs->currentIndex(), 1);
+        QVERIFY(locked->isHidden());
         // The button unlocks as well.
         tabs->setCurrentIndex(0);
         code->setText(QStringLiteral("abc"));
+        QVERIFY(!locked->isHidden());
         QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
         QCOMPARE(tabStates(f), kOpen);
+        QVERIFY(locked->isHidden());
     }
 
     void enterDoesNothingBeforeLogin()
@@ -210,7 +219,10 @@ private slots:
         QTest::mouseClick(f.get<QPushButton>(QStringLiteral("浏览数据库按钮")), Qt::LeftButton);
         QCOMPARE(f.prompt.last(), QStringLiteral("打开数据库"));
         QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
-        QCOMPARE(f.prompt.last(), QStringLiteral("提示|数据库不正确！\r\n请点击新建按钮新建一个数据库，或点击浏览按钮指定本软件以前创建的数据库。"));
+        // Not sent to 新建 over a file that is there: told what is wrong with it.
+        QCOMPARE(f.prompt.last(), QStringLiteral("提示|数据库不正确！\r\n数据库的附属文件“%1”不存在。数据库由 .edb 和 .edt 两个文件组成，"
+                                                 "请从备份中把附属文件复制回原位置后再登录。")
+                                      .arg(QDir::toNativeSeparators(RecordStore::companionPath(bad))));
         QVERIFY(!f.ws->loggedIn());
         QCOMPARE(readAll(bad), QByteArray("not a database"));
         QCOMPARE(tabStates(f), kLocked);
@@ -412,8 +424,10 @@ private slots:
         const QString liverText = QStringLiteral("肝脏形态大小正常，被膜光滑连续，实质回声均匀，肝脏管状结构无扩张。"
                                                  "CDFI：上述脏器未探及异常血流信号。");
         QCOMPARE(findings->toPlainText(), QStringLiteral("前文") + liverText + liverText);
-        // "新建" resets the panel.
+        // "新建" resets the panel (once the unfiled findings may go).
+        f.prompt.answers.enqueue(true);
         QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建按钮")), Qt::LeftButton);
+        QCOMPARE(f.prompt.last(), QStringLiteral("询问|当前报告尚未记录备案，是否放弃？"));
         QVERIFY(!liver->isChecked());
         QVERIFY(!f.ws->organSelection().isSelected(Organ::Liver));
     }

@@ -10,6 +10,8 @@
 #include "VideoView.h"
 #include "Workstation.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -120,6 +122,16 @@ CapturePage::CapturePage(Controls &controls, Workstation &workstation, UserPromp
 
     m_list->setViewMode(QListView::IconMode);
     m_list->setIconSize(QSize(m_images.thumbnailSize(), m_images.thumbnailSize()));
+    if (m_c.small()) {
+        // The small layout's list is one thumbnail high: shown a little
+        // smaller, each picture leaves room for its caption under it.
+        QFont font = m_list->font();
+        font.setPixelSize(10);
+        m_list->setFont(font);
+        const int room = m_list->height() - 2 * m_list->frameWidth() - QFontMetrics(font).height() - 11;
+        const int side = std::clamp(room, 24, m_images.thumbnailSize());
+        m_list->setIconSize(QSize(side, side));
+    }
     m_list->setMovement(QListView::Static);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setWrapping(true);

@@ -16,11 +16,15 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace {
 
 const QString kFile = QStringLiteral("记录备案");
 const QString kFiled = QStringLiteral("记录成功！");
+const QString kAsk = QStringLiteral("询问");
+const QString kDiscard = QStringLiteral("当前报告尚未记录备案，是否放弃？");
+const QString kFileAgain = QStringLiteral("此报告已记录备案，是否再次备案为一份新的检查记录？");
 
 template<class T>
 T *must(Controls &c, const char *name)
@@ -60,7 +64,8 @@ ExamFormPage::ExamFormPage(Controls &controls, Workstation &workstation, UserPro
             setAddressCaption(caption);
             m_ws.settings().addressKind = i;
             m_ws.settings().addressCaption = caption;
-            m_ws.profile().write(QStringLiteral("dz"), QStringLiteral("dzh"), QString::number(i));
+            // A setting the file did not take is told by the profile's failure handler.
+            (void)m_ws.profile().write(QStringLiteral("dz"), QStringLiteral("dzh"), QString::number(i));
         });
     }
     wireInputAids();
@@ -78,12 +83,20 @@ void ExamFormPage::wireInputAids()
         connect(must<QLineEdit>(m_c, name), &QLineEdit::textChanged, this, &ExamFormPage::markEdited);
     for (const char *name : {"超声所见编辑框", "超声提示编辑框", "备注编辑框"})
         connect(must<QPlainTextEdit>(m_c, name), &QPlainTextEdit::textChanged, this, &ExamFormPage::markEdited);
-    connect(must<QDateTimeEdit>(m_c, "检查日期框"), &QDateTimeEdit::dateTimeChanged, this, &ExamFormPage::markEdited);
+    // The program sets the date only with the box's signals blocked: a
+    // change seen here is the user's.
+    connect(must<QDateTimeEdit>(m_c, "检查日期框"), &QDateTimeEdit::dateTimeChanged, this, [this] {
+        m_dateSetByUser = true;
+        markEdited();
+    });
     for (const char *name : {"送检医师组合框", "检查医师组合框"}) {
         auto *c = must<QComboBox>(m_c, name);
         connect(c, &QComboBox::editTextChanged, this, &ExamFormPage::markEdited);
         connect(c, &QComboBox::activated, this, &ExamFormPage::markEdited);
     }
+    auto *examiner = must<QComboBox>(m_c, "检查医师组合框");
+    connect(examiner, &QComboBox::activated, this,
+            [this, examiner](int index) { rememberExaminingDoctor(examiner->itemText(index)); });
     auto *sex = must<QLineEdit>(m_c, "性别编辑框");
     sex->installEventFilter(this);
 
@@ -129,8 +142,76 @@ void ExamFormPage::showPaperHint()
 
 void ExamFormPage::markEdited()
 {
-    if (!m_filing)
+    if (!m_filing) {
         must<QPushButton>(m_c, "记录备案按钮")->setText(kFile);
+        m_workSinceReset = true;
+    }
+}
+
+bool ExamFormPage::hasUnfiledWork() const
+{
+    // After a filing the caption says so until the next change, a picture's
+    // included.
+    if (must<QPushButton>(m_c, "记录备案按钮")->text() == kFiled)
+        return false;
+    const qint64 picture = m_hooks.pictureKey();
+    const bool newPicture = picture != 0 && picture != m_pictureAtReset;
+    if (!m_workSinceReset && !newPicture)
+        return false;
+    if (newPicture)
+        return true;
+    for (const char *name : {"姓名编辑框", "性别编辑框", "年龄编辑框", "地址编辑框"}) {
+        if (!TextCodec::removeAllSpaces(must<QLineEdit>(m_c, name)->text()).isEmpty())
+            return true;
+    }
+    for (const char *name : {"超声所见编辑框", "超声提示编辑框", "备注编辑框"}) {
+        if (!must<QPlainTextEdit>(m_c, name)->toPlainText().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+bool ExamFormPage::mayDiscard()
+{
+    return !hasUnfiledWork() || m_prompt.question(kAsk, kDiscard, UserPrompt::Icon::None, true);
+}
+
+void ExamFormPage::startAfresh()
+{
+    m_workSinceReset = false;
+    m_pictureAtReset = m_hooks.pictureKey();
+}
+
+void ExamFormPage::setDateQuietly(const QDateTime &when)
+{
+    auto *date = must<QDateTimeEdit>(m_c, "检查日期框");
+    const QSignalBlocker quiet(date);
+    date->setDateTime(when);
+}
+
+void ExamFormPage::restoreExaminingDoctor()
+{
+    const QString name = m_ws.settings().lastExaminingDoctor;
+    if (name.isEmpty())
+        return;
+    auto *examiner = must<QComboBox>(m_c, "检查医师组合框");
+    const QSignalBlocker quiet(examiner);
+    const int i = examiner->findText(name);
+    if (i >= 0)
+        examiner->setCurrentIndex(i);
+    else
+        examiner->setEditText(name);
+}
+
+void ExamFormPage::rememberExaminingDoctor(const QString &name)
+{
+    const QString doctor = TextCodec::removeAllSpaces(name);
+    WorkstationSettings &s = m_ws.settings();
+    if (doctor.isEmpty() || doctor == s.lastExaminingDoctor)
+        return;
+    s.lastExaminingDoctor = doctor;
+    // A setting the file did not take is told by the profile's failure handler.
+    (void)m_ws.profile().write(QStringLiteral("jcys"), QStringLiteral("scjcys"), doctor);
 }
 
 bool ExamFormPage::eventFilter(QObject *watched, QEvent *event)
@@ -188,8 +269,10 @@ bool ExamFormPage::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void ExamFormPage::newExamination(bool rightButton)
+bool ExamFormPage::newExamination(bool rightButton)
 {
+    if (!mayDiscard())
+        return false;
     m_hooks.resetQuickPanel();
     m_hooks.clearReportPicture(rightButton);
     if (!rightButton) {
@@ -202,10 +285,21 @@ void ExamFormPage::newExamination(bool rightButton)
         must<QPlainTextEdit>(m_c, name)->clear();
     must<QPushButton>(m_c, "记录备案按钮")->setText(kFile);
     must<QLineEdit>(m_c, "姓名编辑框")->setFocus();
+    if (m_ws.settings().clearCapturedOnNew)
+        m_hooks.clearCapturedImages();
+    // A date the user set was for the examination just ended; the next one
+    // takes the moment it is filed.
+    m_dateSetByUser = false;
+    setDateQuietly(QDateTime::currentDateTime());
+    // What is left of the earlier examination (the picture a right-button
+    // 新建 keeps) is no new work.
+    startAfresh();
+    emit newExaminationStarted();
     if (rightButton && m_hooks.videoRunning()) {
         m_hooks.takeFrame();
         m_hooks.showHint(QStringLiteral("如果对所采集的图像位置不满意，可点击<采集区域>按钮重新设置。"));
     }
+    return true;
 }
 
 void ExamFormPage::clearReport(bool keepNote)
@@ -246,17 +340,25 @@ bool ExamFormPage::fileExamination()
     // filing, or the two would interleave their record indices.
     if (m_filing)
         return false;
-    m_filing = true;
     auto *button = must<QPushButton>(m_c, "记录备案按钮");
+    // The same form filed again is a second examination: on purpose only.
+    if (button->text() == kFiled && !m_prompt.question(kAsk, kFileAgain, UserPrompt::Icon::None, true))
+        return false;
+    m_filing = true;
     button->setEnabled(false);
     QApplication::processEvents();
+    // The examination happens now unless the user dated it.
+    if (!m_dateSetByUser)
+        setDateQuietly(QDateTime::currentDateTime());
     const ExamForm form = snapshot();
     const FilingOutcome outcome = RecordFiler::file(m_ws.examDatabase(), form);
     QApplication::processEvents();
     if (outcome.ok) {
         m_hooks.filed(outcome);
         learnNames(form);
+        rememberExaminingDoctor(form.examiningDoctor);
         button->setText(kFiled);
+        startAfresh();
         m_hooks.resetQuickPanel();
         m_hooks.collapsePersonalTemplates();
     }
@@ -292,7 +394,7 @@ void ExamFormPage::learnNames(const ExamForm &form)
         }
         if (!doctor.isEmpty())
             referring->addItem(doctor);
-        profile.write(QStringLiteral("sjks"), department, doctor.isEmpty() ? QString() : doctor + QStringLiteral("§"));
+        (void)profile.write(QStringLiteral("sjks"), department, doctor.isEmpty() ? QString() : doctor + QStringLiteral("§"));
     } else if (!department.isEmpty()) {
         const QString stored = profile.read(QStringLiteral("sjks"), department);
         if (!doctor.isEmpty() && !splitNameList(stored).contains(doctor)) {
@@ -302,7 +404,7 @@ void ExamFormPage::learnNames(const ExamForm &form)
                 if (auto *c = m_c.get<QComboBox>(QStringLiteral("送检医师选择组合框")))
                     c->addItem(doctor);
             }
-            profile.write(QStringLiteral("sjks"), department, stored + doctor + QStringLiteral("§"));
+            (void)profile.write(QStringLiteral("sjks"), department, stored + doctor + QStringLiteral("§"));
         }
     }
     if (!examiner.isEmpty() && !s.examiningDoctors.contains(examiner)) {
@@ -317,6 +419,6 @@ void ExamFormPage::learnNames(const ExamForm &form)
                 c->blockSignals(false);
             }
         }
-        profile.write(QStringLiteral("jcys"), QStringLiteral("jcysxm"), joinNameList(s.examiningDoctors));
+        (void)profile.write(QStringLiteral("jcys"), QStringLiteral("jcysxm"), joinNameList(s.examiningDoctors));
     }
 }

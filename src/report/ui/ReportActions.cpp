@@ -6,6 +6,7 @@
 #include "ReportExporter.h"
 #include "ReportLogo.h"
 #include "ReportPdf.h"
+#include "ReportPreview.h"
 #include "TextCodec.h"
 #include "Workstation.h"
 
@@ -32,9 +33,9 @@ public:
         : m_ws(ws)
     {
     }
-    void write(const QString &section, const QString &key, const QString &value) override
+    bool write(const QString &section, const QString &key, const QString &value) override
     {
-        m_ws.profile().write(section, key, value);
+        return m_ws.profile().write(section, key, value);
     }
 
 private:
@@ -140,6 +141,7 @@ ReportActions::ReportActions(Controls &controls, Workstation &workstation, QObje
 
     m_menu = new QMenu(QStringLiteral("打印右键"), m_c.widget(QStringLiteral("诊断页")));
     m_menu->setObjectName(QStringLiteral("打印右键"));
+    m_preview = m_menu->addAction(QStringLiteral("打印预览"));
     m_exportCurrent = m_menu->addAction(QStringLiteral("导出报告到桌面"));
     m_exportFiled = m_menu->addAction(QStringLiteral("导出报告到桌面"));
     m_exportPdfCurrent = m_menu->addAction(QStringLiteral("导出PDF到桌面"));
@@ -147,6 +149,10 @@ ReportActions::ReportActions(Controls &controls, Workstation &workstation, QObje
     m_menu->addSeparator();
     connect(m_menu->addAction(QStringLiteral("用16开纸打印")), &QAction::triggered, this, [this] { setPaper(false); });
     connect(m_menu->addAction(QStringLiteral("用A4纸打印")), &QAction::triggered, this, [this] { setPaper(true); });
+    connect(m_preview, &QAction::triggered, this, [this] {
+        const bool filed = m_menuButton && m_menuButton == m_c.widget(QStringLiteral("打印记录报告按钮"));
+        preview(filed ? Source::FiledRecord : Source::CurrentExam);
+    });
     connect(m_exportCurrent, &QAction::triggered, this, [this] { exportReport(Source::CurrentExam); });
     connect(m_exportFiled, &QAction::triggered, this, [this] { exportReport(Source::FiledRecord); });
     connect(m_exportPdfCurrent, &QAction::triggered, this, [this] { exportPdf(Source::CurrentExam); });
@@ -257,11 +263,52 @@ void ReportActions::print(Source source)
 {
     if (source == Source::FiledRecord && !m_hooks.settleFiledEdits())
         return;
-    ReportPrinter::start(snapshot(source), this, [this](ReportPrinter::Result r) {
-        if (r != ReportPrinter::Result::Printed)
+    const ReportData data = snapshot(source);
+    // A text that outgrows its box still prints (the page lets it run on),
+    // but over the next label it cannot be read: the user decides.
+    const ReportPrinter::Page page = ReportPrinter::layOut(data);
+    if (page.result != ReportPrinter::Result::NoPrinter) {
+        QStringList words;
+        for (const ReportOverrun &o : ReportLayout::printOverruns(data, page.metrics))
+            words << ReportLayout::overrunText(o);
+        if (!words.isEmpty()
+            && !m_hooks.ask(words.join(QLatin1Char('\n')) + QStringLiteral("\n是否仍然打印？（选“否”返回修改）")))
+            return;
+    }
+    startPrinting(data);
+}
+
+void ReportActions::startPrinting(const ReportData &data)
+{
+    ReportPrinter::start(data, this, [this](ReportPrinter::Result r) {
+        if (r != ReportPrinter::Result::Printed) {
             m_hooks.showHint(ReportPrinter::message(r));
+            m_hooks.showMessage(ReportPrinter::message(r));
+        }
         emit printFinished(r);
     });
+}
+
+void ReportActions::preview(Source source)
+{
+    if (source == Source::FiledRecord && !m_hooks.settleFiledEdits())
+        return;
+    if (m_previewWindow)
+        m_previewWindow->close();
+    const ReportData data = snapshot(source);
+    const ReportPrinter::Page page = ReportPrinter::layOut(data);
+    QStringList words;
+    for (const ReportOverrun &o : ReportLayout::printOverruns(data, page.metrics))
+        words << ReportLayout::overrunText(o);
+    auto *window = new ReportPreview(page, words, m_c.widget(QStringLiteral("诊断页"))->window());
+    connect(window, &ReportPreview::printRequested, this, [this, data] { startPrinting(data); });
+    m_previewWindow = window;
+    window->show();
+}
+
+QWidget *ReportActions::previewWindow() const
+{
+    return m_previewWindow.data();
 }
 
 QString ReportActions::exportReport(Source source)
@@ -319,7 +366,8 @@ void ReportActions::playSound()
 void ReportActions::setPaper(bool a4)
 {
     m_ws.settings().a4Paper = a4;
-    m_ws.profile().write(QStringLiteral("set"), QStringLiteral("bgdzz"), a4 ? QStringLiteral("1") : QString());
+    // A setting the file did not take is told by the profile's failure handler.
+    (void)m_ws.profile().write(QStringLiteral("set"), QStringLiteral("bgdzz"), a4 ? QStringLiteral("1") : QString());
     m_c.get<QComboBox>(QStringLiteral("报告纸张组合框"))->setCurrentIndex(a4 ? 1 : 0);
     m_hooks.showHint(paperHint(a4));
 }
@@ -331,7 +379,7 @@ void ReportActions::logoCheckClicked(bool checked)
         return;
     }
     m_ws.settings().logoChoice = logoKindName(LogoKind::Hidden);
-    m_ws.profile().write(QStringLiteral("BZTP"), QStringLiteral("bztp"), m_ws.settings().logoChoice);
+    (void)m_ws.profile().write(QStringLiteral("BZTP"), QStringLiteral("bztp"), m_ws.settings().logoChoice);
     m_ws.setLogoImage(QImage());
     // An open window shows the kind as it is now, so that its next edit
     // does not bring back the kind it showed before.
@@ -354,6 +402,7 @@ void ReportActions::openLogoWindow()
             s.logoExtraHeight = l.extraHeight;
             m_ws.setLogoImage(image);
         });
+        connect(m_logoWindow, &LogoSettingsWindow::logoNotTaken, this, [this](const QString &message) { m_hooks.showHint(message); });
         connect(m_logoWindow, &LogoSettingsWindow::logoShown, this,
                 [this] { m_c.get<QCheckBox>(QStringLiteral("显示标志选择框"))->setChecked(true); });
     }

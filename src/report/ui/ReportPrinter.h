@@ -1,6 +1,10 @@
 #pragma once
 
 #include "ReportData.h"
+#include "ReportLayout.h"
+
+#include <QPointF>
+#include <QSizeF>
 
 #include <QString>
 
@@ -19,13 +23,29 @@ public:
 
     static constexpr const char *kPdfVariable = "QCWS_PRINT_TO_PDF";
 
+    // The page as the printer will get it: the drawing laid out for that
+    // printer's resolution and printable height, the paper's size and where
+    // the printable area starts on it (0.01 mm). `result` is NoPrinter when
+    // there is no printer to print on; the page is then laid out for a
+    // printer that prints up to the paper's edge.
+    struct Page
+    {
+        Result result = Result::Failed;
+        ReportDrawing drawing;
+        ReportMetrics metrics;
+        QSizeF paper;
+        QPointF origin;
+    };
+    static Page layOut(const ReportData &data);
+
     // Runs the whole job on the calling thread. Jobs never run at the same
     // time: a second one waits for the first.
     static Result print(const ReportData &data);
 
     // Runs the job on the print worker (one job after another) and calls
-    // `done` on the thread of `receiver` when it has ended; nothing is called
-    // when the receiver is gone by then. The snapshot is the job's own copy.
+    // `done` on the application's (widget) thread when it has ended; nothing
+    // is called when the receiver is gone by then. The snapshot is the job's
+    // own copy.
     static void start(const ReportData &data, QObject *receiver, std::function<void(Result)> done);
 
     // Blocks until every started job has ended (before the program exits).
