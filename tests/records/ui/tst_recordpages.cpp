@@ -151,7 +151,7 @@ private slots:
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         fileVia(f);
         const QDateTime after = QDateTime::currentDateTime().addSecs(1);
-        RecordStore &db = f.ws->examDatabase();
+        ExamStore &db = f.ws->examDatabase();
         const QDateTime filed = db.record(db.recordCount())->time;
         if (userSetsDate && !newBetween) {
             QCOMPARE(filed, backDated);
