@@ -83,12 +83,15 @@ inline int run(QObject *test, int argc, char **argv, const QStringList &shared)
 
 } // namespace StoreKinds
 
-// QTEST_MAIN for a test whose named functions run against both stores.
+// QTEST_MAIN for a test whose named functions run against both stores;
+// registered with the folder's test program as QTEST_MAIN is.
 #define QCWS_STORES_MAIN(Application, TestObject, ...)                                     \
-    int main(int argc, char **argv)                                                        \
+    static int qcwsRunTest_##TestObject(int argc, char **argv)                             \
     {                                                                                      \
         Application app(argc, argv);                                                       \
         QTEST_SET_MAIN_SOURCE_PATH                                                         \
         TestObject tc;                                                                     \
         return StoreKinds::run(&tc, argc, argv, QStringList{__VA_ARGS__});                 \
-    }
+    }                                                                                      \
+    [[maybe_unused]] static const bool qcwsTestAdded_##TestObject =                        \
+        QcwsTests::add(__FILE__, qcwsRunTest_##TestObject);
