@@ -6,17 +6,16 @@
 #include "ReportExporter.h"
 #include "ReportLogo.h"
 #include "ReportPdf.h"
+#include "Sound.h"
 #include "TextCodec.h"
 #include "Workstation.h"
 
-#include <QAudioOutput>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -135,6 +134,7 @@ ReportActions::ReportActions(Controls &controls, Workstation &workstation, QObje
     , m_c(controls)
     , m_ws(workstation)
     , m_writer(new ProfileWriter(workstation))
+    , m_sound(new Sound(this))
 {
     m_ws.setLogoImage(ReportLogo::forKind(logoKindFromName(m_ws.settings().logoChoice), customLogoFile(m_ws)));
 
@@ -306,14 +306,7 @@ void ReportActions::playSound()
     const QString sound = m_ws.paths().accessoryDir + QStringLiteral("/导出.mp3");
     if (!QFile::exists(sound))
         QFile::copy(QStringLiteral(":/report/export.mp3"), sound);
-    if (!m_player) {
-        auto *player = new QMediaPlayer(this);
-        player->setAudioOutput(new QAudioOutput(player));
-        m_player = player;
-    }
-    auto *player = static_cast<QMediaPlayer *>(m_player);
-    player->setSource(QUrl::fromLocalFile(sound));
-    player->play();
+    m_sound->play(sound);
 }
 
 void ReportActions::setPaper(bool a4)

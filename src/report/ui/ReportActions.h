@@ -12,6 +12,7 @@ class LogoSettingsWindow;
 class QAction;
 class QMenu;
 class QPushButton;
+class Sound;
 class Workstation;
 
 // The report buttons of both pages: printing the current or the filed
@@ -75,5 +76,5 @@ private:
     LogoSettingsWindow *m_logoWindow = nullptr;
     class ProfileWriter;
     ProfileWriter *m_writer;
-    QObject *m_player = nullptr;
+    Sound *m_sound;
 };
