@@ -127,6 +127,41 @@ private:
     std::function<void()> m_done;
 };
 
+// The controls a report's particulars and texts are read from.
+struct ReportFields
+{
+    const char *name, *sex, *age, *ageUnit, *addressCaption, *address;
+    const char *department, *referringDoctor, *examiningDoctor, *date;
+    const char *findings, *conclusion, *notes;
+};
+
+const ReportFields CurrentExamFields = {
+    "姓名编辑框", "性别编辑框", "年龄编辑框", "岁标签", "地址标签", "地址编辑框",
+    "送检科室组合框", "送检医师组合框", "检查医师组合框", "检查日期框",
+    "超声所见编辑框", "超声提示编辑框", "备注编辑框",
+};
+
+const ReportFields FiledRecordFields = {
+    "记录姓名编辑框", "记录性别编辑框", "记录年龄编辑框", "记录岁标签", "记录地址标签", "记录地址编辑框",
+    "记录科室编辑框", "记录送检医师编辑框", "记录检查医师编辑框", "记录日期框",
+    "记录描述编辑框", "记录结论编辑框", "记录备注编辑框",
+};
+
+// The text a control shows, whatever kind of text control it is.
+QString controlText(const Controls &c, const char *name)
+{
+    QWidget *w = c.must<QWidget>(QString::fromUtf8(name));
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        return edit->text();
+    if (auto *label = qobject_cast<QLabel *>(w))
+        return label->text();
+    if (auto *box = qobject_cast<QPlainTextEdit *>(w))
+        return box->toPlainText();
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return combo->currentText();
+    throw MissingControl(c.fullName(QString::fromUtf8(name)), "text control");
+}
+
 } // namespace
 
 ReportActions::ReportActions(Controls &controls, Workstation &workstation, QObject *parent)
@@ -208,39 +243,26 @@ ReportData ReportActions::snapshot(Source source) const
     d.paper = s.a4Paper ? ReportPaper::A4 : ReportPaper::Sixteenmo;
     d.logo = logoSettingsOf(s);
     d.logoImage = m_ws.logoImage();
-    auto text = [this](const char *name) { return m_c.get<QLineEdit>(QString::fromUtf8(name))->text(); };
-    auto label = [this](const char *name) { return m_c.get<QLabel>(QString::fromUtf8(name))->text(); };
-    auto box = [this](const char *name) { return m_c.get<QPlainTextEdit>(QString::fromUtf8(name))->toPlainText(); };
-    auto combo = [this](const char *name) { return m_c.get<QComboBox>(QString::fromUtf8(name))->currentText(); };
+    // The same particulars stand in other controls on 诊断页 and on the
+    // record page.
+    const ReportFields &f = source == Source::CurrentExam ? CurrentExamFields : FiledRecordFields;
+    const auto text = [this](const char *name) { return controlText(m_c, name); };
+    d.name = text(f.name);
+    d.sex = text(f.sex);
+    d.age = text(f.age);
+    d.ageUnit = text(f.ageUnit);
+    d.addressCaption = text(f.addressCaption);
+    d.address = text(f.address);
+    d.department = text(f.department);
+    d.referringDoctor = text(f.referringDoctor);
+    d.examiningDoctor = text(f.examiningDoctor);
+    d.date = m_c.must<QDateTimeEdit>(QString::fromUtf8(f.date))->date();
+    d.findings = text(f.findings);
+    d.conclusion = text(f.conclusion);
+    d.notes = text(f.notes);
     if (source == Source::CurrentExam) {
-        d.name = text("姓名编辑框");
-        d.sex = text("性别编辑框");
-        d.age = text("年龄编辑框");
-        d.ageUnit = label("岁标签");
-        d.addressCaption = label("地址标签");
-        d.address = text("地址编辑框");
-        d.department = combo("送检科室组合框");
-        d.referringDoctor = combo("送检医师组合框");
-        d.examiningDoctor = combo("检查医师组合框");
-        d.date = m_c.get<QDateTimeEdit>(QStringLiteral("检查日期框"))->date();
-        d.findings = box("超声所见编辑框");
-        d.conclusion = box("超声提示编辑框");
-        d.notes = box("备注编辑框");
-        d.picture = m_c.get<CanvasWidget>(QStringLiteral("模拟诊断画板"))->image();
+        d.picture = m_c.must<CanvasWidget>(QStringLiteral("模拟诊断画板"))->image();
     } else {
-        d.name = text("记录姓名编辑框");
-        d.sex = text("记录性别编辑框");
-        d.age = text("记录年龄编辑框");
-        d.ageUnit = label("记录岁标签");
-        d.addressCaption = label("记录地址标签");
-        d.address = text("记录地址编辑框");
-        d.department = text("记录科室编辑框");
-        d.referringDoctor = text("记录送检医师编辑框");
-        d.examiningDoctor = text("记录检查医师编辑框");
-        d.date = m_c.get<QDateTimeEdit>(QStringLiteral("记录日期框"))->date();
-        d.findings = box("记录描述编辑框");
-        d.conclusion = box("记录结论编辑框");
-        d.notes = box("记录备注编辑框");
         // The filed picture itself, read again from the database, and only
         // from the examination whose texts the page shows: a picture of
         // another patient is worse than none.
