@@ -10,13 +10,16 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QMessageBox>
 #include <QDir>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -76,14 +79,24 @@ int main(int argc, char *argv[])
 {
     catchTerminationSignals();
 
-    // One copy at a time: a second start ends at once, silently.
-    const QString lockPath = QDir::tempPath() + QStringLiteral("/qcwlock.txt");
+    // One copy per account at a time: a second start ends at once, silently.
+    const QString lockPath = SingleInstanceLock::userLockPath();
     SingleInstanceLock lock(lockPath);
-    if (!lock.acquire()) {
+    const SingleInstanceLock::Result locked = lock.acquire();
+    if (locked == SingleInstanceLock::Result::HeldElsewhere) {
         // The running copy is asked to bring its window to the front.
         QCoreApplication core(argc, argv);
         RunningCopy::askToShow(RunningCopy::socketName(lockPath));
         return 0;
+    }
+    if (locked == SingleInstanceLock::Result::Unavailable) {
+        // Not another copy: something is wrong with the lock's folder, which
+        // the user is told rather than left with a start that does nothing.
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QApplication app(argc, argv);
+        QMessageBox::critical(nullptr, QStringLiteral("晴川超声工作站"),
+                              QStringLiteral("无法启动：不能建立单实例锁文件 %1（%2）。").arg(QDir::toNativeSeparators(lockPath), why));
+        return 1;
     }
 
     // The GStreamer media backend: Qt 6.4's FFmpeg one crashes without an audio device.
@@ -128,6 +141,5 @@ int main(int argc, char *argv[])
     }
     ReportPrinter::waitForJobs();
     workstation.shutDown();
-    Q_UNUSED(rc);
-    return 0;
+    return rc;
 }

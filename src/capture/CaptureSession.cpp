@@ -23,7 +23,8 @@ void CaptureSession::setMode(CaptureMode mode)
 {
     m_mode = mode;
     m_ws.settings().cardCapture = mode == CaptureMode::Card;
-    m_ws.profile().write(kSet, QStringLiteral("cjfs"), mode == CaptureMode::Card ? QString() : QStringLiteral("1"));
+    // A setting the file did not take is told by the profile's failure handler.
+    (void)m_ws.profile().write(kSet, QStringLiteral("cjfs"), mode == CaptureMode::Card ? QString() : QStringLiteral("1"));
 }
 
 void CaptureSession::commitRegion(const QStringList &keys)
@@ -45,7 +46,7 @@ void CaptureSession::commitRegion(const QStringList &keys)
             value = m_region.height;
         else
             continue;
-        m_ws.profile().write(kSet, key, QString::number(value));
+        (void)m_ws.profile().write(kSet, key, QString::number(value));
     }
     setFrameCanvas(m_frameCanvas);
 }

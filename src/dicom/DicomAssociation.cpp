@@ -47,7 +47,26 @@ QString peerText(const DicomPeer &peer)
 
 QString describe(const OFCondition &condition)
 {
-    return QString::fromLocal8Bit(condition.text());
+    // DCMTK's own words stay in brackets for whoever looks after the network.
+    const QString detail = QString::fromLocal8Bit(condition.text());
+    QString words;
+    if (condition == DUL_PEERABORTEDASSOCIATION)
+        words = QStringLiteral("对方中止了连接");
+    else if (condition == DUL_PEERREQUESTEDRELEASE)
+        words = QStringLiteral("对方提前结束了连接");
+    else if (condition == DIMSE_NODATAAVAILABLE || condition == DUL_READTIMEOUT)
+        words = QStringLiteral("对方在规定时间内没有应答");
+    else if (condition == DUL_NETWORKCLOSED || condition == DIMSE_READPDVFAILED || condition == DIMSE_SENDFAILED)
+        words = QStringLiteral("网络连接已断开");
+    else if (condition == DUL_ASSOCIATIONREJECTED)
+        words = QStringLiteral("对方拒绝了连接");
+    else if (condition == NET_EC_NoAcceptablePresentationContexts)
+        words = QStringLiteral("对方不接受所提议的对象类型");
+    else if (condition.code() == DULC_TCPINITERROR && condition.module() == OFM_dcmnet)
+        words = QStringLiteral("无法建立网络连接");
+    else
+        words = QStringLiteral("网络错误");
+    return detail.isEmpty() ? words : QStringLiteral("%1（%2）").arg(words, detail);
 }
 
 DicomResult open(DcmSCU &scu, const DicomPeer &peer)

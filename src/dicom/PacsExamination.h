@@ -10,7 +10,12 @@
 // snapshot taken on the widget thread.
 struct PacsExamination
 {
-    QString name;
+    // The examination's own identity: the key of its jobs in the send queue.
+    QString examUid;
+    // What the examination's report says, in short: the same digest means
+    // the same content, and so the same instances in the archive.
+    QByteArray contentDigest;
+    QString name;             // the whole name
     QString sex;              // "男", "女" or anything else (unknown)
     QString age;              // the form's age number
     QString ageUnit;          // "岁", "月" or "天"
@@ -34,6 +39,9 @@ struct PacsIdentities
     QString documentInstanceUid;
     QString imageSeriesUid;
     QString imageInstanceUid;
+    // 1 for the first content sent of an examination, one more for each
+    // changed report sent after it.
+    int instanceNumber = 1;
 };
 
 // A new UID under the UUID-derived root "2.25" (ISO/IEC 9834-8), which

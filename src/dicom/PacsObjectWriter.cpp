@@ -18,13 +18,14 @@ OFString utf8(const QString &text)
     return OFString(bytes.constData(), bytes.size());
 }
 
-// Characters with a meaning inside a person name value are not kept.
+// Characters with a meaning inside a person name value are not kept; a
+// component group holds 64 characters.
 QString personName(const QString &text)
 {
     QString out = text;
     for (QChar c : {u'^', u'=', u'\\'})
         out.remove(c);
-    return out.trimmed();
+    return out.trimmed().left(64);
 }
 
 void putPatientAndStudy(DcmDataset &ds, const PacsExamination &exam, const PacsIdentities &ids,
@@ -49,13 +50,17 @@ void putPatientAndStudy(DcmDataset &ds, const PacsExamination &exam, const PacsI
     ds.putAndInsertString(DCM_StudyTime, time.constData());
     ds.putAndInsertOFStringArray(DCM_AccessionNumber, utf8(exam.accessionNumber.left(16)));
     ds.putAndInsertOFStringArray(DCM_ReferringPhysicianName, utf8(personName(exam.referringPhysician)));
-    ds.putAndInsertString(DCM_StudyID, "");
+    // The study's identifier for people: the accession number when the
+    // worklist gave one, else the examination's time (16 characters at most).
+    const QString studyId = exam.accessionNumber.isEmpty() ? exam.examTime.toString(QStringLiteral("yyyyMMddHHmmss"))
+                                                           : exam.accessionNumber.left(16);
+    ds.putAndInsertOFStringArray(DCM_StudyID, utf8(studyId));
     ds.putAndInsertString(DCM_StudyDescription, "超声检查");
 
     ds.putAndInsertString(DCM_Modality, modality.toLatin1().constData());
     ds.putAndInsertString(DCM_SeriesInstanceUID, seriesUid.toLatin1().constData());
     ds.putAndInsertString(DCM_SeriesNumber, QByteArray::number(seriesNumber).constData());
-    ds.putAndInsertString(DCM_InstanceNumber, "1");
+    ds.putAndInsertString(DCM_InstanceNumber, QByteArray::number(ids.instanceNumber).constData());
     ds.putAndInsertString(DCM_ContentDate, date.constData());
     ds.putAndInsertString(DCM_ContentTime, time.constData());
     ds.putAndInsertString(DCM_InstanceCreationDate, date.constData());
@@ -148,6 +153,10 @@ bool writePictureImage(const QString &path, const PacsExamination &exam, const P
     ds.putAndInsertUint16(DCM_HighBit, 7);
     ds.putAndInsertUint16(DCM_PixelRepresentation, 0);
     ds.putAndInsertString(DCM_BurnedInAnnotation, "NO");
+    // A report picture has no patient orientation and no side of its own:
+    // both are present and empty, as the standard allows for such a picture.
+    ds.insertEmptyElement(DCM_PatientOrientation);
+    ds.insertEmptyElement(DCM_Laterality);
     QByteArray pixels;
     pixels.reserve(rgb.width() * rgb.height() * 3 + 1);
     for (int y = 0; y < rgb.height(); ++y)

@@ -50,6 +50,9 @@ QByteArray toJson(const PacsQueue::Job &job)
                                    {QStringLiteral("sent"), o.sent}});
     }
     QJsonObject root{{QStringLiteral("exam"), job.examKey},
+                     {QStringLiteral("digest"), QString::fromLatin1(job.contentDigest.toHex())},
+                     {QStringLiteral("instanceNumber"), job.ids.instanceNumber},
+                     {QStringLiteral("aborts"), job.aborts},
                      {QStringLiteral("name"), job.patientName},
                      {QStringLiteral("state"), stateName(job.state)},
                      {QStringLiteral("objects"), objects},
@@ -94,6 +97,11 @@ QString PacsQueue::examKey(const QDateTime &examTime, const QString &name)
     return examTime.toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('|') + name;
 }
 
+QString PacsQueue::keyOf(const PacsExamination &exam)
+{
+    return exam.examUid.isEmpty() ? examKey(exam.examTime, exam.name) : exam.examUid;
+}
+
 QString PacsQueue::stateText(State state)
 {
     switch (state) {
@@ -106,6 +114,17 @@ QString PacsQueue::stateText(State state)
 
 bool PacsQueue::enqueue(const PacsExamination &exam, const QString &stationAeTitle, QString *error)
 {
+    const QString key = keyOf(exam);
+    const std::optional<Job> previous = findJob(key);
+    const bool known = previous && !previous->ids.studyInstanceUid.isEmpty();
+    const bool sameContent = known && previous->contentDigest == exam.contentDigest;
+    // The same examination with the same content: what is on its way goes
+    // as it is; a failed job goes again with its own files.
+    if (sameContent && previous->state == State::Pending)
+        return true;
+    if (sameContent && previous->state == State::Failed && restart(*previous))
+        return true;
+
     if (!QDir().mkpath(m_folder)) {
         *error = QStringLiteral("无法建立发送队列文件夹 %1").arg(m_folder);
         return false;
@@ -117,17 +136,19 @@ bool PacsQueue::enqueue(const PacsExamination &exam, const QString &stationAeTit
         *error = QStringLiteral("无法建立发送队列文件夹 %1").arg(building);
         return false;
     }
-    // The same examination again: same study, same instances.
-    const QString key = examKey(exam.examTime, exam.name);
-    const std::optional<Job> previous = findJob(key);
-    if (previous && previous->state == State::Pending) {
-        QDir(building).removeRecursively();
-        return true;
-    }
     PacsExamination filled = exam;
     PacsIdentities ids;
-    if (previous && !previous->ids.studyInstanceUid.isEmpty()) {
+    if (known) {
         ids = previous->ids;
+        if (!exam.studyInstanceUid.isEmpty())
+            ids.studyInstanceUid = exam.studyInstanceUid;
+        if (!sameContent) {
+            // A report changed after it was queued: new instances in the same
+            // study and series, the later one being the valid one.
+            ids.documentInstanceUid = newDicomUid();
+            ids.imageInstanceUid = newDicomUid();
+            ++ids.instanceNumber;
+        }
         if (filled.accessionNumber.isEmpty())
             filled.accessionNumber = previous->accessionNumber;
         if (filled.patientId.isEmpty())
@@ -140,10 +161,11 @@ bool PacsQueue::enqueue(const PacsExamination &exam, const QString &stationAeTit
     Job job;
     job.id = id;
     job.ids = ids;
+    job.contentDigest = exam.contentDigest;
     job.accessionNumber = filled.accessionNumber;
     job.patientId = filled.patientId;
     job.birthDate = filled.birthDate;
-    job.examKey = examKey(exam.examTime, exam.name);
+    job.examKey = key;
     job.patientName = exam.name;
     job.nextAttempt = QDateTime::currentDateTimeUtc();
     job.objects = {
@@ -164,8 +186,6 @@ bool PacsQueue::enqueue(const PacsExamination &exam, const QString &stationAeTit
         return false;
     }
     syncDirectory(m_folder);
-    if (previous)
-        QDir(QDir(m_folder).filePath(previous->id)).removeRecursively();
     return true;
 }
 
@@ -193,6 +213,9 @@ bool PacsQueue::load(const QString &id, Job *job) const
         return false;
     job->id = id;
     job->examKey = root.value(QStringLiteral("exam")).toString();
+    job->contentDigest = QByteArray::fromHex(root.value(QStringLiteral("digest")).toString().toLatin1());
+    job->ids.instanceNumber = root.value(QStringLiteral("instanceNumber")).toInt(1);
+    job->aborts = root.value(QStringLiteral("aborts")).toInt();
     job->patientName = root.value(QStringLiteral("name")).toString();
     job->state = stateFromName(root.value(QStringLiteral("state")).toString());
     job->attempts = root.value(QStringLiteral("attempts")).toInt();
@@ -230,29 +253,45 @@ QString PacsQueue::pathOf(const Job &job, const Object &object) const
     return QDir(m_folder).filePath(job.id + QLatin1Char('/') + object.file);
 }
 
-bool PacsQueue::resend(const QString &key)
+bool PacsQueue::resend(const QString &key, const QByteArray &contentDigest)
 {
     QList<Job> all = jobs();
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         if (it->examKey != key)
             continue;
+        if (!contentDigest.isEmpty() && it->contentDigest != contentDigest)
+            return false;
         if (it->state == State::Pending)
             return true; // already on its way
-        for (const Object &o : std::as_const(it->objects)) {
-            if (!QFile::exists(pathOf(*it, o)))
-                return false;
-        }
-        for (Object &o : it->objects)
-            o.sent = false;
-        QFile::remove(QDir(m_folder).filePath(it->id + QStringLiteral("/sent.log")));
-        it->state = State::Pending;
-        it->attempts = 0;
-        it->lastError.clear();
-        it->lastStatus = -1;
-        it->nextAttempt = QDateTime::currentDateTimeUtc();
-        return save(*it);
+        return restart(*it);
     }
     return false;
+}
+
+bool PacsQueue::restart(Job job)
+{
+    for (const Object &o : std::as_const(job.objects)) {
+        if (!QFile::exists(pathOf(job, o)))
+            return false;
+    }
+    for (Object &o : job.objects)
+        o.sent = false;
+    QFile::remove(QDir(m_folder).filePath(job.id + QStringLiteral("/sent.log")));
+    job.state = State::Pending;
+    job.attempts = 0;
+    job.aborts = 0;
+    job.lastError.clear();
+    job.lastStatus = -1;
+    job.nextAttempt = QDateTime::currentDateTimeUtc();
+    return save(job);
+}
+
+QHash<QString, QString> PacsQueue::errorsByExamKey() const
+{
+    QHash<QString, QString> errors;
+    for (const Job &job : jobs())
+        errors.insert(job.examKey, job.lastError); // jobs come oldest first
+    return errors;
 }
 
 QHash<QString, PacsQueue::State> PacsQueue::statesByExamKey() const
@@ -292,29 +331,35 @@ QString PacsQueue::keyHash(const QString &examKey)
     return QString::fromLatin1(QCryptographicHash::hash(examKey.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
 
-bool PacsQueue::finishSent(Job job) const
+bool PacsQueue::finishSent(Job job, QString *error) const
 {
+    auto failed = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     job.state = State::Sent;
     job.lastError.clear();
     job.lastStatus = 0;
     if (!save(job))
-        return false;
+        return failed(QStringLiteral("无法写入发送状态 %1").arg(QDir(m_folder).filePath(job.id)));
     for (const Object &o : std::as_const(job.objects))
         QFile::remove(pathOf(job, o));
     if (!QDir().mkpath(sentFolder()))
-        return false;
+        return failed(QStringLiteral("无法建立文件夹 %1").arg(sentFolder()));
     // The key goes into the log first: a kill between the two steps leaves
     // a sent job at the top, which the sender finishes again without sending.
-    QFile log(QDir(sentFolder()).filePath(QStringLiteral("keys.log")));
-    if (!log.open(QIODevice::Append))
-        return false;
-    log.write(job.examKey.toUtf8() + '\n');
-    log.flush();
-    ::fsync(log.handle());
+    const QString logPath = QDir(sentFolder()).filePath(QStringLiteral("keys.log"));
+    QFile log(logPath);
+    const QByteArray line = job.examKey.toUtf8() + '\n';
+    const bool logged = log.open(QIODevice::Append) && log.write(line) == line.size() && log.flush()
+        && ::fsync(log.handle()) == 0;
     log.close();
+    if (!logged)
+        return failed(QStringLiteral("无法写入发送记录 %1").arg(logPath));
     const QString target = QStringLiteral("sent/") + keyHash(job.examKey) + QLatin1Char('-') + job.id;
     if (!QDir(m_folder).rename(job.id, target))
-        return false;
+        return failed(QStringLiteral("无法移动已发送的任务 %1").arg(QDir(m_folder).filePath(job.id)));
     syncDirectory(m_folder);
     return true;
 }

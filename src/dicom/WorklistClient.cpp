@@ -18,7 +18,17 @@ QString text(DcmItem &item, const DcmTagKey &tag)
     OFString value;
     if (item.findAndGetOFStringArray(tag, value).bad())
         return {};
-    return QString::fromUtf8(value.c_str()).trimmed();
+    // Some archives convert ISO 2022 answers to UTF-8 and leave the
+    // designations in: they are no part of the text.
+    return withoutIso2022Escapes(QString::fromUtf8(value.c_str(), int(value.length()))).trimmed();
+}
+
+// A control character or a byte sequence the decoder could not read.
+bool hasUnreadableCharacters(const QString &value)
+{
+    return std::any_of(value.begin(), value.end(), [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::ReplacementCharacter;
+    });
 }
 
 bool isPlainAscii(const QByteArray &bytes)
@@ -41,8 +51,9 @@ bool convertAnswer(DcmDataset &answer, QString *problem)
         if (isPlainAscii(bytes))
             return true;
         QStringDecoder utf8(QStringDecoder::Utf8);
-        (void)utf8.decode(bytes);
-        if (!utf8.hasError())
+        // The decoder only decodes when its result is turned into a string.
+        const QString decoded = utf8.decode(bytes);
+        if (!utf8.hasError() && !decoded.contains(QChar::ReplacementCharacter))
             return true;
         *problem = QStringLiteral("未声明字符集，姓名无法识别");
         return false;
@@ -82,6 +93,16 @@ WorklistItem itemFrom(DcmDataset &answer)
     const bool converted = convertAnswer(answer, &charsetProblem);
     if (converted) {
         item.name = personNameText(text(answer, DCM_PatientName));
+        // Whatever is left that is no character (a stray escape, bytes that
+        // are not of the declared set) is never shown as a name.
+        if (hasUnreadableCharacters(item.name)) {
+            item.problems << QStringLiteral("姓名含有不属于所声明字符集的内容，姓名无法识别");
+            item.name = QStringLiteral("（姓名无法识别）");
+        }
+        for (QString *other : {&item.referringPhysician, &item.department, &item.procedure}) {
+            if (hasUnreadableCharacters(*other))
+                other->clear();
+        }
         item.referringPhysician = personNameText(text(answer, DCM_ReferringPhysicianName));
         item.department = text(answer, DCM_RequestingService);
         item.procedure = text(answer, DCM_RequestedProcedureDescription);
@@ -125,6 +146,27 @@ void addEmpty(DcmItem &item, const DcmTagKey &tag)
 }
 
 } // namespace
+
+QString withoutIso2022Escapes(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value.at(i) != QChar(0x1B)) {
+            out += value.at(i);
+            continue;
+        }
+        // ESC, intermediate bytes 0x20..0x2F, one final byte 0x30..0x7E.
+        qsizetype j = i + 1;
+        while (j < value.size() && value.at(j).unicode() >= 0x20 && value.at(j).unicode() <= 0x2F)
+            ++j;
+        if (j < value.size() && value.at(j).unicode() >= 0x30 && value.at(j).unicode() <= 0x7E)
+            i = j;
+        else
+            out += value.at(i); // not an escape sequence: left for the check that follows
+    }
+    return out;
+}
 
 WorklistAnswer queryWorklist(const DicomSettings &settings, const WorklistQuery &query, int timeoutSeconds)
 {

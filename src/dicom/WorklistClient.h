@@ -7,3 +7,7 @@
 // this station on a day. Blocks for at most about `timeoutSeconds` of
 // silence; call it off the widget thread.
 WorklistAnswer queryWorklist(const DicomSettings &settings, const WorklistQuery &query, int timeoutSeconds = 5);
+
+// A text already decoded, without the ISO 2022 escape sequences (ESC, its
+// intermediate characters and its final character) left in it.
+QString withoutIso2022Escapes(const QString &value);

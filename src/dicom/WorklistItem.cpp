@@ -70,7 +70,7 @@ WorklistFormValues formValuesFor(const WorklistItem &item, const QDate &today)
     // The form's fields hold what the examination database keeps.
     v.name = cutToBytes(item.name, 30);
     if (v.name != item.name)
-        v.notes << QStringLiteral("姓名过长，已截短为“%1”").arg(v.name);
+        v.notes << QStringLiteral("姓名过长，诊断页只保留“%1”（发送到PACS的仍是全名）").arg(v.name);
     v.sexText = item.sex;
     int age = 0;
     QString unit;
@@ -94,6 +94,10 @@ WorklistFormValues formValuesFor(const WorklistItem &item, const QDate &today)
         v.address = cutToBytes(item.patientId, 40);
     }
     v.department = cutToBytes(item.department, 30);
+    if (v.department != item.department)
+        v.notes << QStringLiteral("送检科室过长，已截短为“%1”").arg(v.department);
     v.referringDoctor = cutToBytes(item.referringPhysician, 30);
+    if (v.referringDoctor != item.referringPhysician)
+        v.notes << QStringLiteral("送检医师姓名过长，已截短为“%1”").arg(v.referringDoctor);
     return v;
 }

@@ -30,10 +30,9 @@ struct Hint
     const char *edit;
 };
 
-// The separate window's own hint label 提示标签.
+// The separate window's own hint label 提示标签. (The large layout's pages
+// are served by the main window's hint lines, like every other control.)
 const QList<Hint> &windowHints();
-// The main window's template-folder hint line over the large layout's pages.
-const QList<Hint> &pageHints();
 
 // The text for a control of a table, or an empty text (labels, background,
 // controls not in the table).

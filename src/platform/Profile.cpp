@@ -3,7 +3,9 @@
 #include "AtomicFile.h"
 #include "TextCodec.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <optional>
@@ -98,9 +100,15 @@ Profile::Content Profile::load() const
 {
     Content c;
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        c.unreadable = QFileInfo::exists(m_path);
         return c;
+    }
     QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        c.unreadable = true;
+        return c;
+    }
     if (bytes.startsWith(kUtf8Bom)) {
         c.bom = kUtf8Bom;
         c.utf8 = true;
@@ -159,7 +167,26 @@ bool Profile::save(const Content &c) const
         // Only a last line read without an end stays without one.
         out += l.end.isEmpty() && (i + 1 < c.lines.size() || l.added) ? end : l.end;
     }
-    return AtomicFile::write(m_path, out);
+    if (c.unreadable || !AtomicFile::write(m_path, out))
+        return failed();
+    return true;
+}
+
+bool Profile::failed() const
+{
+    m_failed = true;
+    if (m_failureHandler)
+        m_failureHandler(m_path);
+    return false;
+}
+
+bool Profile::isUnusable() const
+{
+    const QFileInfo info(m_path);
+    if (info.isDir())
+        return true;
+    // A link to nothing is written through when its target's folder exists.
+    return info.isSymLink() && !info.exists() && !QFileInfo(info.symLinkTarget()).absoluteDir().exists();
 }
 
 namespace {
@@ -247,6 +274,8 @@ bool Profile::write(const QString &section, const QString &key, const QString &v
 bool Profile::deleteKey(const QString &section, const QString &key)
 {
     Content c = load();
+    if (c.unreadable)
+        return failed();
     const SectionRange r = findSection(c.lines, section);
     if (r.begin < 0)
         return true;
@@ -263,6 +292,8 @@ bool Profile::deleteKey(const QString &section, const QString &key)
 bool Profile::deleteSection(const QString &section)
 {
     Content c = load();
+    if (c.unreadable)
+        return failed();
     const SectionRange r = findSection(c.lines, section);
     if (r.begin < 0)
         return true;

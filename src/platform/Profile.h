@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // An INI file with the private-profile behaviour the workstation relies on:
 // case-insensitive lookups, values replaced in place, a new key appended at
 // the end of its section, a new section at the end of the file. The file is
@@ -35,9 +37,20 @@ public:
                  const QString &defaultValue = QString()) const;
     bool contains(const QString &section, const QString &key) const;
 
-    bool write(const QString &section, const QString &key, const QString &value);
-    bool deleteKey(const QString &section, const QString &key);
-    bool deleteSection(const QString &section);
+    // Every change below gives false when the file could not be written;
+    // the failure handler hears of it as well.
+    [[nodiscard]] bool write(const QString &section, const QString &key, const QString &value);
+    [[nodiscard]] bool deleteKey(const QString &section, const QString &key);
+    [[nodiscard]] bool deleteSection(const QString &section);
+
+    // Hears of every change that could not reach the file, with its path:
+    // the place where the user is told that a setting was not saved.
+    void setFailureHandler(std::function<void(const QString &)> handler) { m_failureHandler = std::move(handler); }
+    // Some change of this object failed since it was made.
+    bool hasFailed() const { return m_failed; }
+    // Something stands under the file's name that can be neither read nor
+    // replaced: a folder, or a symbolic link to nothing in no folder.
+    bool isUnusable() const;
 
     QStringList sectionNames() const;
     QStringList keyNames(const QString &section) const;
@@ -55,9 +68,9 @@ public:
     // means something. Each reads and replaces the whole file once; every
     // line it does not move or rename stays as it was.
     // The header line of the section becomes "[" newName "]".
-    bool renameSection(const QString &section, const QString &newName);
+    [[nodiscard]] bool renameSection(const QString &section, const QString &newName);
     // The key's line keeps its place and its stored value under a new key.
-    bool renameKey(const QString &section, const QString &key, const QString &newKey);
+    [[nodiscard]] bool renameKey(const QString &section, const QString &key, const QString &newKey);
     // The section's lines from its header up to the next header or the end
     // of the file, each ending CR LF; empty when there is no such section.
     QString sectionText(const QString &section) const;
@@ -65,10 +78,10 @@ public:
     QString keyLine(const QString &section, const QString &key) const;
     // Takes the section's lines out and puts them back before the header of
     // beforeSection, or at the end of the file when beforeSection is empty.
-    bool moveSection(const QString &section, const QString &beforeSection);
+    [[nodiscard]] bool moveSection(const QString &section, const QString &beforeSection);
     // Takes the key's line out of fromSection and puts it directly before or
     // after anchorKey's line in toSection.
-    bool moveKey(const QString &fromSection, const QString &key, const QString &toSection,
+    [[nodiscard]] bool moveKey(const QString &fromSection, const QString &key, const QString &toSection,
                  const QString &anchorKey, bool after);
 
 private:
@@ -84,11 +97,18 @@ private:
     {
         QByteArray bom;
         bool utf8 = false;
+        // The file is there but could not be read: writing would replace
+        // every setting in it by the few of this change.
+        bool unreadable = false;
         QList<Line> lines;
         QByteArray encode(const QString &text) const;
     };
     Content load() const;
     bool save(const Content &content) const;
+    // A change that did not reach the file: noted, told, false.
+    bool failed() const;
 
     QString m_path;
+    std::function<void(const QString &)> m_failureHandler;
+    mutable bool m_failed = false;
 };

@@ -13,8 +13,16 @@ public:
     SingleInstanceLock(const SingleInstanceLock &) = delete;
     SingleInstanceLock &operator=(const SingleInstanceLock &) = delete;
 
-    // False when another process holds the lock or the file cannot be written.
-    bool acquire();
+    // The lock file of the account running this process: one copy per
+    // account, and no account's lock stands in another's way. In the
+    // account's runtime folder when it has one, else in the temporary
+    // folder with the user id in its name.
+    static QString userLockPath();
+
+    enum class Result { Acquired, HeldElsewhere, Unavailable };
+    // HeldElsewhere: another process holds the lock. Unavailable: the file
+    // cannot be opened or written (the reason is in errno).
+    Result acquire();
 
 private:
     QString m_path;

@@ -223,9 +223,23 @@ bool attach(Sqlite::Connection &db, const QString &path, const QString &alias)
     return st.run();
 }
 
-// The file starts like an SQLite database and is at least as long as its
-// header says: a truncated copy is refused before SQLite ever touches it.
-bool looksComplete(const QString &path)
+// A journal or super-journal beside the pair, left by a commit that did not
+// finish: SQLite puts the files back as they were when it first reads them,
+// which may make them longer than they are now.
+bool hasJournal(const QString &path, const QString &edt)
+{
+    for (const QString &p : {path, edt}) {
+        if (QFileInfo(p + QStringLiteral("-journal")).size() > 0)
+            return true;
+    }
+    const QFileInfo info(path);
+    return !info.dir().entryList({info.fileName() + QStringLiteral("-mj*")}, QDir::Files | QDir::Hidden).isEmpty();
+}
+
+// The file starts like an SQLite database and, with checkLength, is at least
+// as long as its header says: a truncated copy is refused before SQLite ever
+// touches it. The length says nothing while a journal may restore it.
+bool looksComplete(const QString &path, bool checkLength = true)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -239,6 +253,12 @@ bool looksComplete(const QString &path)
         pageSize = 65536;
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
         return false;
+    // The file format's write and read versions: any other value makes SQLite
+    // open the file read-only or not at all, and only damage writes one.
+    if (h[18] < 1 || h[18] > 2 || h[19] < 1 || h[19] > 2)
+        return false;
+    if (!checkLength)
+        return true;
     const quint32 changeCounter = qFromBigEndian<quint32>(h + 24);
     const quint32 pageCount = qFromBigEndian<quint32>(h + 28);
     const quint32 validFor = qFromBigEndian<quint32>(h + 92);
@@ -249,12 +269,46 @@ bool looksComplete(const QString &path)
     return true;
 }
 
+// A replacement (below) moves the main file aside first and renames the new
+// main file into place last, so a main file missing beside a ".replaced" one
+// means the replacement was cut short: the old files go back, the main file
+// last, so that a recovery cut short in turn is taken up again. A main file
+// in place means the new pair was complete: what was moved aside goes.
+// With temporaries, the files of a creation or a copy cut short go as well.
+void recoverReplacement(const QString &path, bool temporaries)
+{
+    const QString edt = RecordStore::companionPath(path);
+    for (const QString &p : {path, edt}) {
+        if (!temporaries)
+            break;
+        QFile::remove(p + QStringLiteral(".creating"));
+        QFile::remove(p + QStringLiteral(".copying"));
+    }
+    const QString journal = QStringLiteral("-journal");
+    const QString aside = QStringLiteral(".replaced");
+    const QStringList files = {edt + journal, edt, path + journal, path};
+    const bool cutShort = !QFileInfo::exists(path) && QFileInfo::exists(path + aside);
+    for (const QString &p : files) {
+        if (!QFileInfo::exists(p + aside))
+            continue;
+        if (cutShort) {
+            QFile::remove(p);
+            QFile::rename(p + aside, p);
+        } else {
+            QFile::remove(p + aside);
+        }
+    }
+}
+
 // Puts a complete new pair (main file and companion) in the place of path's
 // pair. Whatever stands there, with its journals, is moved aside first and
 // removed only once the new pair is in place; when a step fails the old
 // files are put back, so a failed replacement loses nothing.
 bool replacePair(const QString &newMain, const QString &newEdt, const QString &path)
 {
+    // What an interrupted replacement left is settled before this one starts
+    // (the new pair stands under temporary names beside it).
+    recoverReplacement(path, false);
     const QString edt = RecordStore::companionPath(path);
     const QString journal = QStringLiteral("-journal");
     const QString aside = QStringLiteral(".replaced");
@@ -347,11 +401,24 @@ bool RecordStore::open(const QString &path)
     close();
     const QString absPath = QFileInfo(path).absoluteFilePath();
     const QString edt = companionPath(absPath);
+    // SQLite names a super-journal after the file with 12 characters added,
+    // and takes no path over 511 bytes.
+    if (QFile::encodeName(QFileInfo(absPath).fileName()).size() > 243
+        || QFile::encodeName(QFileInfo(edt).fileName()).size() > 243 || QFile::encodeName(absPath).size() > 511
+        || QFile::encodeName(edt).size() > 511) {
+        fail(OpenError::NameTooLong);
+        return false;
+    }
+    if (QFileInfo(QFileInfo(absPath).path()).isWritable())
+        recoverReplacement(absPath, true);
     if (!QFileInfo(absPath).isFile() || !QFileInfo(edt).isFile()) {
         fail(OpenError::Missing);
         return false;
     }
-    if (!looksComplete(absPath) || !looksComplete(edt)) {
+    // A pair with a journal is judged by its length only once SQLite has
+    // rolled the journal back (below).
+    const bool journalled = hasJournal(absPath, edt);
+    if (!looksComplete(absPath, !journalled) || !looksComplete(edt, !journalled)) {
         fail(OpenError::NotADatabase);
         return false;
     }
@@ -384,6 +451,12 @@ bool RecordStore::open(const QString &path)
         fail(why());
         return false;
     }
+    // The journals are rolled back now, with both files locked: a file still
+    // shorter than its header says is truncated, whatever stood beside it.
+    if (journalled && (!looksComplete(absPath) || !looksComplete(edt))) {
+        fail(OpenError::NotADatabase);
+        return false;
+    }
     if (!m_readOnly)
         removeOrphanSuperJournals(absPath, edt);
     {
@@ -413,6 +486,11 @@ bool RecordStore::open(const QString &path)
     // Erasures a closed or killed program left are taken up again.
     if (!m_readOnly && erasuresPending() > 0)
         erasuresQueued();
+    // Nothing is tried on a pair that cannot be written: a write that
+    // reaches one file before the other refuses it would still change the
+    // first file's header.
+    if (m_readOnly)
+        m_db.exec(QStringLiteral("PRAGMA query_only = 1"));
     return true;
 }
 
@@ -825,6 +903,16 @@ int RecordStore::locate(int number, int itemNumber, const QString &itemName) con
     if (matches(number))
         return number;
     return findFirst({{ExamField::ItemNumber, FieldTerm::Op::Eq, itemNumber}, {ExamField::ItemName, FieldTerm::Op::Eq, itemName}});
+}
+
+qint64 RecordStore::recordId(int number) const
+{
+    const qint64 key = keyOf(number);
+    if (key < 0)
+        return 0;
+    Statement st(m_db, QStringLiteral("SELECT id FROM main.%1 WHERE rec = ?").arg(quoteIdentifier(kRecords)));
+    st.bindInt(1, key);
+    return st.step() ? st.columnInt(0) : 0;
 }
 
 bool RecordStore::insertRecord(const std::function<QVariant(const FieldDef &)> &valueOf)

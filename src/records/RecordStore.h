@@ -65,11 +65,15 @@ public:
     // files, for a missing file or companion, a file that is not one of our
     // databases, a truncated one, one that another connection holds, or a
     // companion that belongs to another database (or another moment of this
-    // one). Leftover super-journals of ours are removed.
+    // one). Leftover super-journals of ours are removed, and a replacement of
+    // the pair that was cut short (create or copyTo over it) is finished or
+    // undone first.
     bool open(const QString &path);
     void close();
 
-    enum class OpenError { None, Missing, NotADatabase, Locked, Mismatched, DiskFull };
+    // NameTooLong: the file name or the path is longer than the files'
+    // journals allow.
+    enum class OpenError { None, Missing, NotADatabase, Locked, Mismatched, DiskFull, NameTooLong };
     // Why the last open failed.
     OpenError openError() const { return m_openError; }
     // The files (or the storage they are on) can only be read: every write fails.
@@ -121,6 +125,9 @@ public:
     // The examination with this 项目编号 and 项目名称: record number first,
     // searched for when a delete has moved another record there; 0 when gone.
     int locate(int number, int itemNumber, const QString &itemName) const;
+    // The row id of a record: it stays with the record through deletes of
+    // other records and the upgrade. 0 when there is none.
+    qint64 recordId(int number) const;
 
     // Tree operations over the pre-order records.
     int recordNumberOfIndex(int itemIndex) const;

@@ -269,17 +269,20 @@ QString Statement::columnText(int col) const
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, col)) : QString();
 }
 
+QByteArrayView Statement::columnUtf8(int col) const
+{
+    if (!m_stmt)
+        return {};
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, col)) : QByteArrayView();
+}
+
 QByteArray Statement::columnBlob(int col) const
 {
     if (!m_stmt)
         return {};
     const void *data = sqlite3_column_blob(m_stmt, col);
     return data ? QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(m_stmt, col)) : QByteArray();
-}
-
-QString Statement::columnName(int col) const
-{
-    return m_stmt ? QString::fromUtf8(sqlite3_column_name(m_stmt, col)) : QString();
 }
 
 Transaction::Transaction(Connection &db)

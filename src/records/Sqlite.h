@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -117,8 +118,9 @@ public:
     bool isNull(int col) const;
     long long columnInt(int col) const;
     QString columnText(int col) const;
+    // The column's UTF-8 bytes without a copy; valid until the next step.
+    QByteArrayView columnUtf8(int col) const;
     QByteArray columnBlob(int col) const;
-    QString columnName(int col) const;
 
 private:
     Connection &m_db;

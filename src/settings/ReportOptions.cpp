@@ -30,43 +30,41 @@ ReportOptions::ReportOptions(Profile &profile, WorkstationSettings &settings)
 {
 }
 
-void ReportOptions::setColourReport(bool colour)
+bool ReportOptions::setColourReport(bool colour)
 {
     m_settings.colourReport = colour;
-    m_profile.write(kSet, QStringLiteral("bgdlx"), colour ? QString() : QStringLiteral("1"));
+    return m_profile.write(kSet, QStringLiteral("bgdlx"), colour ? QString() : QStringLiteral("1"));
 }
 
-bool ReportOptions::setTitle(const QString &typed)
+ReportOptions::TextSet ReportOptions::setTitle(const QString &typed)
 {
     const QString title = TextCodec::removeAllSpaces(typed);
     // A cleared title prints as the bare "超声影像报告单" for the rest of the
     // run; the empty key gives the start-up default again next time.
     m_settings.reportTitleSetting = title.isEmpty() ? ClearedTitle : title;
-    m_profile.write(kSet, QStringLiteral("bgdbt"), title);
-    return !title.isEmpty();
+    return {m_profile.write(kSet, QStringLiteral("bgdbt"), title), !title.isEmpty()};
 }
 
-bool ReportOptions::setMark(const QString &typed)
+ReportOptions::TextSet ReportOptions::setMark(const QString &typed)
 {
     m_settings.mark = TextCodec::removeAllSpaces(typed);
-    m_profile.write(kSet, QStringLiteral("hrbs"), m_settings.mark);
-    return !m_settings.mark.isEmpty();
+    return {m_profile.write(kSet, QStringLiteral("hrbs"), m_settings.mark), !m_settings.mark.isEmpty()};
 }
 
-void ReportOptions::setReportFontSize(int points)
+bool ReportOptions::setReportFontSize(int points)
 {
     m_settings.reportFontSize = points;
-    m_profile.write(kSet, QStringLiteral("ztdx"), QString::number(points));
+    return m_profile.write(kSet, QStringLiteral("ztdx"), QString::number(points));
 }
 
-void ReportOptions::setReviewLine(bool on)
+bool ReportOptions::setReviewLine(bool on)
 {
     m_settings.reviewLine = on;
-    m_profile.write(kSet, QStringLiteral("qybgsh"), on ? QStringLiteral("真") : QString());
+    return m_profile.write(kSet, QStringLiteral("qybgsh"), on ? QStringLiteral("真") : QString());
 }
 
-void ReportOptions::setTemplateButtonShown(bool shown)
+bool ReportOptions::setTemplateButtonShown(bool shown)
 {
     m_settings.templateButton = shown ? QStringLiteral("显示") : QStringLiteral("默认");
-    m_profile.write(kSet, QStringLiteral("xsanniu"), m_settings.templateButton);
+    return m_profile.write(kSet, QStringLiteral("xsanniu"), m_settings.templateButton);
 }

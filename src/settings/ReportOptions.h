@@ -24,14 +24,19 @@ public:
 
     ReportOptions(Profile &profile, WorkstationSettings &settings);
 
-    void setColourReport(bool colour);
-    // True when a title was set, false when it was cleared.
-    bool setTitle(const QString &typed);
-    // True when a mark was set, false when it was cleared.
-    bool setMark(const QString &typed);
-    void setReportFontSize(int points);
-    void setReviewLine(bool on);
-    void setTemplateButtonShown(bool shown);
+    // Each setter gives whether its key reached the settings file; the value
+    // holds for this run either way.
+    [[nodiscard]] bool setColourReport(bool colour);
+    struct TextSet
+    {
+        bool written = false;
+        bool set = false;  // a text was set, not cleared
+    };
+    [[nodiscard]] TextSet setTitle(const QString &typed);
+    [[nodiscard]] TextSet setMark(const QString &typed);
+    [[nodiscard]] bool setReportFontSize(int points);
+    [[nodiscard]] bool setReviewLine(bool on);
+    [[nodiscard]] bool setTemplateButtonShown(bool shown);
 
     static const QString ClearedTitle;  // "超声影像报告单"
 

@@ -40,8 +40,8 @@ SettingsLists::Change SettingsLists::addExaminingDoctor(const QString &typed)
     if (m_settings.examiningDoctors.contains(name))
         return {Outcome::AlreadyListed, name};
     m_settings.examiningDoctors << name;
-    m_profile.write(kDoctors, kDoctorsKey, joinNameList(m_settings.examiningDoctors));
-    return {Outcome::Added, name, int(m_settings.examiningDoctors.size()) - 1};
+    const bool saved = m_profile.write(kDoctors, kDoctorsKey, joinNameList(m_settings.examiningDoctors));
+    return {Outcome::Added, name, int(m_settings.examiningDoctors.size()) - 1, saved};
 }
 
 SettingsLists::Change SettingsLists::removeExaminingDoctor(const QString &typed)
@@ -53,8 +53,8 @@ SettingsLists::Change SettingsLists::removeExaminingDoctor(const QString &typed)
     if (index < 0)
         return {Outcome::NotListed, name};
     m_settings.examiningDoctors.removeAt(index);
-    m_profile.write(kDoctors, kDoctorsKey, joinNameList(m_settings.examiningDoctors));
-    return {Outcome::Removed, name, index};
+    const bool saved = m_profile.write(kDoctors, kDoctorsKey, joinNameList(m_settings.examiningDoctors));
+    return {Outcome::Removed, name, index, saved};
 }
 
 int SettingsLists::departmentIndex(const QString &name) const
@@ -77,8 +77,8 @@ SettingsLists::Change SettingsLists::addDepartment(const QString &typed)
     if (departmentIndex(name) >= 0)
         return {Outcome::AlreadyListed, name};
     m_settings.departments << name;
-    m_profile.write(kDepartments, name, QString());
-    return {Outcome::Added, name, int(m_settings.departments.size()) - 1};
+    const bool saved = m_profile.write(kDepartments, name, QString());
+    return {Outcome::Added, name, int(m_settings.departments.size()) - 1, saved};
 }
 
 SettingsLists::Change SettingsLists::removeDepartment(const QString &typed)
@@ -90,8 +90,8 @@ SettingsLists::Change SettingsLists::removeDepartment(const QString &typed)
     if (index < 0 || m_settings.departments[index] != name)
         return {Outcome::NotListed, name};
     m_settings.departments.removeAt(index);
-    m_profile.deleteKey(kDepartments, name);
-    return {Outcome::Removed, name, index};
+    const bool saved = m_profile.deleteKey(kDepartments, name);
+    return {Outcome::Removed, name, index, saved};
 }
 
 QStringList SettingsLists::referringDoctors(const QString &department) const
@@ -133,8 +133,8 @@ SettingsLists::Change SettingsLists::addReferringDoctor(const QString &departmen
     if (edit.doctors.contains(edit.name))
         return {Outcome::AlreadyListed, edit.name};
     edit.doctors << edit.name;
-    m_profile.write(kDepartments, department, joinNameList(edit.doctors));
-    return {Outcome::Added, edit.name, int(edit.doctors.size()) - 1};
+    const bool saved = m_profile.write(kDepartments, department, joinNameList(edit.doctors));
+    return {Outcome::Added, edit.name, int(edit.doctors.size()) - 1, saved};
 }
 
 SettingsLists::Change SettingsLists::removeReferringDoctor(const QString &department, const QString &typed)
@@ -146,6 +146,6 @@ SettingsLists::Change SettingsLists::removeReferringDoctor(const QString &depart
     if (index < 0)
         return {Outcome::NotListed, edit.name};
     edit.doctors.removeAt(index);
-    m_profile.write(kDepartments, department, joinNameList(edit.doctors));
-    return {Outcome::Removed, edit.name, index};
+    const bool saved = m_profile.write(kDepartments, department, joinNameList(edit.doctors));
+    return {Outcome::Removed, edit.name, index, saved};
 }

@@ -25,6 +25,7 @@ public:
         Outcome outcome;
         QString name;     // the name as stored
         int index = -1;   // where it was added or removed in its list
+        bool saved = true;  // the change reached the settings file
     };
 
     SettingsLists(Profile &profile, WorkstationSettings &settings);

@@ -1,5 +1,7 @@
 #include "SettingsMessages.h"
 
+#include <QDir>
+
 namespace SettingsMessages {
 
 namespace {
@@ -92,6 +94,22 @@ Message password(Password outcome)
         return {kNotice, QStringLiteral("密码未能保存，原密码仍然有效。"), Icon::Information};
     }
     return {};
+}
+
+Message notSaved(const QString &path)
+{
+    return {kNotice,
+            QStringLiteral("设置未能保存：设置文件“%1”无法写入。本次的更改只在软件关闭前有效。")
+                .arg(QDir::toNativeSeparators(path)),
+            Icon::Exclamation};
+}
+
+Message unusable(const QString &path)
+{
+    return {kNotice,
+            QStringLiteral("设置文件“%1”不是可读写的文件（可能是文件夹或失效的链接），软件使用默认设置，设置的更改不能保存。")
+                .arg(QDir::toNativeSeparators(path)),
+            Icon::Exclamation};
 }
 
 } // namespace SettingsMessages

@@ -27,4 +27,9 @@ Message mark(bool set);
 enum class Password { WrongOld, Mismatch, Changed, Failed };
 Message password(Password outcome);
 
+// A setting that could not be written to the settings file at path.
+Message notSaved(const QString &path);
+// The settings file cannot be used at all (a folder, a link to nothing).
+Message unusable(const QString &path);
+
 } // namespace SettingsMessages

@@ -13,6 +13,7 @@
 #include "HintLine.h"
 #include "LargeQuickPage.h"
 #include "PersonalTemplates.h"
+#include "Profile.h"
 #include "QuickPanel.h"
 #include "ReportOptions.h"
 #include "SettingsPage.h"
@@ -61,6 +62,7 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     , m_login(workstation, prompt)
 {
     currentHour = [] { return QTime::currentTime().hour(); };
+    watchSettingsFile();
     auto *central = new QWidget(this);
     setCentralWidget(central);
     m_controls = std::make_unique<Controls>(central, workstation.layout() == Workstation::Layout::Small);
@@ -117,6 +119,7 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
 MainWindow::~MainWindow()
 {
     // The pages watch controls through event filters: they go before the controls do.
+    m_ws.profile().setFailureHandler({});
     delete m_hints;
     delete m_settings;
     delete m_dicom;
@@ -337,10 +340,26 @@ void MainWindow::showHint(const QString &text)
         m_hints->show(text);
 }
 
-void MainWindow::showTemplateHint(const QString &text)
+void MainWindow::watchSettingsFile()
 {
-    if (m_hints)
-        m_hints->showTemplate(text);
+    Profile &profile = m_ws.profile();
+    profile.setFailureHandler([this](const QString &path) { tellSettingNotSaved(SettingsMessages::notSaved(path)); });
+    if (profile.isUnusable())
+        tellSettingNotSaved(SettingsMessages::unusable(profile.path()));
+    else if (profile.hasFailed())
+        tellSettingNotSaved(SettingsMessages::notSaved(profile.path()));
+}
+
+void MainWindow::tellSettingNotSaved(const SettingsMessages::Message &message)
+{
+    // Told once the work that wrote is done, and once for all its keys.
+    if (m_settingTellPending)
+        return;
+    m_settingTellPending = true;
+    QTimer::singleShot(0, this, [this, message] {
+        m_settingTellPending = false;
+        m_prompt.message(message.title, message.text, message.icon);
+    });
 }
 
 void MainWindow::showReminder()

@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "LoginController.h"
+#include "SettingsMessages.h"
 
 #include <QMainWindow>
 
@@ -45,9 +46,8 @@ public:
     SettingsPage &settingsPage() { return *m_settings; }
     HintLine &hintLine() { return *m_hints; }
 
-    // ShowHint / ShowTemplateHint: written only when the text differs.
+    // The hint line, written only when the text differs.
     void showHint(const QString &text);
-    void showTemplateHint(const QString &text);
 
     // Hooks into parts of the workstation that plug in later.
     std::function<bool()> videoRunning = [] { return false; };
@@ -77,6 +77,10 @@ private:
     void setUpReportMenu();
     void setUpQuickPanel();
     void showReminder();
+    // Every change of the settings file that fails is told, once for a
+    // burst of them; so is a settings file that cannot be used at all.
+    void watchSettingsFile();
+    void tellSettingNotSaved(const SettingsMessages::Message &message);
 
     void onTabChanged(int index);
     void onLoginClicked();
@@ -106,4 +110,5 @@ private:
     QMenu *m_reportMenu = nullptr;
     QPlainTextEdit *m_reportMenuBox = nullptr;
     bool m_firstShow = true;
+    bool m_settingTellPending = false;
 };

@@ -59,10 +59,11 @@ void CanvasWidget::paintEvent(QPaintEvent *)
     }
 }
 
+// The pages act on a double click through their event filters; here it is
+// not taken for a second press (a second context menu).
 void CanvasWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        emit doubleClicked();
+    event->ignore();
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent *event)

@@ -24,7 +24,6 @@ public:
     void resizeCanvas(const QSize &size);
 
 signals:
-    void doubleClicked();
     void rightPressed(const QPoint &globalPos);
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "CanvasWidget.h"
 #include "UpDownControl.h"
+#include "WholeAreaToggles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,6 +82,9 @@ QWidget *Controls::create(const ControlSpec &spec, QWidget *parent, const QRect 
         auto *c = new QComboBox(parent);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        // A name is taken as typed: inline completion would turn a new
+        // "外科" into a listed "外科一病区" before it is added or filed.
+        c->setCompleter(nullptr);
         w = c;
         break;
     }
@@ -88,10 +92,10 @@ QWidget *Controls::create(const ControlSpec &spec, QWidget *parent, const QRect 
         w = new QComboBox(parent);
         break;
     case K::Check:
-        w = new QCheckBox(spec.text, parent);
+        w = new WholeAreaCheckBox(spec.text, parent);
         break;
     case K::Radio:
-        w = new QRadioButton(spec.text, parent);
+        w = new WholeAreaRadioButton(spec.text, parent);
         break;
     case K::TextBox: {
         auto *t = new QPlainTextEdit(parent);

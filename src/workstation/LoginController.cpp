@@ -128,17 +128,48 @@ LoginController::Result LoginController::login(const QString &codeText, const QS
     }
     const Result r = openAndUpgrade(path);
     if (r == Result::Failed) {
-        const RecordStore::OpenError why = m_ws.examDatabase().openError();
-        m_prompt.message(kTitle,
-                         why == RecordStore::OpenError::Mismatched ? MismatchMessage
-                         : why == RecordStore::OpenError::DiskFull
-                             ? DiskFullMessage
-                             : QStringLiteral("数据库不正确！\r\n请点击新建按钮新建一个数据库，或点击浏览按钮指定本软件以前创建的数据库。"),
-                         UserPrompt::Icon::Information);
+        m_prompt.message(kTitle, openFailureMessage(m_ws.examDatabase().openError(), path), UserPrompt::Icon::Information);
     } else if (r == Result::LoggedIn && m_ws.examDatabase().isReadOnly()) {
         m_prompt.message(kTitle, ReadOnlyMessage, UserPrompt::Icon::Information);
     }
     return r;
+}
+
+QString LoginController::openFailureMessage(RecordStore::OpenError why, const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString companion = QDir::toNativeSeparators(RecordStore::companionPath(QFileInfo(path).absoluteFilePath()));
+    const QString wrong = QStringLiteral("数据库不正确！\r\n");
+    switch (why) {
+    case RecordStore::OpenError::Mismatched:
+        return MismatchMessage;
+    case RecordStore::OpenError::DiskFull:
+        return DiskFullMessage;
+    case RecordStore::OpenError::NameTooLong:
+        return wrong + QStringLiteral("数据库“%1”的文件名或路径太长（文件名不能超过243字节，完整路径不能超过511字节）。"
+                                      "请把数据库的两个文件（.edb 和 .edt）移到较短的路径下，或改用较短的文件名。")
+                           .arg(shown);
+    case RecordStore::OpenError::Locked:
+        return wrong + QStringLiteral("数据库文件“%1”正被另一个程序使用（可能另一个工作站已经打开了它）。"
+                                      "请关闭那个程序后再登录。")
+                           .arg(shown);
+    case RecordStore::OpenError::Missing:
+        // Only a database that is not there is one to make anew or look for.
+        if (QFileInfo(path).isFile())
+            return wrong + QStringLiteral("数据库的附属文件“%1”不存在。数据库由 .edb 和 .edt 两个文件组成，"
+                                          "请从备份中把附属文件复制回原位置后再登录。")
+                               .arg(companion);
+        break;
+    case RecordStore::OpenError::NotADatabase:
+        if (QFileInfo::exists(path))
+            return wrong + QStringLiteral("文件“%1”或其附属文件（.edt）不是本软件的数据库，或已不完整、损坏。"
+                                          "文件未被改动；请从备份中恢复该数据库的两个文件（.edb 和 .edt），或点击浏览按钮指定其他数据库。")
+                               .arg(shown);
+        break;
+    default:
+        break;
+    }
+    return wrong + QStringLiteral("请点击新建按钮新建一个数据库，或点击浏览按钮指定本软件以前创建的数据库。");
 }
 
 LoginController::Result LoginController::openAndUpgrade(const QString &path)
@@ -233,7 +264,8 @@ QString LoginController::createDatabase(const QString &chosenName, bool lowerCas
         return {};
     }
     m_ws.settings().databasePath = path;
-    m_ws.profile().write(QStringLiteral("sjk"), QStringLiteral("sjkdz"), path);
+    // A setting the file did not take is told by the profile's failure handler.
+    (void)m_ws.profile().write(QStringLiteral("sjk"), QStringLiteral("sjkdz"), path);
     return path;
 }
 
@@ -242,7 +274,7 @@ QString LoginController::chooseDatabase(const QString &chosenPath)
     if (chosenPath.isEmpty())
         return {};
     m_ws.settings().databasePath = chosenPath;
-    m_ws.profile().write(QStringLiteral("sjk"), QStringLiteral("sjkdz"), chosenPath);
+    (void)m_ws.profile().write(QStringLiteral("sjk"), QStringLiteral("sjkdz"), chosenPath);
     return chosenPath;
 }
 

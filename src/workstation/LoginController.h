@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordStore.h"
+
 #include <QObject>
 #include <QString>
 
@@ -65,6 +67,10 @@ public:
     static const QString ReadOnlyMessage;
     static const QString MismatchMessage;
     static const QString DiskFullMessage;
+    // Why the database at path did not open. Only a database that is not
+    // there is one the user is sent to make anew: for a file that is there,
+    // what is wrong with it.
+    static QString openFailureMessage(RecordStore::OpenError why, const QString &path);
 
 private:
     Result openAndUpgrade(const QString &path);

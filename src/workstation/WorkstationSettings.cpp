@@ -23,7 +23,8 @@ int clampRegion(Profile &profile, const QString &key, int defaultValue, int low,
     if (high >= 0 && v > high)
         v = high;
     if (QString::number(v) != stored)
-        profile.write(kSet, key, QString::number(v));
+        // A setting the file did not take is told by the profile's failure handler.
+        (void)profile.write(kSet, key, QString::number(v));
     return v;
 }
 

@@ -3,6 +3,8 @@
 // storage receiver storescp; what arrived is read back with dcmdump and
 // dcm2pdf.
 #include "DicomEcho.h"
+#include "PacsLink.h"
+#include "PacsObjectWriter.h"
 #include "PacsQueue.h"
 #include "PacsSender.h"
 #include "WorklistClient.h"
@@ -13,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -71,10 +74,21 @@ private slots:
     void restartSendsOnlyWhatIsLeft();
     void killedSenderResendsEachObjectOnce();
 
+    void sameNameSameTimeAreTwoExaminations();
+    void changedReportIsANewInstanceOfItsStudy();
+    void abortsAtStoreEndInFailureWithTheReason();
+    void passEndsAtTheFirstUnreachableAssociation();
+    void closingWithASilentArchiveTakesAboutASecond();
+    void oneOwnerClearsTheQueueFolder();
+    void unwrittenSendingRecordIsReported();
+    void objectsPassTheStandardsCheck();
+
 private:
     QProcess *startPeer(const QString &program, const QStringList &args, int port);
     DicomSettings settingsFor(int worklistPort, int pacsPort) const;
     QStringList received(const QString &folder) const;
+    // What arrived since `before`: SOP Instance UID -> the dump of the file.
+    QHash<QString, QString> arrivedSince(const QStringList &before) const;
 
     QTemporaryDir m_dir;
     QList<QProcess *> m_peers;
@@ -107,6 +121,19 @@ DicomSettings TestDicomLink::settingsFor(int worklistPort, int pacsPort) const
 QStringList TestDicomLink::received(const QString &folder) const
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+QHash<QString, QString> TestDicomLink::arrivedSince(const QStringList &before) const
+{
+    QHash<QString, QString> out;
+    for (const QString &file : received(m_pacsFolder)) {
+        if (before.contains(file))
+            continue;
+        const QString dump = run(QStringLiteral("dcmdump"), {QStringLiteral("+U8"), QDir(m_pacsFolder).filePath(file)});
+        static const QRegularExpression sop(QStringLiteral("\\(0008,0018\\) UI \\[([0-9.]+)\\]"));
+        out.insert(sop.match(dump).captured(1), dump);
+    }
+    return out;
 }
 
 void TestDicomLink::initTestCase()
@@ -143,6 +170,15 @@ void TestDicomLink::initTestCase()
         iso2022.replace(QLatin1Char('[') + QString(text).remove(QLatin1Char('[')).remove(QLatin1Char(']')) + QLatin1Char(']'),
                         QStringLiteral("[\x1b$)A") + QString(text).remove(QLatin1Char('[')).remove(QLatin1Char(']')) + QLatin1Char(']'));
     writeWorklistFile(lists, QStringLiteral("iso2022"), iso2022, "GB18030");
+    // GB18030 bytes with no character set said: no wrong characters.
+    writeWorklistFile(lists, QStringLiteral("nocharset"), worklistDump(QString(), QStringLiteral("周九"), QStringLiteral("19900101"),
+                                                                        m_today, QStringLiteral("140000"), QStringLiteral("8")),
+                      "GB18030");
+    // UTF-8 with the ISO 2022 designations left in, as some archives answer.
+    writeWorklistFile(lists, QStringLiteral("escapes"), worklistDump(QStringLiteral("ISO_IR 192"), QStringLiteral("\x1b$)A刘\x1b$)A芳"),
+                                                                      QStringLiteral("19900101"), m_today, QStringLiteral("150000"),
+                                                                      QStringLiteral("9")),
+                      "UTF-8");
     writeWorklistFile(lists, QStringLiteral("tomorrow"), worklistDump(QStringLiteral("ISO_IR 192"), QStringLiteral("孙八"),
                                                                        QStringLiteral("19900101"), tomorrow, QStringLiteral("080000"), QStringLiteral("5")),
                       "UTF-8");
@@ -227,7 +263,17 @@ void TestDicomLink::worklistAnswersInEveryCharacterSet()
     for (const WorklistItem &item : answer.items)
         names << item.name;
     // Ordered by the scheduled time; tomorrow's procedure is not today's.
-    QCOMPARE(names, QStringList({"王小明", "张三", "赵六", "（姓名无法识别）", "李四"}));
+    QCOMPARE(names, QStringList({"王小明", "张三", "赵六", "（姓名无法识别）", "李四", "（姓名无法识别）", "刘芳"}));
+    for (const WorklistItem &item : answer.items) {
+        for (const QString &text : {item.name, item.department, item.referringPhysician, item.procedure}) {
+            for (QChar c : text)
+                QVERIFY2(c.unicode() >= 0x20, qPrintable(item.name));
+        }
+    }
+    // Undeclared GB18030: said so, nothing guessed.
+    QVERIFY2(answer.items.at(5).problems.join(QString()).contains(QStringLiteral("未声明字符集")),
+             qPrintable(answer.items.at(5).problems.join(QLatin1Char(';'))));
+    QCOMPARE(answer.items.at(6).department, QStringLiteral("外科"));
     const WorklistItem &gb = answer.items.at(1);
     QCOMPARE(gb.sex, QStringLiteral("女"));
     QCOMPARE(gb.birthDate, QDate(1980, 1, 15));
@@ -462,15 +508,12 @@ void TestDicomLink::restartSendsOnlyWhatIsLeft()
     PacsQueue::Job job = queue.jobs().first();
     job.objects[0].sent = true;
     QVERIFY(queue.save(job));
-    // A folder half-built when the program was killed is cleared away.
-    QVERIFY(QDir().mkpath(QDir(queueFolder).filePath(QStringLiteral(".new-half"))));
 
     const QStringList before = received(m_pacsFolder);
     PacsSender sender(queueFolder, settingsFor(m_worklistPort, m_pacsPort));
     sender.start();
     QTRY_VERIFY(queue.jobs().isEmpty());
     QCOMPARE(queue.findJob(job.examKey)->state, PacsQueue::State::Sent);
-    QVERIFY(!QDir(queueFolder).exists(QStringLiteral(".new-half")));
     QStringList arrived = received(m_pacsFolder);
     for (const QString &f : before)
         arrived.removeAll(f);
@@ -548,6 +591,238 @@ void TestDicomLink::killedSenderResendsEachObjectOnce()
     QVERIFY(repeats <= kills);
     if (repeats > 0)
         qWarning("%d of %d objects sent again after %d kills", repeats, int(uids.size()), kills);
+}
+
+void TestDicomLink::sameNameSameTimeAreTwoExaminations()
+{
+    // Two patients of one name at one minute, each from the worklist, and
+    // the first one's corrected report filed again: three examinations,
+    // each in its own study with its own instances.
+    const QString queueFolder = m_dir.filePath(QStringLiteral("queue-twins"));
+    PacsQueue queue(queueFolder);
+    PacsExamination first = sampleExam();
+    first.name = QStringLiteral("王小明");
+    first.examUid = QStringLiteral("exam-first");
+    first.contentDigest = "first";
+    first.patientId = QStringLiteral("P001");
+    first.studyInstanceUid = QStringLiteral("1.2.826.0.1.3680043.2.1545.19");
+    PacsExamination second = first;
+    second.examUid = QStringLiteral("exam-second");
+    second.patientId = QStringLiteral("P002");
+    second.studyInstanceUid = QStringLiteral("1.2.826.0.1.3680043.2.1545.12");
+    PacsExamination again = first;
+    again.examUid = QStringLiteral("exam-again");
+    QString error;
+    const QStringList before = received(m_pacsFolder);
+    for (const PacsExamination *exam : {&first, &second, &again})
+        QVERIFY2(queue.enqueue(*exam, QStringLiteral("QCWS"), &error), qPrintable(error));
+    PacsSender sender(queueFolder, settingsFor(m_worklistPort, m_pacsPort));
+    sender.drainOnce();
+    QVERIFY(queue.jobs().isEmpty());
+    const QHash<QString, QString> arrived = arrivedSince(before);
+    QCOMPARE(arrived.size(), 6);
+    QHash<QString, int> perStudy;
+    for (const QString &dump : arrived) {
+        const bool ofSecond = dump.contains(QStringLiteral("(0010,0020) LO [P002]"));
+        QCOMPARE(dump.contains(QStringLiteral("(0020,000d) UI [1.2.826.0.1.3680043.2.1545.12]")), ofSecond);
+        ++perStudy[ofSecond ? QStringLiteral("second") : QStringLiteral("first")];
+    }
+    QCOMPARE(perStudy.value(QStringLiteral("second")), 2);
+    QCOMPARE(perStudy.value(QStringLiteral("first")), 4);
+    QCOMPARE(queue.statesByExamKey().value(QStringLiteral("exam-second")), PacsQueue::State::Sent);
+}
+
+void TestDicomLink::changedReportIsANewInstanceOfItsStudy()
+{
+    const QString queueFolder = m_dir.filePath(QStringLiteral("queue-changed"));
+    PacsQueue queue(queueFolder);
+    PacsExamination exam = sampleExam();
+    exam.examUid = QStringLiteral("exam-changed");
+    exam.contentDigest = "v1";
+    QString error;
+    QVERIFY(queue.enqueue(exam, QStringLiteral("QCWS"), &error));
+    // The same content again while it waits: it goes once.
+    QVERIFY(queue.enqueue(exam, QStringLiteral("QCWS"), &error));
+    QCOMPARE(queue.jobs().size(), 1);
+    const PacsQueue::Job v1 = queue.jobs().first();
+    // Changed while the first still waits: a job of its own, the first kept.
+    exam.contentDigest = "v2";
+    QVERIFY(queue.enqueue(exam, QStringLiteral("QCWS"), &error));
+    const QList<PacsQueue::Job> both = queue.jobs();
+    QCOMPARE(both.size(), 2);
+    QCOMPARE(both.at(0).id, v1.id);
+    QCOMPARE(both.at(0).ids.documentInstanceUid, v1.ids.documentInstanceUid);
+    const PacsQueue::Job v2 = both.at(1);
+    QCOMPARE(v2.ids.studyInstanceUid, v1.ids.studyInstanceUid);
+    QCOMPARE(v2.ids.documentSeriesUid, v1.ids.documentSeriesUid);
+    QVERIFY(v2.ids.documentInstanceUid != v1.ids.documentInstanceUid);
+    QVERIFY(v2.ids.imageInstanceUid != v1.ids.imageInstanceUid);
+    QCOMPARE(v2.ids.instanceNumber, 2);
+
+    const QStringList before = received(m_pacsFolder);
+    PacsSender sender(queueFolder, settingsFor(m_worklistPort, m_pacsPort));
+    sender.drainOnce();
+    const QHash<QString, QString> arrived = arrivedSince(before);
+    QCOMPARE(arrived.size(), 4);
+    QVERIFY(arrived.value(v1.ids.documentInstanceUid).contains(QStringLiteral("(0020,0013) IS [1]")));
+    QVERIFY(arrived.value(v2.ids.documentInstanceUid).contains(QStringLiteral("(0020,0013) IS [2]")));
+    // Sent again on demand with the content it has now: the same instances
+    // as the last sending; with other content it is no resend.
+    QVERIFY(!queue.resend(exam.examUid, "v3"));
+    QVERIFY(queue.enqueue(exam, QStringLiteral("QCWS"), &error));
+    QCOMPARE(queue.jobs().first().ids.documentInstanceUid, v2.ids.documentInstanceUid);
+}
+
+void TestDicomLink::abortsAtStoreEndInFailureWithTheReason()
+{
+    // An archive that accepts the association and aborts during every C-STORE.
+    const int port = freePort();
+    const QString folder = m_dir.filePath(QStringLiteral("aborting"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(startPeer(QStringLiteral("storescp"), {QStringLiteral("-aet"), QStringLiteral("ARCHIVE"), QStringLiteral("--abort-during"),
+                                                   QStringLiteral("-od"), folder, QString::number(port)}, port));
+    const QString queueFolder = m_dir.filePath(QStringLiteral("queue-aborted"));
+    PacsQueue queue(queueFolder);
+    QString error;
+    QVERIFY(queue.enqueue(sampleExam(), QStringLiteral("QCWS"), &error));
+    PacsSender sender(queueFolder, settingsFor(m_worklistPort, port));
+    QSignalSpy spy(&sender, &PacsSender::jobChanged);
+    for (int i = 1; i <= PacsSender::kAbortsBeforeFailure; ++i) {
+        PacsQueue::Job job = queue.jobs().first();
+        QCOMPARE(job.state, PacsQueue::State::Pending);
+        job.nextAttempt = QDateTime::currentDateTimeUtc().addSecs(-1);
+        QVERIFY(queue.save(job));
+        sender.drainOnce();
+        QCOMPARE(queue.jobs().first().aborts, i);
+    }
+    const PacsQueue::Job job = queue.jobs().first();
+    QCOMPARE(job.state, PacsQueue::State::Failed);
+    QVERIFY2(job.lastError.contains(QStringLiteral("中断")) && job.lastError.contains(QStringLiteral("QCWS")), qPrintable(job.lastError));
+    QCOMPARE(spy.last().at(1).toInt(), int(PacsQueue::State::Failed));
+    QCOMPARE(spy.last().at(2).toString(), job.lastError);
+}
+
+void TestDicomLink::passEndsAtTheFirstUnreachableAssociation()
+{
+    const QString queueFolder = m_dir.filePath(QStringLiteral("queue-pass"));
+    PacsQueue queue(queueFolder);
+    QString error;
+    for (int i = 0; i < 3; ++i) {
+        PacsExamination exam = sampleExam();
+        exam.examUid = QStringLiteral("pass-%1").arg(i);
+        QVERIFY(queue.enqueue(exam, QStringLiteral("QCWS"), &error));
+    }
+    PacsSender sender(queueFolder, settingsFor(m_worklistPort, freePort()));
+    sender.drainOnce();
+    QList<int> attempts;
+    for (const PacsQueue::Job &job : queue.jobs())
+        attempts << job.attempts;
+    QCOMPARE(attempts, QList<int>({1, 0, 0}));
+}
+
+void TestDicomLink::closingWithASilentArchiveTakesAboutASecond()
+{
+    // An archive that takes the TCP connection and never answers.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    const QString queueFolder = m_dir.filePath(QStringLiteral("queue-silent"));
+    {
+        PacsQueue queue(queueFolder);
+        QString error;
+        for (int i = 0; i < 3; ++i) {
+            PacsExamination exam = sampleExam();
+            exam.examUid = QStringLiteral("silent-%1").arg(i);
+            QVERIFY(queue.enqueue(exam, QStringLiteral("QCWS"), &error));
+        }
+    }
+    auto *link = new PacsLink(queueFolder, settingsFor(m_worklistPort, silent.serverPort()));
+    QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 10000);
+    QElapsedTimer clock;
+    clock.start();
+    delete link;
+    const qint64 waited = clock.elapsed();
+    qInfo("closing with a silent archive and 3 jobs left: %lld ms", waited);
+    QVERIFY2(waited < 2000, qPrintable(QString::number(waited)));
+    // Nothing was lost: all three wait for the next start.
+    PacsQueue queue(queueFolder);
+    QCOMPARE(queue.jobs().size(), 3);
+    for (const PacsQueue::Job &job : queue.jobs())
+        QCOMPARE(job.state, PacsQueue::State::Pending);
+}
+
+void TestDicomLink::oneOwnerClearsTheQueueFolder()
+{
+    // A job being built by the window while the sender starts is left alone;
+    // the link clears what a kill left before its sender starts.
+    const QString queueFolder = m_dir.filePath(QStringLiteral("queue-owner"));
+    const QString building = QDir(queueFolder).filePath(QStringLiteral(".new-building"));
+    QVERIFY(QDir().mkpath(building));
+    PacsSender sender(queueFolder, settingsFor(m_worklistPort, m_pacsPort));
+    sender.start();
+    QTest::qWait(200);
+    QVERIFY(QDir(building).exists());
+    {
+        PacsLink link(queueFolder, settingsFor(m_worklistPort, m_pacsPort));
+        QVERIFY(!QDir(building).exists());
+    }
+}
+
+void TestDicomLink::unwrittenSendingRecordIsReported()
+{
+    // The archive took everything, but the note of it cannot be written
+    // ("sent" is a file where the folder should be): said, and finished
+    // later without sending again.
+    const QString queueFolder = m_dir.filePath(QStringLiteral("queue-unwritten"));
+    PacsQueue queue(queueFolder);
+    QString error;
+    PacsExamination exam = sampleExam();
+    exam.examUid = QStringLiteral("unwritten");
+    QVERIFY(queue.enqueue(exam, QStringLiteral("QCWS"), &error));
+    QFile blocker(QDir(queueFolder).filePath(QStringLiteral("sent")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QStringList before = received(m_pacsFolder);
+    {
+        PacsSender sender(queueFolder, settingsFor(m_worklistPort, m_pacsPort));
+        QSignalSpy spy(&sender, &PacsSender::jobChanged);
+        sender.drainOnce();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.first().at(1).toInt(), int(PacsQueue::State::Pending));
+        QVERIFY2(spy.first().at(2).toString().contains(QStringLiteral("无法")), qPrintable(spy.first().at(2).toString()));
+        // Held back: not finished again at once.
+        sender.drainOnce();
+        QCOMPARE(spy.count(), 1);
+    }
+    QCOMPARE(arrivedSince(before).size(), 2);
+    QVERIFY(QFile::remove(blocker.fileName()));
+    PacsSender sender(queueFolder, settingsFor(m_worklistPort, m_pacsPort));
+    sender.drainOnce();
+    QCOMPARE(queue.statesByExamKey().value(exam.examUid), PacsQueue::State::Sent);
+    QCOMPARE(arrivedSince(before).size(), 2);
+}
+
+void TestDicomLink::objectsPassTheStandardsCheck()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dciodvfy")).isEmpty())
+        QFAIL("dciodvfy (dicom3tools) is missing");
+    PacsExamination exam = sampleExam();
+    exam.studyInstanceUid = newDicomUid();
+    exam.accessionNumber = QStringLiteral("ACC1");
+    const PacsIdentities ids = newPacsIdentities(exam.studyInstanceUid);
+    const QString report = m_dir.filePath(QStringLiteral("check-report.dcm"));
+    const QString picture = m_dir.filePath(QStringLiteral("check-picture.dcm"));
+    QString error;
+    QVERIFY2(PacsObjectWriter::writeReportDocument(report, exam, ids, QStringLiteral("QCWS"), &error), qPrintable(error));
+    QVERIFY2(PacsObjectWriter::writePictureImage(picture, exam, ids, QStringLiteral("QCWS"), &error), qPrintable(error));
+    for (const QString &file : {report, picture}) {
+        const QString out = run(QStringLiteral("dciodvfy"), {file});
+        QStringList errors;
+        for (const QString &line : out.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("Error")))
+                errors << line;
+        }
+        QVERIFY2(errors.isEmpty(), qPrintable(file + QLatin1Char('\n') + out));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDicomLink)

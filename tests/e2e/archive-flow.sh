@@ -38,7 +38,7 @@ start() {
   win=$(find_window '晴川超声工作站 V4.3' 300)
   [ -n "$win" ] || fail "no main window"
   eval "$(xdotool getwindowgeometry --shell "$win")"
-  sleep 1.5
+  wait_for "the login page is not drawn" 100 settled
 }
 stop() {
   kill -TERM "$pid"
@@ -79,9 +79,9 @@ xdotool type --delay 20 "$work/victim.edb"
 xdotool key Return
 appears 询问 "新建 over victim.edb typed with its suffix"
 xdotool key Tab space                                   # 是
-sleep 1
+appears 是否设置软件登录密码 "the new database made"
 xdotool key Return                                      # "是否设置软件登录密码": 不设登录密码
-sleep 0.7
+gone 是否设置软件登录密码 "不设登录密码"
 [ "$(exams "$victim")" = 0 ] || fail "是 did not replace victim.edb"
 ls "$work" | grep -q -e '\.replaced' -e '\.creating' && fail "work files left beside the database"
 stop
@@ -94,7 +94,7 @@ printf '[sjk]\r\nsjkdz=%s\r\n' "$db" > "$acc/set.dll"
 export QCWS_PRINT_TO_PDF="$work/report.pdf"
 start
 click 1150 700                                          # 登录 (no password set)
-sleep 1
+wait_for "the login did not open the database" 300 holds_database "$db"
 click 124 17                                            # the 记录 tab
 # Children of a page stand at their layout position + (4, 4) in the window;
 # tree rows are 20 pixels high.
@@ -122,8 +122,8 @@ click $((4 + 10 + 45)) $((4 + 716 + 14))               # 打印报告
 appears 询问 "printing unsaved edits"
 xdotool key Return                                      # 是: save first
 gone 询问 "save before printing"
-for _ in $(seq 50); do [ -s "$QCWS_PRINT_TO_PDF" ] && break; sleep 0.2; done
-sleep 1
+# The page is in the PDF once the writer has closed it.
+wait_for "打印报告 printed nothing" 300 eval 'pdftotext "$QCWS_PRINT_TO_PDF" /dev/null 2>/dev/null'
 stop
 
 [ "$(exams "$db")" = 2 ] || fail "删除此项: $(exams "$db") examinations left, expected 2"

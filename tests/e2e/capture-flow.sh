@@ -23,19 +23,27 @@ pid=$!
 win=$(xdotool search --sync --onlyvisible --name '晴川超声工作站 V4.3' | head -1)
 [ -n "$win" ] || fail "no main window"
 eval "$(xdotool getwindowgeometry --shell "$win")"
-sleep 1.5
+wait_for "the login page is not drawn" 100 settled
 
-click 1150 700                       # 登录 (no password set)
-sleep 1
-xdotool key F4                       # a still from the running video
-sleep 1.5
-ls "$HOME"/Desktop/超声检查图片/*.bmp >/dev/null 2>&1 || fail "F4 made no still"
+at 1150 700; xdotool click 1         # 登录 (no password set)
+wait_for "the login did not open the database" 300 holds_database "$db"
+# F4 once the video runs: a still in the desktop folder.
+stills="$HOME/Desktop/超声检查图片/*.bmp"
+for _ in $(seq 20); do
+  xdotool key F4                     # a still from the running video
+  for _ in $(seq 20); do file_there "$stills" && break; sleep 0.1; done
+  file_there "$stills" && break
+done
+file_there "$stills" || fail "F4 made no still"
+# The thumbnail is drawn in the list once the still is there.
+edt_before=$(stat -c %s:%Y "$work/exams.edt")
 at 700 712                           # the first thumbnail of the list
 xdotool mousedown 1; sleep 0.2
-at 760 400; at 800 160               # onto the left of the report picture
-xdotool mouseup 1; sleep 0.5
+at 760 400; sleep 0.1; at 800 160    # onto the left of the report picture
+xdotool mouseup 1
 click 1023 298                       # 记录备案
-sleep 1
+# Filed: the companion file, which takes the picture, has changed.
+wait_for "记录备案 wrote nothing" 300 eval '[ "$(stat -c %s:%Y "$work/exams.edt")" != "$edt_before" ]'
 import -window root "$shots/capture-flow.png" 2>/dev/null
 kill -TERM $pid
 wait $pid || fail "exit code $? after SIGTERM"

@@ -36,7 +36,49 @@ install_program() {
   export HOME="$root/home" TMPDIR="$root/home" XDG_RUNTIME_DIR="$root/home/run"
 }
 
+# wait_for what tries command...: the command again every 0.1 s until it
+# succeeds, at most tries times; the test fails, saying what, when it never does.
+wait_for() {
+  local what=$1 tries=$2
+  shift 2
+  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+  fail "$what"
+}
+
+# A digest of what window $win (the main window) shows now.
+window_image() { import -window "$win" rgb:- 2>/dev/null | md5sum; }
+# changed digest: the window no longer shows the picture of that digest.
+changed() { [ "$(window_image)" != "$1" ]; }
+# settled: the window shows the same picture twice in a row, 0.1 s apart:
+# what a click or a key started is drawn. False after 5 s of changes
+# (running video never settles).
+settled() {
+  local a b
+  a=$(window_image)
+  for _ in $(seq 50); do
+    sleep 0.1
+    b=$(window_image)
+    [ "$a" = "$b" ] && return 0
+    a=$b
+  done
+  return 1
+}
+# holds_database db: the program has the database open - exclusively, so
+# the sqlite3 shell cannot read it.
+holds_database() { ! sqlite3 "$1" 'SELECT count(*) FROM 记录' >/dev/null 2>&1; }
+# file_there glob: some file matches.
+file_there() { compgen -G "$1" >/dev/null; }
+
 # Pointer positions relative to the main window's corner (X, Y from
-# xdotool getwindowgeometry --shell).
-at() { xdotool mousemove $((X + $1)) $((Y + $2)); sleep 0.2; }
-click() { at "$1" "$2"; xdotool click "${3:-1}"; sleep 0.5; }
+# xdotool getwindowgeometry --shell). A click waits until the window shows
+# its effect: it changes (within 2 s: a click on a control that draws
+# nothing new waits that long) and then settles.
+at() { xdotool mousemove $((X + $1)) $((Y + $2)); }
+click() {
+  local before
+  at "$1" "$2"
+  before=$(window_image)
+  xdotool click "${3:-1}"
+  for _ in $(seq 20); do changed "$before" && break; sleep 0.1; done
+  settled || true
+}

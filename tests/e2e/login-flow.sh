@@ -29,24 +29,25 @@ run_layout() {
   eval "$(xdotool getwindowgeometry --shell "$win")"
   if [ "$layout" = small ]; then [ "$WIDTH" = 996 ] || fail "small layout is $WIDTH wide"; fi
   if [ "$layout" = large ]; then [ "$WIDTH" = 1266 ] || fail "large layout is $WIDTH wide"; fi
-  sleep 1
+  wait_for "$layout: the login page is not drawn" 100 settled
   import -window root "$shots/real-$layout-login.png" 2>/dev/null
 
   xdotool mousemove $((X + new_x)) $((Y + new_y)) click 1
-  sleep 1.5
+  wait_for "$layout: no file dialog after 新建" 100 eval 'xdotool search --onlyvisible --name "^新建数据库\$" >/dev/null'
   xdotool type --delay 20 "$root/NewExams"
   xdotool key Return
-  sleep 1
-  xdotool key Return            # "是否设置软件登录密码": 确定 with 不设登录密码
-  sleep 0.7
   local db="$root/newexams.edb"
   [ "$layout" = small ] && db="$root/NewExams.edb"
-  [ -f "$db" ] || fail "$layout: 新建 made no $db"
+  wait_for "$layout: 新建 made no $db" 100 test -f "$db"
+  # "是否设置软件登录密码": 确定 with 不设登录密码, once the question is there.
+  wait_for "$layout: the password question did not come" 100 eval 'xdotool search --onlyvisible --name "^是否设置软件登录密码\$" >/dev/null'
+  xdotool key Return
+  wait_for "$layout: the password question stays" 100 eval '! xdotool search --onlyvisible --name "^是否设置软件登录密码\$" >/dev/null'
   sqlite3 "$db" 'SELECT count(*) FROM 记录' >/dev/null 2>&1 || fail "$layout: database held before the login"
   xdotool mousemove $((X + login_x)) $((Y + login_y)) click 1
-  sleep 1
   # Logged in: the program holds the database exclusively.
-  ! sqlite3 "$db" 'SELECT count(*) FROM 记录' >/dev/null 2>&1 || fail "$layout: the login did not open the database"
+  wait_for "$layout: the login did not open the database" 300 holds_database "$db"
+  settled
   import -window root "$shots/real-$layout-loggedin.png" 2>/dev/null
   kill -TERM $pid
   wait $pid || fail "$layout: exit code $?"

@@ -8,6 +8,7 @@
 #include "ScriptedUserPrompt.h"
 #include "Workstation.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QListWidget>
 #include <QProcess>
@@ -67,7 +68,9 @@ private slots:
         QVERIFY(page->isVideoRunning());
 
         page->takeStill();
-        QTest::qWait(1100);   // another second, another file
+        const qint64 firstSecond = QDateTime::currentSecsSinceEpoch();
+        // Stills are named by the second: the next one once a new second has begun.
+        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentSecsSinceEpoch() > firstSecond, 5000);
         page->takeStill();
         auto *list = controls.get<QListWidget>(QStringLiteral("截图超级列表框"));
         QCOMPARE(list->count(), 2);

@@ -62,13 +62,14 @@ private slots:
         tabs->setCurrentIndex(1);
         tree->expand(tree->model()->index(0, 0));
         tree->setCurrentIndex(tree->model()->index(0, 0, tree->model()->index(0, 0)));
-        QTest::qWait(100);
+        // Shown: the page is up and the chosen template's text is in its box.
+        QTRY_VERIFY(tabs->widget(1)->isVisible() && !page->templates().tree()->visualRect(tree->currentIndex()).isEmpty());
         checkPage(tabs->widget(1));
         QVERIFY(f.window->grab().save(shots + QStringLiteral("/large-personal-templates.png")));
         tabs->setCurrentIndex(2);
-        QTest::qWait(50);
+        QTRY_VERIFY(tabs->widget(2)->isVisible());
         page->notes().tree()->setCurrentIndex(page->notes().tree()->model()->index(0, 0));
-        QTest::qWait(100);
+        QTRY_VERIFY(!page->notes().tree()->visualRect(page->notes().tree()->currentIndex()).isEmpty());
         checkPage(tabs->widget(2));
         QVERIFY(f.window->grab().save(shots + QStringLiteral("/large-personal-notes.png")));
 
@@ -80,10 +81,10 @@ private slots:
         QCOMPARE(w->size(), QSize(923, 375));
         auto *windowTabs = w->findChild<QTabWidget *>(QStringLiteral("窗高级选择夹"));
         windowTabs->setCurrentIndex(1);
-        QTest::qWait(50);
+        QTRY_VERIFY(windowTabs->widget(1)->isVisible());
         checkPage(windowTabs->widget(1));
         windowTabs->setCurrentIndex(0);
-        QTest::qWait(50);
+        QTRY_VERIFY(windowTabs->widget(0)->isVisible());
         checkPage(windowTabs->widget(0));
         TemplatePane &pane = w->view().templates();
         QTreeView *wtree = pane.tree();
@@ -99,7 +100,7 @@ private slots:
         QCOMPARE(wtree->currentIndex(), target);
         const QPoint mouse = wtree->viewport()->mapToGlobal(at);
         QCOMPARE(pane.treeMenu()->pos(), PersonalPane::menuPlace(wtree->mapToGlobal(QPoint()).y(), mouse));
-        QTest::qWait(100);
+        QVERIFY(QTest::qWaitForWindowExposed(pane.treeMenu()));
         QVERIFY(w->grab().save(shots + QStringLiteral("/personal-window.png")));
         pane.treeMenu()->close();
     }

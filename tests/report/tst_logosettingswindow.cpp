@@ -1,6 +1,7 @@
 #include "LogoSettingsWindow.h"
 #include "ReportLogo.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,9 +15,10 @@ namespace {
 struct RecordingWriter : LogoSettingsWriter
 {
     QMap<QString, QString> values; // "section/key" → value
-    void write(const QString &section, const QString &key, const QString &value) override
+    bool write(const QString &section, const QString &key, const QString &value) override
     {
         values[section + u'/' + key] = value;
+        return true;
     }
 };
 
@@ -171,6 +173,44 @@ private slots:
         QTest::mouseClick(window.findChild<QRadioButton *>(QStringLiteral("自选标志单选框")), Qt::LeftButton);
         QCOMPARE(writer.values.value(QStringLiteral("BZTP/bztp")), QStringLiteral("自选"));
         QCOMPARE(window.logoImage().size(), QSize(40, 40));
+    }
+
+    // A picture that cannot be read or copied leaves the logo as it was: no
+    // switch to 自选 over a missing or half-written file, and the user is told.
+    void customLogoNotTaken_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("picture missing") << "missing.jpg" << "标志图片.bmp";
+        QTest::newRow("picture is a folder") << "folder" << "标志图片.bmp";
+        QTest::newRow("target folder missing") << "chosen.jpg" << "nowhere/标志图片.bmp";
+    }
+    void customLogoNotTaken()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, target);
+        QImage picture(40, 40, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(m_dir.filePath(QStringLiteral("chosen.jpg")), "JPEG"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("folder"));
+        const QString path = m_dir.filePath(chosen);
+
+        RecordingWriter writer;
+        LogoSettingsWindow window(LogoSettings{LogoKind::BuiltIn}, m_dir.filePath(target), writer, [&] { return path; });
+        QStringList told;
+        int changed = 0;
+        connect(&window, &LogoSettingsWindow::logoNotTaken, this, [&](const QString &m) { told << m; });
+        connect(&window, &LogoSettingsWindow::logoChanged, this, [&] { ++changed; });
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("浏览标志")), Qt::LeftButton);
+
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told.first().startsWith(QStringLiteral("自选标志未能使用")));
+        QCOMPARE(changed, 0);
+        QVERIFY(writer.values.isEmpty());
+        QVERIFY(!QFile::exists(m_dir.filePath(target)));
+        QVERIFY(window.findChild<QRadioButton *>(QStringLiteral("默认标志单选框"))->isChecked());
+        QVERIFY(!window.findChild<QRadioButton *>(QStringLiteral("自选标志单选框"))->isChecked());
+        QCOMPARE(window.settings().kind, LogoKind::BuiltIn);
     }
 
     void builtInLogoIsThere()

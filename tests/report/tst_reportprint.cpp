@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -455,6 +456,25 @@ private slots:
         qunsetenv(ReportPrinter::kPdfVariable);
         QCOMPARE(results, (QList<ReportPrinter::Result>{ReportPrinter::Result::Printed, ReportPrinter::Result::Printed}));
         QCOMPARE(readBack(pdf, ReportPaper::Sixteenmo).count, 1);
+    }
+
+    // The result comes back on the widget thread, and a receiver destroyed
+    // after the job ended but before the result is delivered hears nothing.
+    void resultArrivesOnTheWidgetThread()
+    {
+        qputenv(ReportPrinter::kPdfVariable, m_dir.filePath(QStringLiteral("guard.pdf")).toLocal8Bit());
+        auto *gone = new QObject;
+        QObject kept;
+        bool goneCalled = false;
+        QThread *keptThread = nullptr;
+        ReportPrinter::start(sample(), gone, [&](ReportPrinter::Result) { goneCalled = true; });
+        ReportPrinter::start(sample(), &kept, [&](ReportPrinter::Result) { keptThread = QThread::currentThread(); });
+        ReportPrinter::waitForJobs();
+        delete gone;
+        QTRY_VERIFY_WITH_TIMEOUT(keptThread != nullptr, 30000);
+        qunsetenv(ReportPrinter::kPdfVariable);
+        QCOMPARE(keptThread, QCoreApplication::instance()->thread());
+        QVERIFY(!goneCalled);
     }
 
     void noPrinterIsReported()

@@ -6,6 +6,8 @@
 #include "SettingsLists.h"
 #include "WorkstationSettings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +58,8 @@ private slots:
     void referringDoctors();
     void titleAndMark();
     void flagsAndSizes();
+    void unwritableFileIsReported_data();
+    void unwritableFileIsReported();
 };
 
 void TestSettingsModels::examiningDoctors_data()
@@ -192,42 +196,46 @@ void TestSettingsModels::titleAndMark()
 {
     Fixture f;
     QCOMPARE(f.settings.reportTitle(), QStringLiteral("XX医院超声影像报告单"));
-    QVERIFY(f.options.setTitle(QStringLiteral(" 晴川市人民医院 超声影像报告单")));
+    const auto title = f.options.setTitle(QStringLiteral(" 晴川市人民医院 超声影像报告单"));
+    QVERIFY(title.written && title.set);
     QCOMPARE(f.settings.reportTitle(), QStringLiteral("晴川市人民医院超声影像报告单"));
     QCOMPARE(f.profile.read(QStringLiteral("set"), QStringLiteral("bgdbt")), QStringLiteral("晴川市人民医院超声影像报告单"));
     QCOMPARE(f.reloaded().reportTitle(), QStringLiteral("晴川市人民医院超声影像报告单"));
 
     // Cleared: the bare title for this run, the default again at the next start.
-    QVERIFY(!f.options.setTitle(QStringLiteral("\u3000 ")));
+    const auto cleared = f.options.setTitle(QStringLiteral("\u3000 "));
+    QVERIFY(cleared.written && !cleared.set);
     QCOMPARE(f.settings.reportTitle(), QStringLiteral("超声影像报告单"));
     QCOMPARE(f.profile.read(QStringLiteral("set"), QStringLiteral("bgdbt"), QStringLiteral("unset")), QString());
     QCOMPARE(f.reloaded().reportTitle(), QStringLiteral("XX医院超声影像报告单"));
 
-    QVERIFY(f.options.setMark(QStringLiteral("互 认")));
+    const auto mark = f.options.setMark(QStringLiteral("互 认"));
+    QVERIFY(mark.written && mark.set);
     QCOMPARE(f.settings.mark, QStringLiteral("互认"));
     QCOMPARE(f.reloaded().mark, QStringLiteral("互认"));
-    QVERIFY(!f.options.setMark(QString()));
+    const auto unmarked = f.options.setMark(QString());
+    QVERIFY(unmarked.written && !unmarked.set);
     QCOMPARE(f.reloaded().mark, QString());
 }
 
 void TestSettingsModels::flagsAndSizes()
 {
     Fixture f;
-    f.options.setColourReport(false);
+    QVERIFY(f.options.setColourReport(false));
     QCOMPARE(f.profile.read(QStringLiteral("set"), QStringLiteral("bgdlx")), QStringLiteral("1"));
     QVERIFY(!f.reloaded().colourReport);
-    f.options.setColourReport(true);
+    QVERIFY(f.options.setColourReport(true));
     QCOMPARE(f.profile.read(QStringLiteral("set"), QStringLiteral("bgdlx"), QStringLiteral("unset")), QString());
     QVERIFY(f.reloaded().colourReport);
 
-    f.options.setReviewLine(true);
+    QVERIFY(f.options.setReviewLine(true));
     QCOMPARE(f.profile.read(QStringLiteral("set"), QStringLiteral("qybgsh")), QStringLiteral("真"));
-    f.options.setReviewLine(false);
+    QVERIFY(f.options.setReviewLine(false));
     QVERIFY(!f.reloaded().reviewLine);
 
-    f.options.setTemplateButtonShown(true);
+    QVERIFY(f.options.setTemplateButtonShown(true));
     QCOMPARE(f.reloaded().templateButton, QStringLiteral("显示"));
-    f.options.setTemplateButtonShown(false);
+    QVERIFY(f.options.setTemplateButtonShown(false));
     QCOMPARE(f.reloaded().templateButton, QStringLiteral("默认"));
 
     const int sizes[] = {9, 10, 11, 12, 14};
@@ -236,9 +244,55 @@ void TestSettingsModels::flagsAndSizes()
         QCOMPARE(ReportOptions::fontSizeIndex(sizes[i]), i);
     }
     QCOMPARE(ReportOptions::fontSizeIndex(13), -1);
-    f.options.setReportFontSize(14);
+    QVERIFY(f.options.setReportFontSize(14));
     QCOMPARE(f.profile.read(QStringLiteral("set"), QStringLiteral("ztdx")), QStringLiteral("14"));
     QCOMPARE(f.reloaded().reportFontSize, 14);
+}
+
+// A settings file that cannot be replaced (here a folder under its name):
+// every change says it was not saved, and the profile's failure handler
+// hears of each, so that the page can tell the user.
+void TestSettingsModels::unwritableFileIsReported_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("examining doctor") << "doctor";
+    QTest::newRow("department") << "department";
+    QTest::newRow("referring doctor") << "referring";
+    QTest::newRow("title") << "title";
+    QTest::newRow("mark") << "mark";
+    QTest::newRow("report type") << "colour";
+    QTest::newRow("font size") << "size";
+}
+
+void TestSettingsModels::unwritableFileIsReported()
+{
+    QFETCH(QString, change);
+    Fixture f;
+    QVERIFY(f.lists.addDepartment(QStringLiteral("外科")).saved);
+    QVERIFY(!f.profile.isUnusable());
+    QVERIFY(QFile::remove(f.profile.path()));
+    QVERIFY(QDir().mkdir(f.profile.path()));
+    QVERIFY(f.profile.isUnusable());
+    QStringList heard;
+    f.profile.setFailureHandler([&](const QString &path) { heard << path; });
+    bool saved = true;
+    if (change == QStringLiteral("doctor"))
+        saved = f.lists.addExaminingDoctor(QStringLiteral("张三")).saved;
+    else if (change == QStringLiteral("department"))
+        saved = f.lists.removeDepartment(QStringLiteral("外科")).saved;
+    else if (change == QStringLiteral("referring"))
+        saved = f.lists.addReferringDoctor(QStringLiteral("外科"), QStringLiteral("李四")).saved;
+    else if (change == QStringLiteral("title"))
+        saved = f.options.setTitle(QStringLiteral("晴川市人民医院")).written;
+    else if (change == QStringLiteral("mark"))
+        saved = f.options.setMark(QStringLiteral("互认")).written;
+    else if (change == QStringLiteral("colour"))
+        saved = f.options.setColourReport(false);
+    else if (change == QStringLiteral("size"))
+        saved = f.options.setReportFontSize(12);
+    QVERIFY(!saved);
+    QCOMPARE(heard, QStringList{f.profile.path()});
+    QVERIFY(f.profile.hasFailed());
 }
 
 QTEST_GUILESS_MAIN(TestSettingsModels)

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,7 +211,10 @@ private slots:
         QTest::mouseClick(f.get<QPushButton>(QStringLiteral("浏览数据库按钮")), Qt::LeftButton);
         QCOMPARE(f.prompt.last(), QStringLiteral("打开数据库"));
         QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
-        QCOMPARE(f.prompt.last(), QStringLiteral("提示|数据库不正确！\r\n请点击新建按钮新建一个数据库，或点击浏览按钮指定本软件以前创建的数据库。"));
+        // Not sent to 新建 over a file that is there: told what is wrong with it.
+        QCOMPARE(f.prompt.last(), QStringLiteral("提示|数据库不正确！\r\n数据库的附属文件“%1”不存在。数据库由 .edb 和 .edt 两个文件组成，"
+                                                 "请从备份中把附属文件复制回原位置后再登录。")
+                                      .arg(QDir::toNativeSeparators(RecordStore::companionPath(bad))));
         QVERIFY(!f.ws->loggedIn());
         QCOMPARE(readAll(bad), QByteArray("not a database"));
         QCOMPARE(tabStates(f), kLocked);

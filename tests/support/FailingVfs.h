@@ -2,17 +2,25 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
 #include <cstring>
+
+#include <unistd.h>
 
 // A file system as SQLite sees it that can be told to be full (every write
 // fails with SQLITE_FULL, as on a full disk) or read-only (files open for
-// reading only, as on write-protected storage). Installed as the default
+// reading only, as on write-protected storage), or that kills its process
+// with SIGKILL at the Nth change it would make (a write, a sync, a
+// truncation or a file deleted), before making it. Installed as the default
 // for the life of the object; everything else goes to the real one.
 class FailingVfs
 {
 public:
     bool full = false;
     bool readOnly = false;
+    // Kill at this change, counted from 1; 0 never. changes counts them.
+    int killAt = 0;
+    int changes = 0;
 
     FailingVfs()
     {
@@ -23,6 +31,10 @@ public:
         m_vfs.szOsFile = int(sizeof(File)) + m_real->szOsFile;
         m_vfs.pNext = nullptr;
         m_vfs.xOpen = &open;
+        m_vfs.xDelete = [](sqlite3_vfs *, const char *name, int syncDir) {
+            change();
+            return s_self->m_real->xDelete(s_self->m_real, name, syncDir);
+        };
         sqlite3_vfs_register(&m_vfs, 1);
     }
     ~FailingVfs()
@@ -34,6 +46,14 @@ public:
     FailingVfs(const FailingVfs &) = delete;
     FailingVfs &operator=(const FailingVfs &) = delete;
 
+    // A change made outside SQLite (a file renamed or removed by the store)
+    // counted with SQLite's own, where a test sees it.
+    static void noteChange()
+    {
+        if (s_self)
+            change();
+    }
+
 private:
     struct File
     {
@@ -41,6 +61,11 @@ private:
         sqlite3_file *real;
     };
     static sqlite3_file *real(sqlite3_file *f) { return reinterpret_cast<File *>(f)->real; }
+    static void change()
+    {
+        if (++s_self->changes == s_self->killAt)
+            ::kill(::getpid(), SIGKILL);
+    }
 
     static int open(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
     {
@@ -63,10 +88,17 @@ private:
         s_self->m_methods.xClose = &close;
         s_self->m_methods.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); };
         s_self->m_methods.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 o) {
+            change();
             return s_self->full ? SQLITE_FULL : real(f)->pMethods->xWrite(real(f), b, n, o);
         };
-        s_self->m_methods.xTruncate = [](sqlite3_file *f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); };
-        s_self->m_methods.xSync = [](sqlite3_file *f, int fl) { return real(f)->pMethods->xSync(real(f), fl); };
+        s_self->m_methods.xTruncate = [](sqlite3_file *f, sqlite3_int64 n) {
+            change();
+            return real(f)->pMethods->xTruncate(real(f), n);
+        };
+        s_self->m_methods.xSync = [](sqlite3_file *f, int fl) {
+            change();
+            return real(f)->pMethods->xSync(real(f), fl);
+        };
         s_self->m_methods.xFileSize = [](sqlite3_file *f, sqlite3_int64 *n) { return real(f)->pMethods->xFileSize(real(f), n); };
         s_self->m_methods.xLock = [](sqlite3_file *f, int l) { return real(f)->pMethods->xLock(real(f), l); };
         s_self->m_methods.xUnlock = [](sqlite3_file *f, int l) { return real(f)->pMethods->xUnlock(real(f), l); };

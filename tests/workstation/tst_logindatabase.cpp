@@ -90,19 +90,53 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("companion of another database") << "other" << LoginController::MismatchMessage;
         QTest::newRow("disk full") << "full" << LoginController::DiskFullMessage;
-        QTest::newRow("not a database") << "text"
-                                        << "数据库不正确！\r\n请点击新建按钮新建一个数据库，或点击浏览按钮指定本软件以前创建的数据库。";
+        // %1 the database, %2 its companion, as shown.
+        const QString damaged = QStringLiteral("数据库不正确！\r\n文件“%1”或其附属文件（.edt）不是本软件的数据库，或已不完整、损坏。"
+                                               "文件未被改动；请从备份中恢复该数据库的两个文件（.edb 和 .edt），或点击浏览按钮指定其他数据库。");
+        QTest::newRow("not a database") << "text" << damaged;
+        QTest::newRow("companion truncated") << "truncated" << damaged;
+        QTest::newRow("write version byte flipped") << "flipped" << damaged;
+        QTest::newRow("companion missing") << "nocompanion"
+                                           << "数据库不正确！\r\n数据库的附属文件“%2”不存在。数据库由 .edb 和 .edt 两个文件组成，"
+                                              "请从备份中把附属文件复制回原位置后再登录。";
+        QTest::newRow("database missing") << "missing"
+                                          << "数据库不正确！\r\n请点击新建按钮新建一个数据库，或点击浏览按钮指定本软件以前创建的数据库。";
+        QTest::newRow("name too long") << "long"
+                                       << "数据库不正确！\r\n数据库“%1”的文件名或路径太长（文件名不能超过243字节，完整路径不能超过511字节）。"
+                                          "请把数据库的两个文件（.edb 和 .edt）移到较短的路径下，或改用较短的文件名。";
     }
     void refusalsSayWhy()
     {
         QFETCH(QString, spoil);
         QFETCH(QString, message);
-        const QString p = filled(spoil + QStringLiteral(".edb"), 3);
+        QString p = filled(spoil + QStringLiteral(".edb"), 3);
         const QString other = filled(spoil + QStringLiteral("-other.edb"), 4);
+        const QString edt = RecordStore::companionPath(p);
         if (spoil == QStringLiteral("other"))
-            writeAll(RecordStore::companionPath(p), readAll(RecordStore::companionPath(other)));
+            writeAll(edt, readAll(RecordStore::companionPath(other)));
         if (spoil == QStringLiteral("text"))
             writeAll(p, "不是数据库");
+        if (spoil == QStringLiteral("truncated")) {
+            const QByteArray whole = readAll(edt);
+            writeAll(edt, whole.left(whole.size() - 2 * 4096));
+        }
+        if (spoil == QStringLiteral("flipped")) {
+            QByteArray bytes = readAll(p);
+            bytes[18] = char(0x82);
+            writeAll(p, bytes);
+        }
+        if (spoil == QStringLiteral("nocompanion"))
+            QVERIFY(QFile::remove(edt));
+        if (spoil == QStringLiteral("missing")) {
+            QVERIFY(QFile::remove(p));
+            QVERIFY(QFile::remove(edt));
+        }
+        if (spoil == QStringLiteral("long")) {
+            p = m_dir.filePath(QString(81, QChar(0x957f)) + QStringLiteral(".edb"));  // 247 bytes in UTF-8
+            writeAll(p, readAll(RecordStore::companionPath(other)));
+        }
+        message.replace(QStringLiteral("%1"), QDir::toNativeSeparators(p));
+        message.replace(QStringLiteral("%2"), QDir::toNativeSeparators(RecordStore::companionPath(p)));
         const QByteArray before = readAll(p), edtBefore = readAll(RecordStore::companionPath(p));
         FailingVfs vfs;
         vfs.full = spoil == QStringLiteral("full");

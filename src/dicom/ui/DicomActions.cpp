@@ -4,6 +4,7 @@
 #include "DicomControlsTable.h"
 #include "DicomSettingsPanel.h"
 #include "ExamFormPage.h"
+#include "ExamIdentityStore.h"
 #include "PacsLink.h"
 #include "PacsStateDelegate.h"
 #include "RecordPage.h"
@@ -17,6 +18,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,15 @@
 namespace {
 
 const QString kQueueFolder = QStringLiteral("PACS发送队列");
+
+// Whether a record's name is what the form made of a worklist's whole name:
+// cut to the database's field, spaces removed by the filing.
+bool filedFromName(const QString &wholeName, const QString &recordName)
+{
+    QString formName = cutToBytes(wholeName, 30);
+    formName.remove(QLatin1Char(' ')).remove(QChar(0x3000));
+    return !wholeName.isEmpty() && formName == recordName;
+}
 
 } // namespace
 
@@ -57,6 +68,7 @@ DicomActions::DicomActions(Controls &controls, Workstation &workstation, UserPro
     if (QTreeView *view = m_pages.records->view()) {
         m_delegate = new PacsStateDelegate([this](int item) { return keyOfItem(item); },
                                            [this](const QString &key) { return m_link->stateTextOf(key); }, view);
+        m_delegate->setDetails([this](int item) { return sendingDetailsOfItem(item); });
         view->setItemDelegate(m_delegate);
         QAbstractItemModel *model = view->model();
         connect(model, &QAbstractItemModel::modelReset, m_delegate, &PacsStateDelegate::forgetKeys);
@@ -69,6 +81,9 @@ DicomActions::DicomActions(Controls &controls, Workstation &workstation, UserPro
             QAction *send = menu->addAction(QStringLiteral("发送到PACS"));
             send->setObjectName(QStringLiteral("发送到PACS菜单项"));
             connect(send, &QAction::triggered, this, &DicomActions::sendSelected);
+            QAction *details = menu->addAction(QStringLiteral("发送详情"));
+            details->setObjectName(QStringLiteral("发送详情菜单项"));
+            connect(details, &QAction::triggered, this, &DicomActions::showSendingDetails);
         }
     }
 }
@@ -134,13 +149,73 @@ QString DicomActions::keyOfItem(int itemIndex) const
     const QList<ExamRecord> records = store.records(number, number, {ExamField::ImageIndex, ExamField::Time, ExamField::Name});
     if (records.size() != 1 || !records.first().isExamination())
         return {};
+    if (const std::optional<ExamIdentity> identity = ExamIdentityStore(store).find(number))
+        return identity->uid;
     return PacsQueue::examKey(records.first().time, records.first().name);
 }
 
-bool DicomActions::queue(const ExamRecord &record, const ReportData &report, const std::optional<WorklistItem> &fromWorklist)
+QString DicomActions::sendingDetailsOfItem(int itemIndex) const
 {
+    const QString key = keyOfItem(itemIndex);
+    if (key.isEmpty())
+        return {};
+    const int state = m_link->stateOf(key);
+    if (state < 0)
+        return {};
+    QString text = QStringLiteral("PACS：") + PacsQueue::stateText(PacsQueue::State(state));
+    const QString message = m_link->messageOf(key);
+    if (!message.isEmpty())
+        text += (state == int(PacsQueue::State::Failed) ? QStringLiteral("\n原因：") : QStringLiteral("\n上次未成功：")) + message;
+    if (state == int(PacsQueue::State::Failed))
+        text += QStringLiteral("\n可在记录树的右键菜单中点“发送到PACS”重新发送。");
+    return text;
+}
+
+void DicomActions::showSendingDetails()
+{
+    QTreeView *view = m_pages.records->view();
+    const QModelIndex current = view ? view->currentIndex() : QModelIndex();
+    const int itemIndex = current.isValid() ? current.data(RecordTreeModel::ItemIndexRole).toInt() : -1;
+    if (keyOfItem(itemIndex).isEmpty()) {
+        m_prompt.message(QStringLiteral("提示"), QStringLiteral("请先选择一条检查记录。"));
+        return;
+    }
+    const QString details = sendingDetailsOfItem(itemIndex);
+    m_prompt.message(QStringLiteral("提示"), details.isEmpty() ? QStringLiteral("这条检查记录还没有发送到PACS。") : details);
+}
+
+QByteArray DicomActions::contentDigest(const ExamRecord &record)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString &field : {ExamField::Name, ExamField::Sex, ExamField::AgeUnit, ExamField::Age, ExamField::AddressKind,
+                                 ExamField::Address, ExamField::Department, ExamField::Findings, ExamField::Conclusion,
+                                 ExamField::Note, ExamField::ReferringDoctor, ExamField::ExaminingDoctor}) {
+        hash.addData(record.value(field).toString().toUtf8());
+        hash.addData(QByteArrayView("\0", 1));
+    }
+    hash.addData(record.time.toString(Qt::ISODateWithMs).toUtf8());
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(record.picture);
+    return hash.result();
+}
+
+bool DicomActions::queue(int recordNumber, const ExamRecord &record, const ReportData &report)
+{
+    RecordStore &store = m_ws.examDatabase();
+    std::optional<ExamIdentity> identity = ExamIdentityStore(store).obtain(recordNumber);
+    if (identity && identity->studyInstanceUid.isEmpty()) {
+        // Filed before identities: its study is made now and kept.
+        identity->studyInstanceUid = newDicomUid();
+        ExamIdentityStore(store).assign(recordNumber, *identity);
+    }
     PacsExamination exam;
+    exam.examUid = identity ? identity->uid : QString();
+    exam.contentDigest = contentDigest(record);
     exam.name = record.name;
+    // The form keeps what the database's field holds; the archive gets the
+    // whole name the worklist gave, unless the name was changed since.
+    if (identity && filedFromName(identity->patientName, record.name))
+        exam.name = identity->patientName;
     exam.sex = report.sex;
     exam.age = report.age;
     exam.ageUnit = report.ageUnit;
@@ -149,12 +224,12 @@ bool DicomActions::queue(const ExamRecord &record, const ReportData &report, con
     exam.examTime = record.time;
     if (report.addressCaption == QStringLiteral("住院号") || report.addressCaption == QStringLiteral("门诊号"))
         exam.patientId = record.address;
-    if (fromWorklist) {
-        exam.birthDate = fromWorklist->birthDate;
-        exam.accessionNumber = fromWorklist->accessionNumber;
-        exam.studyInstanceUid = fromWorklist->studyInstanceUid;
-        if (!fromWorklist->patientId.isEmpty())
-            exam.patientId = fromWorklist->patientId;
+    if (identity) {
+        exam.birthDate = identity->birthDate;
+        exam.accessionNumber = identity->accessionNumber;
+        exam.studyInstanceUid = identity->studyInstanceUid;
+        if (!identity->patientId.isEmpty())
+            exam.patientId = identity->patientId;
     }
     exam.picture = QImage::fromData(record.picture);
     if (exam.picture.isNull())
@@ -172,14 +247,38 @@ bool DicomActions::queue(const ExamRecord &record, const ReportData &report, con
 
 void DicomActions::examinationFiled(const FilingOutcome &outcome)
 {
-    if (!m_panel->settings().pacs.enabled || !outcome.ok)
+    if (!outcome.ok)
         return;
     RecordStore &store = m_ws.examDatabase();
-    const std::optional<ExamRecord> record = store.record(store.recordNumberOfIndex(outcome.examIndex));
+    const int number = store.recordNumberOfIndex(outcome.examIndex);
+    const std::optional<ExamRecord> record = store.record(number);
     if (!record)
         return;
-    queue(*record, m_pages.report->snapshot(ReportActions::Source::CurrentExam), m_fromWorklist);
-    m_fromWorklist.reset();
+    // Every filing is an examination of its own from this moment, with what
+    // the worklist said of it while the form still shows that patient (a
+    // corrected report filed again belongs to the same requested study).
+    const std::optional<WorklistItem> &fromWorklist = m_fromWorklist;
+    ExamIdentity identity;
+    identity.studyInstanceUid = newDicomUid();
+    if (fromWorklist && filedFromName(fromWorklist->name, record->name)) {
+        if (!fromWorklist->studyInstanceUid.isEmpty())
+            identity.studyInstanceUid = fromWorklist->studyInstanceUid;
+        identity.accessionNumber = fromWorklist->accessionNumber;
+        identity.patientId = fromWorklist->patientId;
+        identity.patientName = fromWorklist->name;
+        identity.birthDate = fromWorklist->birthDate;
+    }
+    QString error;
+    const bool assigned = ExamIdentityStore(store).assign(number, identity, &error);
+    if (m_delegate)
+        m_delegate->forgetKeys(); // the new row's key is its identity now
+    if (!assigned && m_panel->settings().pacs.enabled) {
+        m_prompt.message(QStringLiteral("提示"), QStringLiteral("检查记录已保存，但无法记下它发送到PACS所用的标识：%1").arg(error));
+        return;
+    }
+    if (!m_panel->settings().pacs.enabled)
+        return;
+    queue(number, *record, m_pages.report->snapshot(ReportActions::Source::CurrentExam));
 }
 
 void DicomActions::sendSelected()
@@ -195,16 +294,18 @@ void DicomActions::sendSelected()
         m_prompt.message(QStringLiteral("提示"), QStringLiteral("PACS未启用或设置不完整，请在“设置”页的“DICOM连接”中填写。"));
         return;
     }
-    if (m_link->resend(key))
-        return;
     const int itemIndex = current.data(RecordTreeModel::ItemIndexRole).toInt();
     RecordStore &store = m_ws.examDatabase();
     const int number = store.recordNumberOfIndex(itemIndex);
     const std::optional<ExamRecord> record = store.record(number);
     if (!record)
         return;
+    // The same content still queued goes again as it is; changed content
+    // (保存修改 after the sending) is a new instance of the same study.
+    if (m_link->resend(key, contentDigest(*record)))
+        return;
     // The report is drawn from the record page, so the record is shown first.
     if (m_pages.records->loadedRecord() != number)
         m_pages.records->loadItem(itemIndex);
-    queue(*record, m_pages.report->snapshot(ReportActions::Source::FiledRecord), std::nullopt);
+    queue(number, *record, m_pages.report->snapshot(ReportActions::Source::FiledRecord));
 }

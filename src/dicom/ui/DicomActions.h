@@ -50,12 +50,21 @@ public:
     void examinationFiled(const FilingOutcome &outcome);
     // "发送到PACS" on the tree's selected examination.
     void sendSelected();
+    // "发送详情": the selected examination's sending state and why it failed.
+    void showSendingDetails();
 
-    // The examination key of a tree item, empty for a folder node.
+    // The examination key of a tree item (its identity, or for one filed
+    // before identities its time and name), empty for a folder node.
     QString keyOfItem(int itemIndex) const;
+    // What the tree says of an item's sending: state and reason.
+    QString sendingDetailsOfItem(int itemIndex) const;
+
+    // What a record's report says, in short: the same digest, the same
+    // instances in the archive.
+    static QByteArray contentDigest(const ExamRecord &record);
 
 private:
-    bool queue(const ExamRecord &record, const ReportData &report, const std::optional<WorklistItem> &fromWorklist);
+    bool queue(int recordNumber, const ExamRecord &record, const ReportData &report);
 
     Controls &m_c;
     Workstation &m_ws;

@@ -51,7 +51,6 @@ DicomSettingsPanel::DicomSettingsPanel(Profile &profile, UserPrompt &prompt, QWi
         m_pacs.test->setEnabled(true);
         m_prompt.message(QStringLiteral("提示"), result.message,
                          result.ok ? UserPrompt::Icon::Information : UserPrompt::Icon::Exclamation);
-        emit testFinished(result);
     });
 }
 

@@ -28,7 +28,6 @@ public:
 
 signals:
     void settingsChanged(const DicomSettings &settings);
-    void testFinished(const DicomResult &result);
 
 private:
     struct PeerBoxes

@@ -2,6 +2,9 @@
 
 #include "RecordTreeModel.h"
 
+#include <QHelpEvent>
+#include <QToolTip>
+
 PacsStateDelegate::PacsStateDelegate(std::function<QString(int)> keyOf,
                                      std::function<QString(const QString &)> stateText, QObject *parent)
     : QStyledItemDelegate(parent)
@@ -28,4 +31,18 @@ void PacsStateDelegate::initStyleOption(QStyleOptionViewItem *option, const QMod
 {
     QStyledItemDelegate::initStyleOption(option, index);
     option->text = decoratedText(index);
+}
+
+bool PacsStateDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index)
+{
+    const QVariant item = index.data(RecordTreeModel::ItemIndexRole);
+    if (event && event->type() == QEvent::ToolTip && m_details && item.isValid()) {
+        const QString details = m_details(item.toInt());
+        if (!details.isEmpty()) {
+            QToolTip::showText(event->globalPos(), details, view);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

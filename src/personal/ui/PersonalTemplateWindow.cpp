@@ -83,7 +83,8 @@ PersonalTemplateWindow::PersonalTemplateWindow(Workstation &workstation, UserPro
     setup.fontSize = workstation.settings().templateWindowFontSize;
     setup.storeFontSize = [&workstation](int points) {
         workstation.settings().templateWindowFontSize = points;
-        workstation.profile().write(QStringLiteral("set"), QStringLiteral("mbcztdx"), QString::number(points));
+        // A setting the file did not take is told by the profile's failure handler.
+        (void)workstation.profile().write(QStringLiteral("set"), QStringLiteral("mbcztdx"), QString::number(points));
     };
     m_view = new PersonalView(setup, prompt, this);
     connect(m_view, &PersonalView::hint, this, &PersonalTemplateWindow::showHint);

@@ -27,14 +27,13 @@ PersonalTemplates::PersonalTemplates(Controls &controls, Workstation &workstatio
         setup.control = [&controls](const QString &name) { return controls.widget(name); };
         setup.templateFile = workstation.paths().personalTemplateFile;
         setup.noteFile = workstation.paths().personalNoteFile;
-        setup.hints = &PersonalCaptions::pageHints();
         setup.fontSize = workstation.settings().templateBoxFontSize;
         setup.storeFontSize = [&workstation](int points) {
             workstation.settings().templateBoxFontSize = points;
-            workstation.profile().write(QStringLiteral("set"), QStringLiteral("mbjztdx"), QString::number(points));
+            // A setting the file did not take is told by the profile's failure handler.
+            (void)workstation.profile().write(QStringLiteral("set"), QStringLiteral("mbjztdx"), QString::number(points));
         };
         m_page = new PersonalView(setup, prompt, this);
-        connect(m_page, &PersonalView::hint, this, &PersonalTemplates::templateHint);
         link(m_page, nullptr);
         m_page->load();
     }

@@ -34,10 +34,6 @@ public:
     // and of the open window's tree is collapsed.
     void collapseTemplateOrgans();
 
-signals:
-    // A hint for the template-folder hint line of the large layout.
-    void templateHint(const QString &text);
-
 private:
     void link(PersonalView *view, PersonalView *other);
 

@@ -94,6 +94,8 @@ PersonalView::PersonalView(Setup setup, UserPrompt &prompt, QObject *parent)
         if (QWidget *w = m_setup.control(QString::fromUtf8(c.name)))
             m_hintNames.insert(w, QString::fromUtf8(c.name));
     }
+    if (!m_setup.hints)
+        return;
     const QList<QObject *> watched = m_hintNames.keys();
     for (QObject *w : watched)
         watchForHints(static_cast<QWidget *>(w));
@@ -127,6 +129,8 @@ void PersonalView::applyFontSize(int points)
 
 QString PersonalView::hintFor(const QString &control) const
 {
+    if (!m_setup.hints)
+        return {};
     return PersonalCaptions::hintFor(*m_setup.hints, control, m_templates->editing(), m_notes->editing());
 }
 

@@ -29,7 +29,9 @@ public:
         std::function<QWidget *(const QString &)> control;  // by name without prefix
         QString templateFile;
         QString noteFile;
-        const QList<PersonalCaptions::Hint> *hints;
+        // The hints of a view with a hint label of its own; none where the
+        // window's hint lines serve the controls.
+        const QList<PersonalCaptions::Hint> *hints = nullptr;
         int fontSize;
         // Stores a size chosen from the menu (the setting and its profile key).
         std::function<void(int)> storeFontSize;

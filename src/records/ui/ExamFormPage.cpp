@@ -60,7 +60,8 @@ ExamFormPage::ExamFormPage(Controls &controls, Workstation &workstation, UserPro
             setAddressCaption(caption);
             m_ws.settings().addressKind = i;
             m_ws.settings().addressCaption = caption;
-            m_ws.profile().write(QStringLiteral("dz"), QStringLiteral("dzh"), QString::number(i));
+            // A setting the file did not take is told by the profile's failure handler.
+            (void)m_ws.profile().write(QStringLiteral("dz"), QStringLiteral("dzh"), QString::number(i));
         });
     }
     wireInputAids();
@@ -292,7 +293,7 @@ void ExamFormPage::learnNames(const ExamForm &form)
         }
         if (!doctor.isEmpty())
             referring->addItem(doctor);
-        profile.write(QStringLiteral("sjks"), department, doctor.isEmpty() ? QString() : doctor + QStringLiteral("§"));
+        (void)profile.write(QStringLiteral("sjks"), department, doctor.isEmpty() ? QString() : doctor + QStringLiteral("§"));
     } else if (!department.isEmpty()) {
         const QString stored = profile.read(QStringLiteral("sjks"), department);
         if (!doctor.isEmpty() && !splitNameList(stored).contains(doctor)) {
@@ -302,7 +303,7 @@ void ExamFormPage::learnNames(const ExamForm &form)
                 if (auto *c = m_c.get<QComboBox>(QStringLiteral("送检医师选择组合框")))
                     c->addItem(doctor);
             }
-            profile.write(QStringLiteral("sjks"), department, stored + doctor + QStringLiteral("§"));
+            (void)profile.write(QStringLiteral("sjks"), department, stored + doctor + QStringLiteral("§"));
         }
     }
     if (!examiner.isEmpty() && !s.examiningDoctors.contains(examiner)) {
@@ -317,6 +318,6 @@ void ExamFormPage::learnNames(const ExamForm &form)
                 c->blockSignals(false);
             }
         }
-        profile.write(QStringLiteral("jcys"), QStringLiteral("jcysxm"), joinNameList(s.examiningDoctors));
+        (void)profile.write(QStringLiteral("jcys"), QStringLiteral("jcysxm"), joinNameList(s.examiningDoctors));
     }
 }

@@ -51,7 +51,6 @@ private:
     void wireInputAids();
     void markEdited();
     void fillReferringDoctors(const QString &department);
-    void departmentChosen();
     void learnNames(const ExamForm &form);
     void showPaperHint();
 

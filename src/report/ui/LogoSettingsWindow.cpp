@@ -1,8 +1,10 @@
 #include "LogoSettingsWindow.h"
 
+#include "AtomicFile.h"
 #include "ReportLogo.h"
 #include "TextCodec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -238,7 +240,8 @@ void LogoSettingsWindow::reload(const LogoSettings &current)
 void LogoSettingsWindow::setKind(LogoKind kind)
 {
     m_settings.kind = kind;
-    m_writer.write(kSection, kKindKey, logoKindName(kind));
+    // A value the file did not take is told by the writer's owner.
+    (void)m_writer.write(kSection, kKindKey, logoKindName(kind));
     m_logo = ReportLogo::forKind(kind, m_customFile);
     showPreview();
     emit logoChanged(m_settings, m_logo);
@@ -283,13 +286,24 @@ void LogoSettingsWindow::browse()
     const QString chosen = m_chooseFile ? m_chooseFile() : QString();
     if (chosen.isEmpty())
         return;
-    // The chosen file's bytes, whatever its format, under the one name.
+    // The chosen file's bytes, whatever its format, under the one name,
+    // whole or not at all: a missing or half-written copy would be the
+    // logo of every report. Until it is there, the logo stays as it was.
     QFile source(chosen);
-    if (source.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = source.readAll();
-        QFile target(m_customFile);
-        if (target.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            target.write(bytes);
+    QByteArray bytes;
+    bool read = source.open(QIODevice::ReadOnly);
+    if (read) {
+        bytes = source.readAll();
+        read = source.error() == QFileDevice::NoError && !bytes.isEmpty();
+    }
+    if (!read || !AtomicFile::write(m_customFile, bytes)) {
+        m_builtIn->setChecked(m_settings.kind == LogoKind::BuiltIn);
+        m_custom->setChecked(m_settings.kind == LogoKind::Custom);
+        emit logoNotTaken(!read ? QStringLiteral("自选标志未能使用：图片文件“%1”无法读取，标志保持不变。")
+                                      .arg(QDir::toNativeSeparators(chosen))
+                                : QStringLiteral("自选标志未能使用：无法写入“%1”，标志保持不变。")
+                                      .arg(QDir::toNativeSeparators(m_customFile)));
+        return;
     }
     m_builtIn->setChecked(false);
     m_custom->setChecked(true);
@@ -300,6 +314,6 @@ void LogoSettingsWindow::offsetEdited(int row, const QString &text)
 {
     const int value = MillimetreBox::hundredths(text);
     field(m_settings, row) = value;
-    m_writer.write(kSection, s(kRows[row].key), QString::number(value));
+    (void)m_writer.write(kSection, s(kRows[row].key), QString::number(value));
     emit logoChanged(m_settings, m_logo);
 }

@@ -16,7 +16,8 @@ class LogoSettingsWriter
 {
 public:
     virtual ~LogoSettingsWriter() = default;
-    virtual void write(const QString &section, const QString &key, const QString &value) = 0;
+    // False when the value did not reach the settings file.
+    [[nodiscard]] virtual bool write(const QString &section, const QString &key, const QString &value) = 0;
 };
 
 // An edit box in millimetres with a spinner of ±0.1. Any text may be typed;
@@ -74,6 +75,8 @@ signals:
     void logoChanged(const LogoSettings &settings, const QImage &logo);
     // A logo was chosen: the main window's "显示医疗标志" is to be checked.
     void logoShown();
+    // A chosen picture could not be taken; the logo stays as it was.
+    void logoNotTaken(const QString &message);
 
 private:
     void useBuiltIn();

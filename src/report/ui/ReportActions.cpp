@@ -31,9 +31,9 @@ public:
         : m_ws(ws)
     {
     }
-    void write(const QString &section, const QString &key, const QString &value) override
+    bool write(const QString &section, const QString &key, const QString &value) override
     {
-        m_ws.profile().write(section, key, value);
+        return m_ws.profile().write(section, key, value);
     }
 
 private:
@@ -334,7 +334,8 @@ void ReportActions::playSound()
 void ReportActions::setPaper(bool a4)
 {
     m_ws.settings().a4Paper = a4;
-    m_ws.profile().write(QStringLiteral("set"), QStringLiteral("bgdzz"), a4 ? QStringLiteral("1") : QString());
+    // A setting the file did not take is told by the profile's failure handler.
+    (void)m_ws.profile().write(QStringLiteral("set"), QStringLiteral("bgdzz"), a4 ? QStringLiteral("1") : QString());
     m_c.get<QComboBox>(QStringLiteral("报告纸张组合框"))->setCurrentIndex(a4 ? 1 : 0);
     m_hooks.showHint(paperHint(a4));
 }
@@ -346,7 +347,7 @@ void ReportActions::logoCheckClicked(bool checked)
         return;
     }
     m_ws.settings().logoChoice = logoKindName(LogoKind::Hidden);
-    m_ws.profile().write(QStringLiteral("BZTP"), QStringLiteral("bztp"), m_ws.settings().logoChoice);
+    (void)m_ws.profile().write(QStringLiteral("BZTP"), QStringLiteral("bztp"), m_ws.settings().logoChoice);
     m_ws.setLogoImage(QImage());
     // An open window shows the kind as it is now, so that its next edit
     // does not bring back the kind it showed before.
@@ -369,6 +370,7 @@ void ReportActions::openLogoWindow()
             s.logoExtraHeight = l.extraHeight;
             m_ws.setLogoImage(image);
         });
+        connect(m_logoWindow, &LogoSettingsWindow::logoNotTaken, this, [this](const QString &message) { m_hooks.showHint(message); });
         connect(m_logoWindow, &LogoSettingsWindow::logoShown, this,
                 [this] { m_c.get<QCheckBox>(QStringLiteral("显示标志选择框"))->setChecked(true); });
     }

@@ -4,6 +4,7 @@
 #include "ReportPdf.h"
 #include "ReportRenderer.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QObject>
@@ -85,11 +86,22 @@ ReportPrinter::Result ReportPrinter::print(const ReportData &data)
 
 void ReportPrinter::start(const ReportData &data, QObject *receiver, std::function<void(Result)> done)
 {
-    QPointer<QObject> guard(receiver);
-    printWorker().start([data, guard, done = std::move(done)] {
+    // The receiver belongs to the widget thread and may be destroyed while
+    // the job runs: the worker never looks at it. The result is posted to the
+    // application object, and the guard is read there, on the widget thread,
+    // where no receiver can be destroyed in between.
+    QObject *app = QCoreApplication::instance();
+    if (!app || !done)
+        return void(printWorker().start([data] { print(data); }));
+    auto report = [guard = QPointer<QObject>(receiver), done = std::move(done)](Result result) mutable {
+        if (guard)
+            done(result);
+    };
+    // The application object outlives every job: waitForJobs runs before it goes.
+    printWorker().start([data, app, report = std::move(report)]() mutable {
         const Result result = print(data);
-        if (guard && done)
-            QMetaObject::invokeMethod(guard.data(), [done, result] { done(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, [report = std::move(report), result]() mutable { report(result); },
+                                  Qt::QueuedConnection);
     });
 }
 

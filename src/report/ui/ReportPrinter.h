@@ -24,8 +24,9 @@ public:
     static Result print(const ReportData &data);
 
     // Runs the job on the print worker (one job after another) and calls
-    // `done` on the thread of `receiver` when it has ended; nothing is called
-    // when the receiver is gone by then. The snapshot is the job's own copy.
+    // `done` on the application's (widget) thread when it has ended; nothing
+    // is called when the receiver is gone by then. The snapshot is the job's
+    // own copy.
     static void start(const ReportData &data, QObject *receiver, std::function<void(Result)> done);
 
     // Blocks until every started job has ended (before the program exits).

@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "LoginController.h"
 #include "PasswordChange.h"
+#include "Profile.h"
 #include "SettingsMessages.h"
 #include "UserPrompt.h"
 #include "Workstation.h"
@@ -77,21 +78,27 @@ SettingsPage::SettingsPage(Controls &controls, Workstation &workstation, UserPro
             &SettingsPage::chooserDepartmentChanged);
 
     connect(m_c.get<QComboBox>(QStringLiteral("报告类型组合框")), &QComboBox::activated, this,
-            [this](int index) { m_options.setColourReport(index == 0); });
+            // A setting the file did not take is told by the profile's failure handler.
+            [this](int index) { (void)m_options.setColourReport(index == 0); });
+    // Success is said only of what reached the file.
     connect(m_c.get<QPushButton>(QStringLiteral("报告单标题按钮")), &QPushButton::clicked, this, [this] {
-        say(SettingsMessages::title(m_options.setTitle(m_c.get<QLineEdit>(QStringLiteral("报告单标题编辑框"))->text())));
+        const auto title = m_options.setTitle(m_c.get<QLineEdit>(QStringLiteral("报告单标题编辑框"))->text());
+        if (title.written)
+            say(SettingsMessages::title(title.set));
     });
     connect(m_c.get<QPushButton>(QStringLiteral("互认标识按钮")), &QPushButton::clicked, this, [this] {
-        say(SettingsMessages::mark(m_options.setMark(m_c.get<QLineEdit>(QStringLiteral("互认标识编辑框"))->text())));
+        const auto mark = m_options.setMark(m_c.get<QLineEdit>(QStringLiteral("互认标识编辑框"))->text());
+        if (mark.written)
+            say(SettingsMessages::mark(mark.set));
     });
     connect(m_c.get<QComboBox>(QStringLiteral("字体大小组合框")), &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < ReportOptions::FontSizeCount)
             chooseReportFontSize(ReportOptions::FontSizes[index].points);
     });
     connect(m_c.get<QCheckBox>(QStringLiteral("启用审核选择框")), &QCheckBox::clicked, this,
-            [this](bool on) { m_options.setReviewLine(on); });
+            [this](bool on) { (void)m_options.setReviewLine(on); });
     connect(m_c.get<QCheckBox>(QStringLiteral("显示个人模板按钮选择框")), &QCheckBox::clicked, this, [this](bool on) {
-        m_options.setTemplateButtonShown(on);
+        (void)m_options.setTemplateButtonShown(on);
         m_c.widget(QStringLiteral("个人模板按钮"))->setVisible(on);
     });
     connect(m_c.get<QPushButton>(QStringLiteral("密码设置按钮")), &QPushButton::clicked, this,
@@ -160,7 +167,7 @@ void SettingsPage::applyReportFontSize(int points)
 
 void SettingsPage::chooseReportFontSize(int points)
 {
-    m_options.setReportFontSize(points);
+    (void)m_options.setReportFontSize(points);
     applyReportFontSize(points);
 }
 
@@ -187,7 +194,8 @@ void SettingsPage::examiningDoctorConfirmed()
         else if (change.outcome == Outcome::Removed)
             removeItem(combo, change.index, change.name);
     }
-    say(SettingsMessages::examiningDoctor(change.outcome));
+    if (change.saved)
+        say(SettingsMessages::examiningDoctor(change.outcome));
 }
 
 void SettingsPage::departmentConfirmed()
@@ -214,8 +222,22 @@ void SettingsPage::departmentConfirmed()
         }
         // The chooser may have lost the department it showed.
         chooserDepartmentChanged();
+        // So may the examination form: neither the name nor its doctors stay offered there.
+        auto *form = m_c.get<QComboBox>(QStringLiteral("送检科室组合框"));
+        if (change.outcome == Outcome::Removed && form
+            && Profile::safeName(SettingsLists::cleanName(form->currentText())).compare(change.name, Qt::CaseInsensitive) == 0) {
+            const QSignalBlocker block(form);
+            form->setCurrentIndex(-1);
+            form->setEditText(QString());
+            if (auto *doctors = m_c.get<QComboBox>(QStringLiteral("送检医师组合框"))) {
+                const QSignalBlocker quiet(doctors);
+                doctors->clear();
+                doctors->setEditText(QString());
+            }
+        }
     }
-    say(SettingsMessages::department(change.outcome));
+    if (change.saved)
+        say(SettingsMessages::department(change.outcome));
 }
 
 void SettingsPage::chooserDepartmentChanged()
@@ -246,7 +268,8 @@ void SettingsPage::referringDoctorConfirmed()
         removeItem(doctors, change.index, change.name);
         removeItem(formDoctors, change.index, change.name);
     }
-    say(SettingsMessages::referringDoctor(change.outcome));
+    if (change.saved)
+        say(SettingsMessages::referringDoctor(change.outcome));
 }
 
 void SettingsPage::passwordConfirmed()

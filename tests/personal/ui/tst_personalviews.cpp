@@ -1,6 +1,7 @@
 #include "NotePane.h"
 #include "PersonalFiles.h"
 #include "PersonalIcons.h"
+#include "HintLine.h"
 #include "PersonalTemplateWindow.h"
 #include "PersonalTemplates.h"
 #include "PersonalView.h"
@@ -510,11 +511,17 @@ private slots:
         QCOMPARE(move("个人备注内容编辑框"), QStringLiteral("当前调用状态下修改文字不影响原备注。双击可清空其内容，右击描述输入框可弹出菜单。"));
         moveOver(v.window);
         QCOMPARE(hint->text(), QString());
-        // The large page's hints go to the template-folder hint line.
-        QSignalSpy spy(&v.personal(), &PersonalTemplates::templateHint);
+        // The large page's controls are told on the main window's
+        // template-folder hint line, in the mode of the page's check box.
+        const QLabel *line = v.f.window->hintLine().templateLabel();
+        QVERIFY(line);
         moveOver(v.get<QPushButton>(false, "个人备注确认按钮"));
-        QVERIFY(!spy.isEmpty());
-        QCOMPARE(spy.last().first().toString(), QStringLiteral("点击<调用>按钮把当前备注加到主界面备注中"));
+        QCOMPARE(line->text(), QStringLiteral("点击<调用>按钮把当前备注加到主界面备注中"));
+        moveOver(v.get<QPlainTextEdit>(false, "个人模板描述编辑框"));
+        QCOMPARE(line->text(), QStringLiteral("当前调用状态下修改文字不影响原模板。双击描述输入框可清空其内容。"));
+        v.get<QCheckBox>(false, "个人备注编辑选择框")->setChecked(true);
+        moveOver(v.get<QPushButton>(false, "个人备注确认按钮"));
+        QCOMPARE(line->text(), QStringLiteral("保存上述备注"));
     }
 
     void boxConveniencesAndFontSize()

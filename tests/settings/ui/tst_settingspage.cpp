@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QInputMethodEvent>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -98,6 +100,11 @@ private slots:
     void unsavedPasswordKeepsTheOld();
     void optionsReachTheProfileAndTheReport();
     void valuesShownAtStart();
+    void departmentShownOnTheFormLeavesIt();
+    void namesAreTakenAsTyped_data();
+    void namesAreTakenAsTyped();
+    void wholeControlToggles();
+    void settingNotSavedIsTold();
 };
 
 void TestSettingsPage::messages_data()
@@ -361,6 +368,131 @@ void TestSettingsPage::valuesShownAtStart()
     QCOMPARE(items(f.get<QComboBox>(QStringLiteral("检查医师组合框"))), QStringList({"A", "B"}));
     QCOMPARE(f.get<QComboBox>(QStringLiteral("检查医师组合框"))->currentText(), QString());
     QCOMPARE(f.get<QPlainTextEdit>(QStringLiteral("备注编辑框"))->font().pointSize(), 12);
+}
+
+// Deleting the department the examination form shows takes its name and
+// its doctors out of the form as well.
+void TestSettingsPage::departmentShownOnTheFormLeavesIt()
+{
+    WorkstationFixture f;
+    for (const char *step : {"department +外科", "department +内科", "referring +外科/赵医生", "referring +外科/钱医生"})
+        confirm(f, QString::fromUtf8(step));
+    auto *formDepartment = f.get<QComboBox>(QStringLiteral("送检科室组合框"));
+    auto *formDoctors = f.get<QComboBox>(QStringLiteral("送检医师组合框"));
+    formDepartment->setCurrentIndex(0);
+    emit formDepartment->activated(0);
+    QCOMPARE(formDepartment->currentText(), QStringLiteral("外科"));
+    QCOMPARE(items(formDoctors), QStringList({"赵医生", "钱医生"}));
+    formDoctors->setEditText(QStringLiteral("赵医生"));
+
+    confirm(f, QStringLiteral("department -外 科"));
+    QCOMPARE(items(formDepartment), QStringList{"内科"});
+    QCOMPARE(formDepartment->currentText(), QString());
+    QVERIFY(items(formDoctors).isEmpty());
+    QCOMPARE(formDoctors->currentText(), QString());
+
+    // Another department's removal leaves what the form shows alone.
+    confirm(f, QStringLiteral("department +儿科"));
+    formDepartment->setCurrentIndex(0);
+    confirm(f, QStringLiteral("department -儿科"));
+    QCOMPARE(formDepartment->currentText(), QStringLiteral("内科"));
+}
+
+// A name typed into an editable combo is taken as it is typed, even where
+// a listed name starts with it: "外科" beside "外科一病区", "张" beside "张三".
+void TestSettingsPage::namesAreTakenAsTyped_data()
+{
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("listed");  // a confirm step that lists the longer name
+    QTest::addColumn<QString>("confirmStep");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("department") << "送检科室设置组合框" << "department +外科一病区" << "送检科室增删按钮" << "外科"
+                                << "操作成功|此科室已加入送检科室列表中。";
+    QTest::newRow("examining doctor") << "超声医师设置组合框" << "doctor +张三" << "超声增删按钮" << "张"
+                                      << "操作成功|此名单已加入检查医师列表中。";
+    QTest::newRow("examination form") << "检查医师组合框" << "doctor +张三" << "" << "张" << "";
+}
+
+void TestSettingsPage::namesAreTakenAsTyped()
+{
+    QFETCH(QString, combo);
+    QFETCH(QString, listed);
+    QFETCH(QString, confirmStep);
+    QFETCH(QString, typed);
+    QFETCH(QString, told);
+    WorkstationFixture f;
+    confirm(f, listed);
+    auto *box = f.get<QComboBox>(combo);
+    box->setEditText(QString());
+    box->lineEdit()->setFocus();
+    // Typed as an input method commits it: one character after another.
+    for (const QChar c : typed) {
+        QInputMethodEvent commit;
+        commit.setCommitString(QString(c));
+        QCoreApplication::sendEvent(box->lineEdit(), &commit);
+    }
+    QCOMPARE(box->currentText(), typed);
+    if (confirmStep.isEmpty())
+        return;
+    f.get<QPushButton>(confirmStep)->click();
+    QCOMPARE(f.prompt.last(), told);
+}
+
+// A click anywhere on a check box's or radio button's rectangle toggles it,
+// not only on its box and caption.
+void TestSettingsPage::wholeControlToggles()
+{
+    WorkstationFixture f;
+    f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(3, true);
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    auto *review = f.get<QCheckBox>(QStringLiteral("启用审核选择框"));
+    const bool before = review->isChecked();
+    // Well right of the caption "启用审核" and its box.
+    const QPoint farRight(review->width() - 2, review->height() / 2);
+    QVERIFY(farRight.x() > review->fontMetrics().horizontalAdvance(review->text()) + 40);
+    QTest::mouseClick(review, Qt::LeftButton, {}, farRight);
+    QCOMPARE(review->isChecked(), !before);
+    QCOMPARE(Profile(f.paths.settingsFile).read(QStringLiteral("set"), QStringLiteral("qybgsh")),
+             before ? QString() : QStringLiteral("真"));
+    // Every check box and radio button of the layout table is pressed at
+    // its far corner.
+    int pressed = 0;
+    for (QAbstractButton *button : f.window->findChildren<QAbstractButton *>()) {
+        if (!qobject_cast<QCheckBox *>(button) && !qobject_cast<QRadioButton *>(button))
+            continue;
+        if (button->objectName().isEmpty() || f.window->controls().widget(button->objectName().mid(1)) != button
+            || !button->isEnabled())
+            continue;
+        const QPointF corner(button->width() - 1, button->height() - 1);
+        QMouseEvent press(QEvent::MouseButtonPress, corner, button->mapToGlobal(corner), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &press);
+        QVERIFY2(button->isDown(), qPrintable(button->objectName()));
+        button->setDown(false);
+        ++pressed;
+    }
+    QVERIFY(pressed > 3);
+}
+
+// A settings file that cannot be written: the page says no success, and
+// the user is told once that the setting was not saved.
+void TestSettingsPage::settingNotSavedIsTold()
+{
+    WorkstationFixture f;
+    QVERIFY(QFile::remove(f.paths.settingsFile) || !QFile::exists(f.paths.settingsFile));
+    QVERIFY(QDir().mkdir(f.paths.settingsFile));
+    f.prompt.shown.clear();
+    confirm(f, QStringLiteral("title 晴川市人民医院超声影像报告单"));
+    confirm(f, QStringLiteral("doctor +甲"));
+    QTRY_COMPARE(f.prompt.shown.size(), 1);
+    QCOMPARE(f.prompt.last(), SettingsMessages::notSaved(f.paths.settingsFile).title + QLatin1Char('|')
+                                  + SettingsMessages::notSaved(f.paths.settingsFile).text);
+    QCOMPARE(f.prompt.lastIcon, Icon::Exclamation);
+    // The values hold for this run.
+    QCOMPARE(f.ws->settings().reportTitle(), QStringLiteral("晴川市人民医院超声影像报告单"));
+    QCOMPARE(items(f.get<QComboBox>(QStringLiteral("检查医师组合框"))), QStringList{"甲"});
 }
 
 QTEST_MAIN(TestSettingsPage)

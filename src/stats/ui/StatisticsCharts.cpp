@@ -1,0 +1,160 @@
+#include "StatisticsCharts.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+
+using namespace Qt::StringLiterals;
+
+namespace StatisticsCharts {
+
+namespace {
+
+const QColor kBlue(0, 102, 170);
+const QColor kGrey(160, 174, 188);
+const QColor kRed(200, 64, 48);
+const QColor kPink(214, 110, 150);
+
+QChart *newChart(const QString &title)
+{
+    auto *chart = new QChart;
+    chart->setTitle(title);
+    QFont f = chart->titleFont();
+    f.setBold(true);
+    f.setPointSize(11);
+    chart->setTitleFont(f);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    return chart;
+}
+
+QBarSet *barSet(const QString &name, const QColor &colour, const QList<int> &values)
+{
+    auto *set = new QBarSet(name);
+    set->setColor(colour);
+    set->setBorderColor(colour.darker(120));
+    for (int v : values)
+        *set << v;
+    return set;
+}
+
+// Category axis below, counts at the left from 0 to a round maximum.
+void addAxes(QChart *chart, QAbstractSeries *series, const QStringList &labels, int maximum)
+{
+    auto *x = new QBarCategoryAxis;
+    x->append(labels);
+    // Many groups: the labels turn so that they do not overlap.
+    if (labels.size() > 12)
+        x->setLabelsAngle(-60);
+    QFont small = x->labelsFont();
+    small.setPointSize(labels.size() > 40 ? 6 : 8);
+    x->setLabelsFont(small);
+    chart->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(x);
+    auto *y = new QValueAxis;
+    y->setLabelFormat(u"%d"_s);
+    y->setRange(0, std::max(1, maximum));
+    y->applyNiceNumbers();
+    y->setTitleText(u"例数"_s);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
+}
+
+int largest(const QList<int> &values)
+{
+    int m = 0;
+    for (int v : values)
+        m = std::max(m, v);
+    return m;
+}
+
+} // namespace
+
+QChart *workload(const DepartmentStatistics &s)
+{
+    QChart *chart = newChart(u"检查数量"_s);
+    auto *series = new QBarSeries;
+    series->append(barSet(u"本期"_s, kBlue, s.perGroup));
+    series->append(barSet(u"去年同期"_s, kGrey, s.lastYearPerGroup));
+    chart->addSeries(series);
+    addAxes(chart, series, s.groupLabels, std::max(largest(s.perGroup), largest(s.lastYearPerGroup)));
+    return chart;
+}
+
+QChart *counts(const QString &title, const QList<NamedCount> &list, int limit)
+{
+    QChart *chart = newChart(title);
+    QStringList labels;
+    QList<int> values;
+    for (const NamedCount &c : list.mid(0, limit)) {
+        labels << c.name;
+        values << c.count;
+    }
+    auto *series = new QBarSeries;
+    series->append(barSet(u"检查数"_s, kBlue, values));
+    chart->addSeries(series);
+    chart->legend()->hide();
+    addAxes(chart, series, labels, largest(values));
+    return chart;
+}
+
+QChart *bodyParts(const DepartmentStatistics &s)
+{
+    QChart *chart = newChart(u"部位"_s);
+    QStringList labels;
+    QList<int> all, abnormal;
+    for (const DepartmentStatistics::PartRow &p : s.bodyParts) {
+        labels << p.name;
+        all << p.examinations;
+        abnormal << p.abnormal;
+    }
+    auto *series = new QBarSeries;
+    series->append(barSet(u"检查数"_s, kBlue, all));
+    series->append(barSet(u"异常"_s, kRed, abnormal));
+    chart->addSeries(series);
+    addAxes(chart, series, labels, largest(all));
+    return chart;
+}
+
+QChart *verdicts(const DepartmentStatistics &s)
+{
+    QChart *chart = newChart(u"正常与异常"_s);
+    auto *series = new QPieSeries;
+    const QList<std::tuple<QString, int, QColor>> slices = {
+        {u"正常"_s, s.normal, kBlue}, {u"异常"_s, s.abnormal, kRed}, {u"未填写"_s, s.notStated, kGrey}};
+    const int total = s.normal + s.abnormal + s.notStated;
+    for (const auto &[name, n, colour] : slices) {
+        if (n == 0)
+            continue;
+        QPieSlice *slice = series->append(u"%1 %2例（%3%）"_s.arg(name).arg(n).arg(100.0 * n / total, 0, 'f', 1), n);
+        slice->setColor(colour);
+        slice->setLabelVisible(true);
+    }
+    chart->addSeries(series);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    return chart;
+}
+
+QChart *agesAndSexes(const DepartmentStatistics &s)
+{
+    QChart *chart = newChart(u"年龄与性别"_s);
+    auto *series = new QStackedBarSeries;
+    series->append(barSet(u"男"_s, kBlue, s.male));
+    series->append(barSet(u"女"_s, kPink, s.female));
+    if (largest(s.sexUnknown) > 0)
+        series->append(barSet(u"不详"_s, kGrey, s.sexUnknown));
+    chart->addSeries(series);
+    QList<int> totals;
+    for (int g = 0; g < s.male.size(); ++g)
+        totals << s.male.value(g) + s.female.value(g) + s.sexUnknown.value(g);
+    addAxes(chart, series, DepartmentStatistics::ageGroupNames(), largest(totals));
+    return chart;
+}
+
+} // namespace StatisticsCharts
