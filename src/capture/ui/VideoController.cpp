@@ -119,17 +119,17 @@ void VideoController::showStopped()
 {
     m_group->setTitle(QStringLiteral("视频已停止"));
     for (const char *name : kRunningControls)
-        m_c.widget(QString::fromUtf8(name))->hide();
+        m_c.must<QWidget>(QString::fromUtf8(name))->hide();
     emit stopped();
 }
 
 void VideoController::showState()
 {
     for (const char *name : {"无法连接提示标签", "无法连接原因标签"})
-        m_c.widget(QString::fromUtf8(name))->setVisible(!m_running);
+        m_c.must<QWidget>(QString::fromUtf8(name))->setVisible(!m_running);
     m_area->setVisible(m_running);
     for (const char *name : kRunningControls)
-        m_c.widget(QString::fromUtf8(name))->setVisible(m_running);
+        m_c.must<QWidget>(QString::fromUtf8(name))->setVisible(m_running);
     if (QWidget *background = m_c.widget(QStringLiteral("视频背景标签")))
         background->setVisible(m_running);
 }

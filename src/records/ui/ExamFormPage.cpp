@@ -22,10 +22,29 @@ namespace {
 const QString kFile = QStringLiteral("记录备案");
 const QString kFiled = QStringLiteral("记录成功！");
 
-template<class T>
-T *must(Controls &c, const char *name)
+// The form's controls, each looked up once: a name missing from the layout
+// tables stops the page's construction and says which.
+ExamFormPage::Form formOf(const Controls &c)
 {
-    return c.get<T>(QString::fromUtf8(name));
+    ExamFormPage::Form f;
+    f.newButton = c.must<QPushButton>(QStringLiteral("新建按钮"));
+    f.fileButton = c.must<QPushButton>(QStringLiteral("记录备案按钮"));
+    f.name = c.must<QLineEdit>(QStringLiteral("姓名编辑框"));
+    f.sex = c.must<QLineEdit>(QStringLiteral("性别编辑框"));
+    f.age = c.must<QLineEdit>(QStringLiteral("年龄编辑框"));
+    f.ageUnit = c.must<QLabel>(QStringLiteral("岁标签"));
+    f.addressCaption = c.must<QLabel>(QStringLiteral("地址标签"));
+    f.address = c.must<QLineEdit>(QStringLiteral("地址编辑框"));
+    f.department = c.must<QComboBox>(QStringLiteral("送检科室组合框"));
+    f.referringDoctor = c.must<QComboBox>(QStringLiteral("送检医师组合框"));
+    f.examiningDoctor = c.must<QComboBox>(QStringLiteral("检查医师组合框"));
+    f.date = c.must<QDateTimeEdit>(QStringLiteral("检查日期框"));
+    f.findings = c.must<QPlainTextEdit>(QStringLiteral("超声所见编辑框"));
+    f.conclusion = c.must<QPlainTextEdit>(QStringLiteral("超声提示编辑框"));
+    f.note = c.must<QPlainTextEdit>(QStringLiteral("备注编辑框"));
+    f.canvas = c.must<CanvasWidget>(QStringLiteral("诊断画板"));
+    f.composed = c.must<CanvasWidget>(QStringLiteral("模拟诊断画板"));
+    return f;
 }
 
 } // namespace
@@ -35,19 +54,20 @@ ExamFormPage::ExamFormPage(Controls &controls, Workstation &workstation, UserPro
     , m_c(controls)
     , m_ws(workstation)
     , m_prompt(prompt)
+    , m_form(formOf(controls))
 {
-    connect(must<QPushButton>(m_c, "新建按钮"), &QPushButton::clicked, this, [this] { newExamination(false); });
-    connect(must<QPushButton>(m_c, "记录备案按钮"), &QPushButton::clicked, this, [this] { fileExamination(); });
+    connect(m_form.newButton, &QPushButton::clicked, this, [this] { newExamination(false); });
+    connect(m_form.fileButton, &QPushButton::clicked, this, [this] { fileExamination(); });
     for (const char *name : {"新建按钮", "记录备案按钮", "清空诊断透明标签", "性别编辑框", "性别标签", "年龄标签", "岁标签",
                              "地址标签", "超声所见透明标签", "超声提示透明标签", "备注透明标签"})
-        m_c.widget(QString::fromUtf8(name))->installEventFilter(this);
-    must<QComboBox>(m_c, "送检科室组合框")->installEventFilter(this);
+        m_c.must<QWidget>(QString::fromUtf8(name))->installEventFilter(this);
+    m_form.department->installEventFilter(this);
 
     m_ageMenu = new QMenu(QStringLiteral("年龄单位右键"), m_c.widget(QStringLiteral("诊断页")));
     m_ageMenu->setObjectName(QStringLiteral("年龄单位右键"));
     for (const QString &unit : {QStringLiteral("岁"), QStringLiteral("月"), QStringLiteral("天")}) {
         connect(m_ageMenu->addAction(unit), &QAction::triggered, this, [this, unit] {
-            must<QLabel>(m_c, "岁标签")->setText(unit);
+            m_form.ageUnit->setText(unit);
         });
     }
     m_addressMenu = new QMenu(QStringLiteral("地址标识右键"), m_c.widget(QStringLiteral("诊断页")));
@@ -75,26 +95,25 @@ void ExamFormPage::setAddressCaption(const QString &caption)
 
 void ExamFormPage::wireInputAids()
 {
-    for (const char *name : {"姓名编辑框", "性别编辑框", "年龄编辑框", "地址编辑框"})
-        connect(must<QLineEdit>(m_c, name), &QLineEdit::textChanged, this, &ExamFormPage::markEdited);
-    for (const char *name : {"超声所见编辑框", "超声提示编辑框", "备注编辑框"})
-        connect(must<QPlainTextEdit>(m_c, name), &QPlainTextEdit::textChanged, this, &ExamFormPage::markEdited);
-    connect(must<QDateTimeEdit>(m_c, "检查日期框"), &QDateTimeEdit::dateTimeChanged, this, &ExamFormPage::markEdited);
-    for (const char *name : {"送检医师组合框", "检查医师组合框"}) {
-        auto *c = must<QComboBox>(m_c, name);
+    for (QLineEdit *edit : {m_form.name, m_form.sex, m_form.age, m_form.address})
+        connect(edit, &QLineEdit::textChanged, this, &ExamFormPage::markEdited);
+    for (QPlainTextEdit *box : {m_form.findings, m_form.conclusion, m_form.note})
+        connect(box, &QPlainTextEdit::textChanged, this, &ExamFormPage::markEdited);
+    connect(m_form.date, &QDateTimeEdit::dateTimeChanged, this, &ExamFormPage::markEdited);
+    for (QComboBox *c : {m_form.referringDoctor, m_form.examiningDoctor}) {
         connect(c, &QComboBox::editTextChanged, this, &ExamFormPage::markEdited);
         connect(c, &QComboBox::activated, this, &ExamFormPage::markEdited);
     }
-    auto *sex = must<QLineEdit>(m_c, "性别编辑框");
+    auto *sex = m_form.sex;
     sex->installEventFilter(this);
 
-    auto *department = must<QComboBox>(m_c, "送检科室组合框");
+    auto *department = m_form.department;
     connect(department, &QComboBox::editTextChanged, this, [this, department](const QString &text) {
         if (department->count() == 0)
             return;
         const QString d = TextCodec::removeAllSpaces(text);
         if (!d.isEmpty() && !m_ws.settings().departments.contains(d))
-            must<QComboBox>(m_c, "送检医师组合框")->clear();
+            m_form.referringDoctor->clear();
         else
             fillReferringDoctors(d);
         showPaperHint();
@@ -104,7 +123,7 @@ void ExamFormPage::wireInputAids()
         const QString picked = department->itemText(index);
         fillReferringDoctors(picked);
         if (!m_rememberedDepartment.isEmpty() && m_rememberedDepartment != picked)
-            must<QComboBox>(m_c, "送检医师组合框")->setEditText(QString());
+            m_form.referringDoctor->setEditText(QString());
         showPaperHint();
         markEdited();
     });
@@ -112,7 +131,7 @@ void ExamFormPage::wireInputAids()
 
 void ExamFormPage::fillReferringDoctors(const QString &department)
 {
-    auto *doctors = must<QComboBox>(m_c, "送检医师组合框");
+    auto *doctors = m_form.referringDoctor;
     const QString text = doctors->currentText();
     doctors->blockSignals(true);
     doctors->clear();
@@ -131,7 +150,7 @@ void ExamFormPage::showPaperHint()
 void ExamFormPage::markEdited()
 {
     if (!m_filing)
-        must<QPushButton>(m_c, "记录备案按钮")->setText(kFile);
+        m_form.fileButton->setText(kFile);
 }
 
 bool ExamFormPage::eventFilter(QObject *watched, QEvent *event)
@@ -141,7 +160,7 @@ bool ExamFormPage::eventFilter(QObject *watched, QEvent *event)
         ? static_cast<QMouseEvent *>(event)
         : nullptr;
     const QString name = watched->objectName().mid(1);
-    auto *sex = must<QLineEdit>(m_c, "性别编辑框");
+    auto *sex = m_form.sex;
 
     // Tabbing into an empty box gives "男". A click gives it through the
     // press that follows the focus, which toggles an empty box to "男"; were
@@ -167,16 +186,16 @@ bool ExamFormPage::eventFilter(QObject *watched, QEvent *event)
     } else if (name == QStringLiteral("地址标签") && right && !dbl) {
         m_addressMenu->popup(mouse->globalPosition().toPoint());
     } else if (dbl && left && name == QStringLiteral("超声所见透明标签")) {
-        must<QPlainTextEdit>(m_c, "超声所见编辑框")->clear();
+        m_form.findings->clear();
     } else if (dbl && left && name == QStringLiteral("超声提示透明标签")) {
-        must<QPlainTextEdit>(m_c, "超声提示编辑框")->clear();
+        m_form.conclusion->clear();
     } else if (dbl && left && name == QStringLiteral("备注透明标签")) {
-        must<QPlainTextEdit>(m_c, "备注编辑框")->clear();
+        m_form.note->clear();
     } else if (name == QStringLiteral("新建按钮") && right && !dbl) {
         newExamination(true);
         return true;
     } else if (name == QStringLiteral("记录备案按钮") && right && !dbl) {
-        must<QPushButton>(m_c, "记录备案按钮")->setText(kFile);
+        m_form.fileButton->setText(kFile);
         return true;
     } else if (name == QStringLiteral("清空诊断透明标签")) {
         if (dbl && left)
@@ -184,7 +203,7 @@ bool ExamFormPage::eventFilter(QObject *watched, QEvent *event)
         else if (right && !dbl)
             clearReport(true);
     } else if (name == QStringLiteral("送检科室组合框") && !dbl) {
-        m_rememberedDepartment = TextCodec::removeAllSpaces(must<QComboBox>(m_c, "送检科室组合框")->currentText());
+        m_rememberedDepartment = TextCodec::removeAllSpaces(m_form.department->currentText());
     }
     return QObject::eventFilter(watched, event);
 }
@@ -194,15 +213,15 @@ void ExamFormPage::newExamination(bool rightButton)
     m_hooks.resetQuickPanel();
     m_hooks.clearReportPicture(rightButton);
     if (!rightButton) {
-        for (const char *name : {"诊断画板", "模拟诊断画板"})
-            must<CanvasWidget>(m_c, name)->clear();
+        for (CanvasWidget *canvas : {m_form.canvas, m_form.composed})
+            canvas->clear();
     }
-    for (const char *name : {"姓名编辑框", "性别编辑框", "年龄编辑框", "地址编辑框"})
-        must<QLineEdit>(m_c, name)->clear();
-    for (const char *name : {"超声所见编辑框", "超声提示编辑框", "备注编辑框"})
-        must<QPlainTextEdit>(m_c, name)->clear();
-    must<QPushButton>(m_c, "记录备案按钮")->setText(kFile);
-    must<QLineEdit>(m_c, "姓名编辑框")->setFocus();
+    for (QLineEdit *edit : {m_form.name, m_form.sex, m_form.age, m_form.address})
+        edit->clear();
+    for (QPlainTextEdit *box : {m_form.findings, m_form.conclusion, m_form.note})
+        box->clear();
+    m_form.fileButton->setText(kFile);
+    m_form.name->setFocus();
     if (rightButton && m_hooks.videoRunning()) {
         m_hooks.takeFrame();
         m_hooks.showHint(QStringLiteral("如果对所采集的图像位置不满意，可点击<采集区域>按钮重新设置。"));
@@ -212,32 +231,32 @@ void ExamFormPage::newExamination(bool rightButton)
 void ExamFormPage::clearReport(bool keepNote)
 {
     m_hooks.clearReportPicture(false);
-    for (const char *name : {"诊断画板", "模拟诊断画板"})
-        must<CanvasWidget>(m_c, name)->clear();
-    must<QPlainTextEdit>(m_c, "超声所见编辑框")->clear();
-    must<QPlainTextEdit>(m_c, "超声提示编辑框")->clear();
+    for (CanvasWidget *canvas : {m_form.canvas, m_form.composed})
+        canvas->clear();
+    m_form.findings->clear();
+    m_form.conclusion->clear();
     if (!keepNote)
-        must<QPlainTextEdit>(m_c, "备注编辑框")->clear();
-    must<QPushButton>(m_c, "记录备案按钮")->setText(kFile);
+        m_form.note->clear();
+    m_form.fileButton->setText(kFile);
 }
 
 ExamForm ExamFormPage::snapshot() const
 {
     ExamForm f;
-    f.name = must<QLineEdit>(m_c, "姓名编辑框")->text();
-    f.sexText = must<QLineEdit>(m_c, "性别编辑框")->text();
-    f.age = must<QLineEdit>(m_c, "年龄编辑框")->text();
-    f.ageUnitCaption = must<QLabel>(m_c, "岁标签")->text();
-    f.addressCaption = must<QLabel>(m_c, "地址标签")->text();
-    f.address = must<QLineEdit>(m_c, "地址编辑框")->text();
-    f.department = must<QComboBox>(m_c, "送检科室组合框")->currentText();
-    f.referringDoctor = must<QComboBox>(m_c, "送检医师组合框")->currentText();
-    f.examiningDoctor = must<QComboBox>(m_c, "检查医师组合框")->currentText();
-    f.findings = must<QPlainTextEdit>(m_c, "超声所见编辑框")->toPlainText();
-    f.conclusion = must<QPlainTextEdit>(m_c, "超声提示编辑框")->toPlainText();
-    f.note = must<QPlainTextEdit>(m_c, "备注编辑框")->toPlainText();
-    f.date = must<QDateTimeEdit>(m_c, "检查日期框")->dateTime();
-    f.picture = must<CanvasWidget>(m_c, "模拟诊断画板")->image();
+    f.name = m_form.name->text();
+    f.sexText = m_form.sex->text();
+    f.age = m_form.age->text();
+    f.ageUnitCaption = m_form.ageUnit->text();
+    f.addressCaption = m_form.addressCaption->text();
+    f.address = m_form.address->text();
+    f.department = m_form.department->currentText();
+    f.referringDoctor = m_form.referringDoctor->currentText();
+    f.examiningDoctor = m_form.examiningDoctor->currentText();
+    f.findings = m_form.findings->toPlainText();
+    f.conclusion = m_form.conclusion->toPlainText();
+    f.note = m_form.note->toPlainText();
+    f.date = m_form.date->dateTime();
+    f.picture = m_form.composed->image();
     return f;
 }
 
@@ -248,7 +267,7 @@ bool ExamFormPage::fileExamination()
     if (m_filing)
         return false;
     m_filing = true;
-    auto *button = must<QPushButton>(m_c, "记录备案按钮");
+    auto *button = m_form.fileButton;
     button->setEnabled(false);
     QApplication::processEvents();
     const ExamForm form = snapshot();
@@ -278,7 +297,7 @@ void ExamFormPage::learnNames(const ExamForm &form)
     const QString department = Profile::safeName(TextCodec::removeAllSpaces(form.department));
     const QString doctor = TextCodec::removeAllSpaces(form.referringDoctor);
     const QString examiner = TextCodec::removeAllSpaces(form.examiningDoctor);
-    auto *referring = must<QComboBox>(m_c, "送检医师组合框");
+    auto *referring = m_form.referringDoctor;
     if (!department.isEmpty() && !s.departments.contains(department)) {
         s.departments << department;
         for (const char *name : {"送检科室组合框", "送检科室设置组合框", "送检科室选择组合框", "导出科组合框"}) {

@@ -7,9 +7,14 @@
 
 #include <functional>
 
+class CanvasWidget;
 class Controls;
 class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class UserPrompt;
 class Workstation;
@@ -44,6 +49,18 @@ public:
     bool filing() const { return m_filing; }
     void setAddressCaption(const QString &caption);
 
+    // The controls the form works with, looked up when the page is built.
+    struct Form
+    {
+        QPushButton *newButton, *fileButton;
+        QLineEdit *name, *sex, *age, *address;
+        QLabel *ageUnit, *addressCaption;
+        QComboBox *department, *referringDoctor, *examiningDoctor;
+        QDateTimeEdit *date;
+        QPlainTextEdit *findings, *conclusion, *note;
+        CanvasWidget *canvas, *composed;
+    };
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -57,6 +74,7 @@ private:
     Controls &m_c;
     Workstation &m_ws;
     UserPrompt &m_prompt;
+    const Form m_form;
     Hooks m_hooks;
     QMenu *m_ageMenu = nullptr;
     QMenu *m_addressMenu = nullptr;

@@ -336,7 +336,7 @@ void ReportActions::setPaper(bool a4)
     m_ws.settings().a4Paper = a4;
     // A setting the file did not take is told by the profile's failure handler.
     (void)m_ws.profile().write(QStringLiteral("set"), QStringLiteral("bgdzz"), a4 ? QStringLiteral("1") : QString());
-    m_c.get<QComboBox>(QStringLiteral("报告纸张组合框"))->setCurrentIndex(a4 ? 1 : 0);
+    m_c.must<QComboBox>(QStringLiteral("报告纸张组合框"))->setCurrentIndex(a4 ? 1 : 0);
     m_hooks.showHint(paperHint(a4));
 }
 
@@ -358,7 +358,7 @@ void ReportActions::logoCheckClicked(bool checked)
 void ReportActions::openLogoWindow()
 {
     if (!m_logoWindow) {
-        QWidget *window = m_c.widget(QStringLiteral("设置页"))->window();
+        QWidget *window = m_c.must<QWidget>(QStringLiteral("设置页"))->window();
         m_logoWindow = new LogoSettingsWindow(logoSettingsOf(m_ws.settings()), customLogoFile(m_ws), *m_writer,
                                               [window] { return LogoSettingsWindow::askForLogoFile(window); });
         connect(m_logoWindow, &LogoSettingsWindow::logoChanged, this, [this](const LogoSettings &l, const QImage &image) {
@@ -372,7 +372,7 @@ void ReportActions::openLogoWindow()
         });
         connect(m_logoWindow, &LogoSettingsWindow::logoNotTaken, this, [this](const QString &message) { m_hooks.showHint(message); });
         connect(m_logoWindow, &LogoSettingsWindow::logoShown, this,
-                [this] { m_c.get<QCheckBox>(QStringLiteral("显示标志选择框"))->setChecked(true); });
+                [this] { m_c.must<QCheckBox>(QStringLiteral("显示标志选择框"))->setChecked(true); });
     }
     // The settings as they are now: the kind may have changed since the
     // window was last open.
