@@ -41,7 +41,7 @@ ReportPrinter::Result ReportPrinter::print(const ReportData &data)
     QMutexLocker lock(&jobLock());
 
     QPrinter printer(QPrinter::HighResolution);
-    const QString pdf = qEnvironmentVariable(kPdfVariable);
+    const QString pdf = qEnvironmentVariable(PdfVariable);
     if (!pdf.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
