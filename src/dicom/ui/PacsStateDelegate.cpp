@@ -2,6 +2,7 @@
 
 #include "RecordTreeModel.h"
 
+#include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QToolTip>
 
