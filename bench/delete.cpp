@@ -64,7 +64,7 @@ int child(const QString &path, Victim kind)
     double longestStep = 0, erasing = 0;
     for (bool more = true; more;) {
         const double start = Bench::nowMs();
-        more = sweeper.eraseFor(ErasureSweeper::StepMs);
+        more = sweeper.eraseFor(ErasureSweeper::kStepMs);
         longestStep = std::max(longestStep, Bench::nowMs() - start);
         erasing += Bench::nowMs() - start;
     }

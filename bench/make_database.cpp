@@ -44,8 +44,8 @@ QByteArray makePicture(QRandomGenerator &rng)
     return bytes;
 }
 
-const char16_t *const Surnames = u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗";
-const char16_t *const Given = u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀英华";
+const char16_t *const kSurnames = u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗";
+const char16_t *const kGiven = u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀英华";
 
 QString findings()
 {
@@ -114,8 +114,8 @@ int main(int argc, char *argv[])
         }
         for (int k = 0; k < perDay && filed < total; ++k, ++filed) {
             ExamRecord r;
-            const QString name = QString(QChar(Surnames[rng.bounded(20)])) + QChar(Given[rng.bounded(20)])
-                + (rng.bounded(2) ? QString(QChar(Given[rng.bounded(20)])) : QString());
+            const QString name = QString(QChar(kSurnames[rng.bounded(20)])) + QChar(kGiven[rng.bounded(20)])
+                + (rng.bounded(2) ? QString(QChar(kGiven[rng.bounded(20)])) : QString());
             const bool male = rng.bounded(2);
             r.itemNumber = ++itemNumber;
             r.itemIndex = index++;

@@ -4,26 +4,26 @@
 
 namespace {
 
-const QString Section = QStringLiteral("dicom");
+const QString kSection = QStringLiteral("dicom");
 
 DicomPeer loadPeer(const Profile &profile, const QString &prefix, int defaultPort)
 {
     DicomPeer peer;
-    peer.enabled = profile.read(Section, prefix + QStringLiteral("on")) == QLatin1String("1");
-    peer.aeTitle = profile.read(Section, prefix + QStringLiteral("aet")).trimmed();
-    peer.host = profile.read(Section, prefix + QStringLiteral("host")).trimmed();
+    peer.enabled = profile.read(kSection, prefix + QStringLiteral("on")) == QLatin1String("1");
+    peer.aeTitle = profile.read(kSection, prefix + QStringLiteral("aet")).trimmed();
+    peer.host = profile.read(kSection, prefix + QStringLiteral("host")).trimmed();
     bool ok = false;
-    const int port = profile.read(Section, prefix + QStringLiteral("port")).toInt(&ok);
+    const int port = profile.read(kSection, prefix + QStringLiteral("port")).toInt(&ok);
     peer.port = ok && port > 0 && port < 65536 ? port : defaultPort;
     return peer;
 }
 
 bool savePeer(Profile &profile, const QString &prefix, const DicomPeer &peer)
 {
-    return profile.write(Section, prefix + QStringLiteral("on"), peer.enabled ? QStringLiteral("1") : QString())
-        && profile.write(Section, prefix + QStringLiteral("aet"), peer.aeTitle)
-        && profile.write(Section, prefix + QStringLiteral("host"), peer.host)
-        && profile.write(Section, prefix + QStringLiteral("port"), QString::number(peer.port));
+    return profile.write(kSection, prefix + QStringLiteral("on"), peer.enabled ? QStringLiteral("1") : QString())
+        && profile.write(kSection, prefix + QStringLiteral("aet"), peer.aeTitle)
+        && profile.write(kSection, prefix + QStringLiteral("host"), peer.host)
+        && profile.write(kSection, prefix + QStringLiteral("port"), QString::number(peer.port));
 }
 
 } // namespace
@@ -31,7 +31,7 @@ bool savePeer(Profile &profile, const QString &prefix, const DicomPeer &peer)
 DicomSettings DicomSettings::load(const Profile &profile)
 {
     DicomSettings settings;
-    const QString station = profile.read(Section, QStringLiteral("aet")).trimmed();
+    const QString station = profile.read(kSection, QStringLiteral("aet")).trimmed();
     if (isValidAeTitle(station))
         settings.stationAeTitle = station;
     settings.worklist = loadPeer(profile, QStringLiteral("wl"), 104);
@@ -41,7 +41,7 @@ DicomSettings DicomSettings::load(const Profile &profile)
 
 bool DicomSettings::save(Profile &profile) const
 {
-    return profile.write(Section, QStringLiteral("aet"), stationAeTitle)
+    return profile.write(kSection, QStringLiteral("aet"), stationAeTitle)
         && savePeer(profile, QStringLiteral("wl"), worklist)
         && savePeer(profile, QStringLiteral("pacs"), pacs);
 }

@@ -33,7 +33,7 @@ void ErasureSweeper::finish(int budgetMs)
 
 void ErasureSweeper::step()
 {
-    if (!m_store.isOpen() || !eraseFor(StepMs))
+    if (!m_store.isOpen() || !eraseFor(kStepMs))
         stop();
 }
 
@@ -43,7 +43,7 @@ bool ErasureSweeper::eraseFor(int ms)
     clock.start();
     do {
         // A failed batch (disk full, damage) is tried again at the next delete or open.
-        if (m_store.eraseDeleted(Batch) <= 0)
+        if (m_store.eraseDeleted(kBatch) <= 0)
             return false;
     } while (clock.elapsed() < ms);
     return true;

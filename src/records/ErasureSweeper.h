@@ -24,8 +24,8 @@ public:
     bool eraseFor(int ms);
 
     // Records per transaction, and how long one step may take.
-    static constexpr int Batch = 4;
-    static constexpr int StepMs = 10;
+    static constexpr int kBatch = 4;
+    static constexpr int kStepMs = 10;
 
 private:
     void step();

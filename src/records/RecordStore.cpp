@@ -20,27 +20,27 @@ using Sqlite::Transaction;
 
 namespace {
 
-const QString Records = QStringLiteral("记录");
-const QString Fields = QStringLiteral("字段");
+const QString kRecords = QStringLiteral("记录");
+const QString kFields = QStringLiteral("字段");
 // One row in each file: the identity of the pair, given at creation, and a
 // stamp that every change of the companion's records renews in both files.
 // Equal rows tell that the two files were written together.
 // The companion's table has a name of its own: a trigger's statements name
 // tables without their file.
-const QString Pair = QStringLiteral("配对");
-const QString EdtPair = QStringLiteral("附属配对");
-const QString DateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString kPair = QStringLiteral("配对");
+const QString kEdtPair = QStringLiteral("附属配对");
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 // Companion rows of deleted records, waiting to be erased. A delete takes
 // the records out of the main file at once and lists their companion rows
 // here; erasing the pictures (zeroing every page they held) follows in short
 // steps, so a month's delete does not hold the window while megabytes of
 // pictures are overwritten.
-const QString Erased = QStringLiteral("待擦除");
+const QString kErased = QStringLiteral("待擦除");
 
 // 项目索引 and 父项索引 are positions, derived from these two columns: the
 // record's order key and its parent's order key (0 for a year node).
-const QString KeyColumn = QStringLiteral("rec");
-const QString ParentKey = QStringLiteral("parent");
+const QString kKey = QStringLiteral("rec");
+const QString kParentKey = QStringLiteral("parent");
 
 bool isPositionField(const QString &name)
 {
@@ -108,7 +108,7 @@ QVariant blankValue(FieldType t)
 // so the login reads the index alone, not the whole table.
 QStringList indexStatements(const QList<FieldDef> &fields, const QString &schema)
 {
-    const QString t = quoteIdentifier(Records);
+    const QString t = quoteIdentifier(kRecords);
     QStringList sql;
     sql << QStringLiteral("CREATE INDEX IF NOT EXISTS %1.idx_parent ON %2(parent, rec)").arg(schema, t);
     bool treeFields = true;
@@ -143,16 +143,16 @@ QStringList schemaStatements(const QList<FieldDef> &fields, const QString &mainS
     }
     QStringList sql;
     sql << QStringLiteral("CREATE TABLE %1.%2(pos INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, type TEXT NOT NULL, length INTEGER NOT NULL)")
-               .arg(mainSchema, quoteIdentifier(Fields));
-    sql << QStringLiteral("CREATE TABLE %1.%2(%3)").arg(mainSchema, quoteIdentifier(Records), mainCols.join(QStringLiteral(", ")));
-    sql << QStringLiteral("CREATE TABLE %1.%2(%3)").arg(edtSchema, quoteIdentifier(Records), edtCols.join(QStringLiteral(", ")));
-    sql << QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2(id INTEGER PRIMARY KEY)").arg(edtSchema, quoteIdentifier(Erased));
+               .arg(mainSchema, quoteIdentifier(kFields));
+    sql << QStringLiteral("CREATE TABLE %1.%2(%3)").arg(mainSchema, quoteIdentifier(kRecords), mainCols.join(QStringLiteral(", ")));
+    sql << QStringLiteral("CREATE TABLE %1.%2(%3)").arg(edtSchema, quoteIdentifier(kRecords), edtCols.join(QStringLiteral(", ")));
+    sql << QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2(id INTEGER PRIMARY KEY)").arg(edtSchema, quoteIdentifier(kErased));
     return sql + indexStatements(fields, mainSchema);
 }
 
 bool insertFieldRows(Sqlite::Connection &db, const QList<FieldDef> &fields, const QString &schema)
 {
-    Statement st(db, QStringLiteral("INSERT INTO %1.%2(pos, name, type, length) VALUES(?, ?, ?, ?)").arg(schema, quoteIdentifier(Fields)));
+    Statement st(db, QStringLiteral("INSERT INTO %1.%2(pos, name, type, length) VALUES(?, ?, ?, ?)").arg(schema, quoteIdentifier(kFields)));
     for (int i = 0; i < fields.size(); ++i) {
         st.reset();
         st.bindInt(1, i + 1).bindText(2, fields[i].name).bindText(3, typeName(fields[i].type)).bindInt(4, fields[i].length);
@@ -166,7 +166,7 @@ bool createPair(Sqlite::Connection &db, const QString &mainSchema, const QString
 {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const qint64 stamp = qint64(QRandomGenerator::system()->generate64() >> 1);
-    for (const auto &[schema, table] : {std::pair{mainSchema, Pair}, std::pair{edtSchema, EdtPair}}) {
+    for (const auto &[schema, table] : {std::pair{mainSchema, kPair}, std::pair{edtSchema, kEdtPair}}) {
         if (!db.exec(QStringLiteral("CREATE TABLE %1.%2(id TEXT NOT NULL, stamp INTEGER NOT NULL)").arg(schema, quoteIdentifier(table))))
             return false;
         Statement st(db, QStringLiteral("INSERT INTO %1.%2(id, stamp) VALUES(?, ?)").arg(schema, quoteIdentifier(table)));
@@ -496,9 +496,9 @@ bool RecordStore::open(const QString &path)
 
 bool RecordStore::ensureErasureList()
 {
-    if (!m_readOnly && !m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS edt.%1(id INTEGER PRIMARY KEY)").arg(quoteIdentifier(Erased))))
+    if (!m_readOnly && !m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS edt.%1(id INTEGER PRIMARY KEY)").arg(quoteIdentifier(kErased))))
         return false;
-    m_erasureList = tableExists(m_db, QStringLiteral("edt"), Erased);
+    m_erasureList = tableExists(m_db, QStringLiteral("edt"), kErased);
     return true;
 }
 
@@ -510,12 +510,12 @@ void RecordStore::fail(OpenError error)
 
 bool RecordStore::checkPair()
 {
-    const bool inMain = tableExists(m_db, QStringLiteral("main"), Pair);
-    const bool inEdt = tableExists(m_db, QStringLiteral("edt"), EdtPair);
+    const bool inMain = tableExists(m_db, QStringLiteral("main"), kPair);
+    const bool inEdt = tableExists(m_db, QStringLiteral("edt"), kEdtPair);
     if (inMain && inEdt) {
         Statement st(m_db, QStringLiteral("SELECT (SELECT count(*) FROM main.%1) = 1 AND (SELECT count(*) FROM edt.%2) = 1 "
                                           "AND EXISTS (SELECT 1 FROM main.%1 m JOIN edt.%2 e ON e.id = m.id AND e.stamp = m.stamp)")
-                               .arg(quoteIdentifier(Pair), quoteIdentifier(EdtPair)));
+                               .arg(quoteIdentifier(kPair), quoteIdentifier(kEdtPair)));
         if (st.step() && st.columnInt(0) == 1)
             return m_readOnly || installPairStamp();
         fail(st.failed() ? OpenError::NotADatabase : OpenError::Mismatched);
@@ -530,7 +530,7 @@ bool RecordStore::checkPair()
     Statement st(m_db, QStringLiteral("SELECT (SELECT count(*) FROM main.%1) = (SELECT count(*) FROM edt.%1) "
                                       "AND (SELECT ifnull(max(id), 0) FROM main.%1) = (SELECT ifnull(max(id), 0) FROM edt.%1) "
                                       "AND (SELECT ifnull(min(id), 0) FROM main.%1) = (SELECT ifnull(min(id), 0) FROM edt.%1)")
-                           .arg(quoteIdentifier(Records)));
+                           .arg(quoteIdentifier(kRecords)));
     if (!st.step() || st.columnInt(0) != 1) {
         fail(st.failed() ? OpenError::NotADatabase : OpenError::Mismatched);
         return false;
@@ -556,16 +556,16 @@ bool RecordStore::installPairStamp()
     // rows to erase, which is the change of the companion; erasing them
     // later changes nothing the main file knows of.
     const QString body = QStringLiteral("BEGIN UPDATE %1 SET stamp = random(); UPDATE %2 SET stamp = (SELECT stamp FROM %1); END")
-                             .arg(quoteIdentifier(Pair), quoteIdentifier(EdtPair));
-    const QString notErased = erasing ? QStringLiteral("WHEN NOT EXISTS (SELECT 1 FROM %1 WHERE id = OLD.id) ").arg(quoteIdentifier(Erased))
+                             .arg(quoteIdentifier(kPair), quoteIdentifier(kEdtPair));
+    const QString notErased = erasing ? QStringLiteral("WHEN NOT EXISTS (SELECT 1 FROM %1 WHERE id = OLD.id) ").arg(quoteIdentifier(kErased))
                                       : QString();
     for (const QString &event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")}) {
         if (!m_db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS pair_%1 AFTER %1 ON edt.%2 %3%4")
-                           .arg(event, quoteIdentifier(Records), event == QStringLiteral("DELETE") ? notErased : QString(), body)))
+                           .arg(event, quoteIdentifier(kRecords), event == QStringLiteral("DELETE") ? notErased : QString(), body)))
             return false;
     }
     return !erasing
-        || m_db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS pair_erase AFTER INSERT ON edt.%1 %2").arg(quoteIdentifier(Erased), body));
+        || m_db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS pair_erase AFTER INSERT ON edt.%1 %2").arg(quoteIdentifier(kErased), body));
 }
 
 void RecordStore::markDamaged(const QString &file)
@@ -598,7 +598,7 @@ void RecordStore::close()
 bool RecordStore::loadSchema()
 {
     m_fields.clear();
-    Statement st(m_db, QStringLiteral("SELECT name, type, length FROM main.%1 ORDER BY pos").arg(quoteIdentifier(Fields)));
+    Statement st(m_db, QStringLiteral("SELECT name, type, length FROM main.%1 ORDER BY pos").arg(quoteIdentifier(kFields)));
     if (!st.isValid())
         return false;
     while (st.step()) {
@@ -610,7 +610,7 @@ bool RecordStore::loadSchema()
     // Every listed field must really be a column of its table.
     for (const QString &schema : {QStringLiteral("main"), QStringLiteral("edt")}) {
         Statement cols(m_db, QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"));
-        cols.bindText(1, Records).bindText(2, schema);
+        cols.bindText(1, kRecords).bindText(2, schema);
         QStringList names;
         while (cols.step())
             names << cols.columnText(0);
@@ -618,11 +618,11 @@ bool RecordStore::loadSchema()
             return false;
         for (const FieldDef &f : std::as_const(m_fields)) {
             // Positions are columns only in the layout of before the order keys.
-            const bool column = !isPositionField(f.name) || !names.contains(ParentKey);
+            const bool column = !isPositionField(f.name) || !names.contains(kParentKey);
             if (column && (f.inCompanion() == (schema == QStringLiteral("edt"))) && !names.contains(f.name))
                 return false;
         }
-        if (schema == QStringLiteral("main") && !names.contains(KeyColumn))
+        if (schema == QStringLiteral("main") && !names.contains(kKey))
             return false;
     }
     return !m_fields.isEmpty();
@@ -639,7 +639,7 @@ const FieldDef *RecordStore::fieldDef(const QString &name) const
 
 QString RecordStore::tableOf(const FieldDef &def) const
 {
-    return def.inCompanion() ? QStringLiteral("edt.") + quoteIdentifier(Records) : QStringLiteral("main.") + quoteIdentifier(Records);
+    return def.inCompanion() ? QStringLiteral("edt.") + quoteIdentifier(kRecords) : QStringLiteral("main.") + quoteIdentifier(kRecords);
 }
 
 bool RecordStore::fieldExists(const QString &name) const
@@ -654,15 +654,15 @@ bool RecordStore::moveToKeyedLayout()
     // record numbers), the parents' positions their parents' keys; one
     // transaction, so a file is either wholly before or wholly after.
     Statement cols(m_db, QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"));
-    cols.bindText(1, Records);
+    cols.bindText(1, kRecords);
     QStringList names;
     while (cols.step())
         names << cols.columnText(0);
-    if (names.contains(ParentKey))
+    if (names.contains(kParentKey))
         return true;
     if (!names.contains(ExamField::ItemIndex) || !names.contains(ExamField::ParentIndex))
         return false;
-    const QString t = quoteIdentifier(Records);
+    const QString t = quoteIdentifier(kRecords);
     const QString idx = quoteIdentifier(ExamField::ItemIndex);
     const QString par = quoteIdentifier(ExamField::ParentIndex);
     Transaction tx(m_db);
@@ -681,7 +681,7 @@ const std::vector<qint64> &RecordStore::keys() const
 {
     if (!m_keysRead || m_keysRollbacks != m_db.rollbacks()) {
         m_keys.clear();
-        Statement st(m_db, QStringLiteral("SELECT rec FROM main.%1 ORDER BY rec").arg(quoteIdentifier(Records)));
+        Statement st(m_db, QStringLiteral("SELECT rec FROM main.%1 ORDER BY rec").arg(quoteIdentifier(kRecords)));
         while (st.step())
             m_keys.push_back(st.columnInt(0));
         m_keysRead = true;
@@ -710,7 +710,7 @@ int RecordStore::parentPosition(qint64 parentKey) const
 
 qint64 RecordStore::parentKeyOf(qint64 key) const
 {
-    Statement st(m_db, QStringLiteral("SELECT parent FROM main.%1 WHERE rec = ?").arg(quoteIdentifier(Records)));
+    Statement st(m_db, QStringLiteral("SELECT parent FROM main.%1 WHERE rec = ?").arg(quoteIdentifier(kRecords)));
     st.bindInt(1, key);
     return st.step() ? st.columnInt(0) : -1;
 }
@@ -749,7 +749,7 @@ bool RecordStore::renameField(const QString &oldName, const QString &newName)
     Transaction tx(m_db);
     bool ok = m_db.exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
                             .arg(tableOf(*def), quoteIdentifier(oldName), quoteIdentifier(newName)));
-    Statement st(m_db, QStringLiteral("UPDATE main.%1 SET name = ? WHERE name = ?").arg(quoteIdentifier(Fields)));
+    Statement st(m_db, QStringLiteral("UPDATE main.%1 SET name = ? WHERE name = ?").arg(quoteIdentifier(kFields)));
     st.bindText(1, newName).bindText(2, oldName);
     ok = ok && st.run() && tx.commit();
     if (ok)
@@ -771,7 +771,7 @@ QVariant RecordStore::readColumn(const Statement &st, int col, FieldType type) c
     case FieldType::Logical: return st.columnInt(col) != 0;
     case FieldType::Text:
     case FieldType::Memo: return st.columnText(col);
-    case FieldType::DateTime: return QDateTime::fromString(st.columnText(col), DateFormat);
+    case FieldType::DateTime: return QDateTime::fromString(st.columnText(col), kDateFormat);
     case FieldType::Bytes: return st.columnBlob(col);
     }
     return {};
@@ -794,7 +794,7 @@ void RecordStore::bindValue(Statement &st, int index, const FieldDef &def, const
     case FieldType::DateTime: {
         const QDateTime t = v.toDateTime();
         if (t.isValid())
-            st.bindText(index, t.toString(DateFormat));
+            st.bindText(index, t.toString(kDateFormat));
         else
             st.bindNull(index);
         break;
@@ -825,7 +825,7 @@ std::optional<ExamRecord> RecordStore::record(int number) const
             cols << (f.inCompanion() ? QStringLiteral("e.") : QStringLiteral("m.")) + quoteIdentifier(f.name);
     }
     Statement st(m_db, QStringLiteral("SELECT %1 FROM main.%2 m LEFT JOIN edt.%2 e ON e.id = m.id WHERE m.rec = ?")
-                           .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(Records)));
+                           .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(kRecords)));
     st.bindInt(1, key);
     if (!st.step())
         return std::nullopt;
@@ -852,7 +852,7 @@ QVariant RecordStore::field(int number, const QString &name) const
     if (name == ExamField::ParentIndex)
         return parentPosition(parentKeyOf(key));
     Statement st(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE id = (SELECT id FROM main.%3 WHERE rec = ?)")
-                           .arg(quoteIdentifier(name), tableOf(*def), quoteIdentifier(Records)));
+                           .arg(quoteIdentifier(name), tableOf(*def), quoteIdentifier(kRecords)));
     st.bindInt(1, key);
     if (!st.step())
         return {};
@@ -869,12 +869,12 @@ bool RecordStore::setField(int number, const QString &name, const QVariant &valu
     if (name == ExamField::ItemIndex)
         return value.toInt() == number - 1;
     if (name == ExamField::ParentIndex) {
-        Statement st(m_db, QStringLiteral("UPDATE main.%1 SET parent = ? WHERE rec = ?").arg(quoteIdentifier(Records)));
+        Statement st(m_db, QStringLiteral("UPDATE main.%1 SET parent = ? WHERE rec = ?").arg(quoteIdentifier(kRecords)));
         st.bindInt(1, parentKeyFor(value, -1)).bindInt(2, key);
         return st.run() && m_db.changes() == 1;
     }
     Statement st(m_db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = (SELECT id FROM main.%3 WHERE rec = ?)")
-                           .arg(tableOf(*def), quoteIdentifier(name), quoteIdentifier(Records)));
+                           .arg(tableOf(*def), quoteIdentifier(name), quoteIdentifier(kRecords)));
     bindValue(st, 1, *def, value);
     st.bindInt(2, key);
     return st.run() && m_db.changes() == 1;
@@ -910,7 +910,7 @@ qint64 RecordStore::recordId(int number) const
     const qint64 key = keyOf(number);
     if (key < 0)
         return 0;
-    Statement st(m_db, QStringLiteral("SELECT id FROM main.%1 WHERE rec = ?").arg(quoteIdentifier(Records)));
+    Statement st(m_db, QStringLiteral("SELECT id FROM main.%1 WHERE rec = ?").arg(quoteIdentifier(kRecords)));
     st.bindInt(1, key);
     return st.step() ? st.columnInt(0) : 0;
 }
@@ -932,7 +932,7 @@ bool RecordStore::insertRecord(const std::function<QVariant(const FieldDef &)> &
     auto marks = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")); };
     // The new id is above every id of both files: a deleted record's
     // companion row may still wait for its erasure under its old id.
-    const QString t = quoteIdentifier(Records);
+    const QString t = quoteIdentifier(kRecords);
     Statement m(m_db, QStringLiteral("INSERT INTO main.%1(id, %2) VALUES((SELECT max(ifnull((SELECT max(id) FROM main.%1), 0), "
                                      "ifnull((SELECT max(id) FROM edt.%1), 0)) + 1), %3)")
                           .arg(t, mainCols.join(QStringLiteral(", ")), marks(mainCols.size())));
@@ -996,7 +996,7 @@ QString RecordStore::whereClause(const Condition &condition, QList<QVariant> *bi
         QString col = (def->inCompanion() ? QStringLiteral("e.") : QStringLiteral("m.")) + quoteIdentifier(term.field);
         QVariant v = term.value;
         if (def->type == FieldType::DateTime)
-            v = v.toDateTime().toString(DateFormat);
+            v = v.toDateTime().toString(kDateFormat);
         if (isPositionField(term.field)) {
             // Conditions on positions are conditions on the keys.
             if (term.op == FieldTerm::Op::StartsWith || term.op == FieldTerm::Op::Contains)
@@ -1047,8 +1047,8 @@ int RecordStore::findFirst(const Condition &condition) const
 {
     QList<QVariant> binds;
     const QString where = whereClause(condition, &binds);
-    const QString join = needsCompanion(condition, m_fields) ? QStringLiteral(" JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(Records)) : QString();
-    Statement st(m_db, QStringLiteral("SELECT m.rec FROM main.%1 m%2 WHERE %3 ORDER BY m.rec LIMIT 1").arg(quoteIdentifier(Records), join, where));
+    const QString join = needsCompanion(condition, m_fields) ? QStringLiteral(" JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(kRecords)) : QString();
+    Statement st(m_db, QStringLiteral("SELECT m.rec FROM main.%1 m%2 WHERE %3 ORDER BY m.rec LIMIT 1").arg(quoteIdentifier(kRecords), join, where));
     for (int i = 0; i < binds.size(); ++i)
         st.bind(i + 1, binds[i]);
     return st.step() ? positionOfKey(st.columnInt(0)) + 1 : 0;
@@ -1058,8 +1058,8 @@ int RecordStore::count(const Condition &condition) const
 {
     QList<QVariant> binds;
     const QString where = whereClause(condition, &binds);
-    const QString join = needsCompanion(condition, m_fields) ? QStringLiteral(" JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(Records)) : QString();
-    Statement st(m_db, QStringLiteral("SELECT count(*) FROM main.%1 m%2 WHERE %3").arg(quoteIdentifier(Records), join, where));
+    const QString join = needsCompanion(condition, m_fields) ? QStringLiteral(" JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(kRecords)) : QString();
+    Statement st(m_db, QStringLiteral("SELECT count(*) FROM main.%1 m%2 WHERE %3").arg(quoteIdentifier(kRecords), join, where));
     for (int i = 0; i < binds.size(); ++i)
         st.bind(i + 1, binds[i]);
     return st.step() ? int(st.columnInt(0)) : 0;
@@ -1072,12 +1072,12 @@ int RecordStore::extremeValue(const char *function, const QString &field, const 
         return 0;
     QList<QVariant> binds;
     const QString where = whereClause(condition, &binds);
-    const QString join = needsCompanion(condition, m_fields) ? QStringLiteral(" JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(Records)) : QString();
+    const QString join = needsCompanion(condition, m_fields) ? QStringLiteral(" JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(kRecords)) : QString();
     const QString column = field == ExamField::ItemIndex ? QStringLiteral("rec")
         : field == ExamField::ParentIndex                ? QStringLiteral("parent")
                                                          : quoteIdentifier(field);
     Statement st(m_db, QStringLiteral("SELECT %1(m.%2) FROM main.%3 m%4 WHERE %5")
-                           .arg(QLatin1String(function), column, quoteIdentifier(Records), join, where));
+                           .arg(QLatin1String(function), column, quoteIdentifier(kRecords), join, where));
     for (int i = 0; i < binds.size(); ++i)
         st.bind(i + 1, binds[i]);
     if (!st.step() || st.isNull(0))
@@ -1115,7 +1115,7 @@ bool RecordStore::appendFrom(const RecordStore &other)
         sourceDefs << f;
     }
     Statement src(other.m_db, QStringLiteral("SELECT %1 FROM main.%2 m LEFT JOIN edt.%2 e ON e.id = m.id ORDER BY m.rec")
-                                  .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(Records)));
+                                  .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(kRecords)));
     Transaction tx(m_db);
     int position = 0;
     while (src.step()) {
@@ -1180,7 +1180,7 @@ int RecordStore::subtreeEnd(int a) const
     // parent or one of its ancestors: a's next sibling, else its parent's
     // next sibling, and so on up. One index lookup per level, however far
     // the subtree reaches.
-    Statement next(m_db, QStringLiteral("SELECT min(rec) FROM main.%1 WHERE parent = ? AND rec > ?").arg(quoteIdentifier(Records)));
+    Statement next(m_db, QStringLiteral("SELECT min(rec) FROM main.%1 WHERE parent = ? AND rec > ?").arg(quoteIdentifier(kRecords)));
     qint64 ancestor = parentKeyOf(ka);
     while (ancestor >= 0) {
         next.reset();
@@ -1229,7 +1229,7 @@ int RecordStore::deleteSubtree(int a)
     const qint64 parentKey = parentKeyOf(ka);
     const int e = subtreeEnd(a);
     const qint64 ke = keyOf(e + 1);
-    const QString t = quoteIdentifier(Records);
+    const QString t = quoteIdentifier(kRecords);
     // Every later record keeps its keys, so nothing after the subtree is
     // written: its positions and parent indexes move up by themselves.
     bool ok = e >= a && ke >= ka && removeKeys(ka, ke);
@@ -1251,8 +1251,8 @@ bool RecordStore::removeKeys(qint64 from, qint64 to)
 {
     // The records leave the main file; their companion rows are listed for
     // erasure in the same transaction.
-    const QString t = quoteIdentifier(Records);
-    Statement list(m_db, QStringLiteral("INSERT INTO edt.%2(id) SELECT id FROM main.%1 WHERE rec BETWEEN ? AND ?").arg(t, quoteIdentifier(Erased)));
+    const QString t = quoteIdentifier(kRecords);
+    Statement list(m_db, QStringLiteral("INSERT INTO edt.%2(id) SELECT id FROM main.%1 WHERE rec BETWEEN ? AND ?").arg(t, quoteIdentifier(kErased)));
     list.bindInt(1, from).bindInt(2, to);
     Statement remove(m_db, QStringLiteral("DELETE FROM main.%1 WHERE rec BETWEEN ? AND ?").arg(t));
     remove.bindInt(1, from).bindInt(2, to);
@@ -1271,7 +1271,7 @@ int RecordStore::erasuresPending() const
 {
     if (!m_db.isOpen() || !m_erasureList)
         return 0;
-    Statement st(m_db, QStringLiteral("SELECT count(*) FROM edt.%1").arg(quoteIdentifier(Erased)));
+    Statement st(m_db, QStringLiteral("SELECT count(*) FROM edt.%1").arg(quoteIdentifier(kErased)));
     return st.step() ? int(st.columnInt(0)) : -1;
 }
 
@@ -1279,7 +1279,7 @@ int RecordStore::eraseDeleted(int maxRecords)
 {
     if (maxRecords <= 0 || m_readOnly || isDamaged())
         return erasuresPending();
-    const QString t = quoteIdentifier(Records), erased = quoteIdentifier(Erased);
+    const QString t = quoteIdentifier(kRecords), erased = quoteIdentifier(kErased);
     Transaction tx(m_db);
     // A listed id the main file still holds is never erased: its record lives.
     Statement rows(m_db, QStringLiteral("DELETE FROM edt.%1 WHERE id IN (SELECT id FROM edt.%2 ORDER BY id LIMIT ?) "
@@ -1312,7 +1312,7 @@ QList<TreeRow> RecordStore::treeRows() const
     QList<TreeRow> rows;
     // Read from the tree index alone; the keys come along and are kept.
     Statement st(m_db, QStringLiteral("SELECT rec, parent, %1, %2 FROM main.%3 ORDER BY rec")
-                           .arg(quoteIdentifier(ExamField::ImageIndex), quoteIdentifier(ExamField::ItemName), quoteIdentifier(Records)));
+                           .arg(quoteIdentifier(ExamField::ImageIndex), quoteIdentifier(ExamField::ItemName), quoteIdentifier(kRecords)));
     std::vector<qint64> keys;
     if (m_keysRead) {
         keys.reserve(m_keys.size());
@@ -1384,7 +1384,7 @@ namespace {
 QDateTime parseStoredTime(const QString &text)
 {
     if (text.size() != 19)
-        return QDateTime::fromString(text, DateFormat);
+        return QDateTime::fromString(text, kDateFormat);
     auto num = [&](int at, int len) {
         int v = 0;
         for (int i = at; i < at + len; ++i) {
@@ -1398,7 +1398,7 @@ QDateTime parseStoredTime(const QString &text)
     const QDate d(num(0, 4), num(5, 2), num(8, 2));
     const QTime t(num(11, 2), num(14, 2), num(17, 2));
     if (!d.isValid() || !t.isValid())
-        return QDateTime::fromString(text, DateFormat);
+        return QDateTime::fromString(text, kDateFormat);
     return QDateTime(d, t);
 }
 
@@ -1478,9 +1478,9 @@ QList<ExamRecord> RecordStore::records(int first, int last, const QStringList &f
     }
     QList<QVariant> binds;
     const QString where = whereClause(condition, &binds);
-    const QString join = companion ? QStringLiteral(" LEFT JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(Records)) : QString();
+    const QString join = companion ? QStringLiteral(" LEFT JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(kRecords)) : QString();
     Statement st(m_db, QStringLiteral("SELECT %1 FROM main.%2 m%3 WHERE m.rec BETWEEN ? AND ? AND %4 ORDER BY m.rec")
-                           .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(Records), join, where));
+                           .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(kRecords), join, where));
     st.bindInt(1, keyOf(first)).bindInt(2, keyOf(last));
     for (int i = 0; i < binds.size(); ++i)
         st.bind(i + 3, binds[i]);
@@ -1514,7 +1514,7 @@ std::pair<int, int> RecordStore::examinationSpan(const QDate &first, const QDate
         return {0, 0};
     // The stored times sort as text; the index on 时间 finds the range.
     Statement st(m_db, QStringLiteral("SELECT min(rec), max(rec) FROM main.%1 WHERE %2 >= ? AND %2 < ? AND %3 < ?")
-                           .arg(quoteIdentifier(Records), quoteIdentifier(ExamField::Time), quoteIdentifier(ExamField::ImageIndex)));
+                           .arg(quoteIdentifier(kRecords), quoteIdentifier(ExamField::Time), quoteIdentifier(ExamField::ImageIndex)));
     const QString midnight = QStringLiteral(" 00:00:00");
     st.bindText(1, first.toString(QStringLiteral("yyyy-MM-dd")) + midnight)
         .bindText(2, last.addDays(1).toString(QStringLiteral("yyyy-MM-dd")) + midnight)
@@ -1546,7 +1546,7 @@ bool RecordStore::upgrade(const QString &sortPath)
         if (fieldExists(QStringLiteral("住址")))
             ok = ok && renameField(QStringLiteral("住址"), ExamField::Address);
         if (ok && rebuild) {
-            const QString t = quoteIdentifier(Records);
+            const QString t = quoteIdentifier(kRecords);
             // Every record into the sort database under the full schema,
             // fields matched by name (missing ones keep their blank value) ...
             QStringList smCols{QStringLiteral("id"), QStringLiteral("rec"), QStringLiteral("parent")};
@@ -1565,13 +1565,13 @@ bool RecordStore::upgrade(const QString &sortPath)
                 && m_db.exec(QStringLiteral("INSERT INTO se.%1(%2) SELECT %3 FROM main.%1 m LEFT JOIN edt.%1 e ON e.id = m.id")
                                  .arg(t, seCols.join(QStringLiteral(", ")), seSrc.join(QStringLiteral(", "))));
             // ... then this file's tables replaced by the sort database's.
-            ok = ok && m_db.exec(QStringLiteral("DROP TABLE main.%1; DROP TABLE edt.%1; DROP TABLE main.%2").arg(t, quoteIdentifier(Fields)));
+            ok = ok && m_db.exec(QStringLiteral("DROP TABLE main.%1; DROP TABLE edt.%1; DROP TABLE main.%2").arg(t, quoteIdentifier(kFields)));
             for (const QString &sql : schemaStatements(examFields(), QStringLiteral("main"), QStringLiteral("edt")))
                 ok = ok && m_db.exec(sql);
             // The rebuilt companion holds only the rows of live records.
             ok = ok && insertFieldRows(m_db, examFields(), QStringLiteral("main"))
                 && m_db.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM sm.%1; INSERT INTO edt.%1 SELECT * FROM se.%1; "
-                                            "DELETE FROM edt.%2").arg(t, quoteIdentifier(Erased)));
+                                            "DELETE FROM edt.%2").arg(t, quoteIdentifier(kErased)));
         }
         ok = ok && tx.commit();
     }

@@ -1,16 +1,16 @@
 #include "ReportData.h"
 
 namespace {
-const QString BuiltInName = QStringLiteral("默认");
-const QString CustomName = QStringLiteral("自选");
-const QString HiddenName = QStringLiteral("不显");
+const QString kBuiltIn = QStringLiteral("默认");
+const QString kCustom = QStringLiteral("自选");
+const QString kHidden = QStringLiteral("不显");
 } // namespace
 
 LogoKind logoKindFromName(const QString &name)
 {
-    if (name == CustomName)
+    if (name == kCustom)
         return LogoKind::Custom;
-    if (name == HiddenName)
+    if (name == kHidden)
         return LogoKind::Hidden;
     return LogoKind::BuiltIn;
 }
@@ -19,11 +19,11 @@ QString logoKindName(LogoKind kind)
 {
     switch (kind) {
     case LogoKind::Custom:
-        return CustomName;
+        return kCustom;
     case LogoKind::Hidden:
-        return HiddenName;
+        return kHidden;
     case LogoKind::BuiltIn:
         break;
     }
-    return BuiltInName;
+    return kBuiltIn;
 }

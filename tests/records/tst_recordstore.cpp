@@ -665,7 +665,7 @@ private slots:
             s.setErasureHandler([&] { ++heard; });
             QVERIFY(s.open(p));
             QCOMPARE(heard, 1);
-            QCOMPARE(s.eraseDeleted(ErasureSweeper::Batch), 0);
+            QCOMPARE(s.eraseDeleted(ErasureSweeper::kBatch), 0);
             QCOMPARE(s.erasuresPending(), 0);
             QCOMPARE(s.record(4)->picture, kept);
             QCOMPARE(companionViolation(s), QString());

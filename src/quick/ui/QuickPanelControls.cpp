@@ -48,15 +48,15 @@ void QuickPanelControls::addButtons(QPushButton *clear, QPushButton *describe, Q
         moveFocusOff();
     });
     connect(describe, &QPushButton::clicked, this, [this] {
-        emit descriptionGenerated(generateQuickDescription(m_panel.selection(), m_colour()));
+        emit descriptionGenerated(GenerateQuickDescription(m_panel.selection(), m_colour()));
         moveFocusOff();
     });
     connect(conclude, &QPushButton::clicked, this, [this] {
-        emit conclusionGenerated(generateQuickConclusion(m_panel.selection(), m_colour()));
+        emit conclusionGenerated(GenerateQuickConclusion(m_panel.selection(), m_colour()));
         moveFocusOff();
     });
     connect(note, &QPushButton::clicked, this, [this] {
-        emit noteGenerated(generateQuickNote(m_panel.selection(), m_colour()));
+        emit noteGenerated(GenerateQuickNote(m_panel.selection(), m_colour()));
         moveFocusOff();
     });
 }

@@ -19,8 +19,8 @@
 
 namespace {
 
-const QString FileCaption = QStringLiteral("记录备案");
-const QString FiledCaption = QStringLiteral("记录成功！");
+const QString kFile = QStringLiteral("记录备案");
+const QString kFiled = QStringLiteral("记录成功！");
 
 // The form's controls, each looked up once: a name missing from the layout
 // tables stops the page's construction and says which.
@@ -150,7 +150,7 @@ void ExamFormPage::showPaperHint()
 void ExamFormPage::markEdited()
 {
     if (!m_filing)
-        m_form.fileButton->setText(FileCaption);
+        m_form.fileButton->setText(kFile);
 }
 
 bool ExamFormPage::eventFilter(QObject *watched, QEvent *event)
@@ -195,7 +195,7 @@ bool ExamFormPage::eventFilter(QObject *watched, QEvent *event)
         newExamination(true);
         return true;
     } else if (name == QStringLiteral("记录备案按钮") && right && !dbl) {
-        m_form.fileButton->setText(FileCaption);
+        m_form.fileButton->setText(kFile);
         return true;
     } else if (name == QStringLiteral("清空诊断透明标签")) {
         if (dbl && left)
@@ -220,7 +220,7 @@ void ExamFormPage::newExamination(bool rightButton)
         edit->clear();
     for (QPlainTextEdit *box : {m_form.findings, m_form.conclusion, m_form.note})
         box->clear();
-    m_form.fileButton->setText(FileCaption);
+    m_form.fileButton->setText(kFile);
     m_form.name->setFocus();
     if (rightButton && m_hooks.videoRunning()) {
         m_hooks.takeFrame();
@@ -237,7 +237,7 @@ void ExamFormPage::clearReport(bool keepNote)
     m_form.conclusion->clear();
     if (!keepNote)
         m_form.note->clear();
-    m_form.fileButton->setText(FileCaption);
+    m_form.fileButton->setText(kFile);
 }
 
 ExamForm ExamFormPage::snapshot() const
@@ -276,7 +276,7 @@ bool ExamFormPage::fileExamination()
     if (outcome.ok) {
         m_hooks.filed(outcome);
         learnNames(form);
-        button->setText(FiledCaption);
+        button->setText(kFiled);
         m_hooks.resetQuickPanel();
         m_hooks.collapsePersonalTemplates();
     }

@@ -54,7 +54,7 @@ QList<QPixmap> nodePictures()
     return out;
 }
 
-const QString PromptTitle = QStringLiteral("提示");
+const QString kTitle = QStringLiteral("提示");
 
 // The boxes of the record page that 修改记录 opens, with the field each one
 // shows. Names typed for people and places are stored without blanks, as
@@ -83,7 +83,7 @@ const QList<EditableBox> &editableBoxes()
     return boxes;
 }
 
-const QString Unsaved = QStringLiteral("检查记录已修改但尚未保存，");
+const QString kUnsaved = QStringLiteral("检查记录已修改但尚未保存，");
 
 } // namespace
 
@@ -175,7 +175,7 @@ bool RecordPage::saveEdits(bool ask)
     const int n = db.locate(m_loadedRecord, m_loadedItemNumber, m_loadedText);
     const auto r = n > 0 ? db.record(n) : std::nullopt;
     if (!r) {
-        m_prompt.message(PromptTitle, QStringLiteral("保存修改失败，检查记录未改变：该检查记录已不在数据库中"));
+        m_prompt.message(kTitle, QStringLiteral("保存修改失败，检查记录未改变：该检查记录已不在数据库中"));
         return false;
     }
     const QMap<QString, QString> now = shownTexts();
@@ -202,7 +202,7 @@ bool RecordPage::saveEdits(bool ask)
         values.append({b.field, text});
     }
     if (!db.setFields(n, values)) {
-        m_prompt.message(PromptTitle, QStringLiteral("保存修改失败，检查记录未改变：") + RecordFiler::failureReason(db));
+        m_prompt.message(kTitle, QStringLiteral("保存修改失败，检查记录未改变：") + RecordFiler::failureReason(db));
         return false;
     }
     m_model->setText(r->itemIndex, itemName);
@@ -217,7 +217,7 @@ bool RecordPage::settleEditsForReport()
 {
     if (!hasUnsavedEdits())
         return true;
-    if (!m_prompt.question(QStringLiteral("询问"), Unsaved + QStringLiteral("是否先保存修改再输出报告？")))
+    if (!m_prompt.question(QStringLiteral("询问"), kUnsaved + QStringLiteral("是否先保存修改再输出报告？")))
         return true;
     return saveEdits(false);
 }
@@ -287,7 +287,7 @@ void RecordPage::loadItem(int itemIndex)
 {
     // Edits of the examination shown are not dropped without a word.
     if (hasUnsavedEdits()
-        && m_prompt.question(QStringLiteral("询问"), Unsaved + QStringLiteral("是否保存修改？")))
+        && m_prompt.question(QStringLiteral("询问"), kUnsaved + QStringLiteral("是否保存修改？")))
         saveEdits(false);
     setEditing(false);
     QApplication::processEvents();
@@ -403,12 +403,12 @@ void RecordPage::countSelected()
         const QString day = text.section(QStringLiteral("—"), 0, 0) + QStringLiteral("—");
         const int count = db.count({{ExamField::ParentIndex, FieldTerm::Op::Eq, m_model->parentOf(s)},
                                     {ExamField::ItemName, FieldTerm::Op::StartsWith, day}});
-        m_prompt.message(PromptTitle, QStringLiteral("此日人数为：") + QString::number(count));
+        m_prompt.message(kTitle, QStringLiteral("此日人数为：") + QString::number(count));
     } else if (m_model->parentOf(s) >= 0) {
-        m_prompt.message(PromptTitle, QStringLiteral("此月人数为：") + QString::number(db.subtreeEnd(s) - s));
+        m_prompt.message(kTitle, QStringLiteral("此月人数为：") + QString::number(db.subtreeEnd(s) - s));
     } else {
         const int months = db.count({{ExamField::ParentIndex, FieldTerm::Op::Eq, s}});
-        m_prompt.message(PromptTitle, QStringLiteral("此年人数为：") + QString::number(db.subtreeEnd(s) - s - months));
+        m_prompt.message(kTitle, QStringLiteral("此年人数为：") + QString::number(db.subtreeEnd(s) - s - months));
     }
 }
 

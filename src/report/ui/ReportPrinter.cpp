@@ -41,7 +41,7 @@ ReportPrinter::Result ReportPrinter::print(const ReportData &data)
     QMutexLocker lock(&jobLock());
 
     QPrinter printer(QPrinter::HighResolution);
-    const QString pdf = qEnvironmentVariable(PdfVariable);
+    const QString pdf = qEnvironmentVariable(kPdfVariable);
     if (!pdf.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);

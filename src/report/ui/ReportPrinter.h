@@ -17,7 +17,7 @@ class ReportPrinter
 public:
     enum class Result { Printed, NoPrinter, Failed };
 
-    static constexpr const char *PdfVariable = "QCWS_PRINT_TO_PDF";
+    static constexpr const char *kPdfVariable = "QCWS_PRINT_TO_PDF";
 
     // Runs the whole job on the calling thread. Jobs never run at the same
     // time: a second one waits for the first.
