@@ -7,7 +7,10 @@
 // against a baseline measured alternately in the same session.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
+#include <QObject>
+#include <QTimer>
 #include <QString>
 #include <QStringList>
 
@@ -64,8 +67,9 @@ inline long selfPeakRssKb()
 }
 
 // Runs argv[0] (searched on PATH) with the extra environment entries, stdout
-// kept or thrown away, stderr passed through.
-inline Run spawn(const QStringList &args, bool keepOutput, const QStringList &env = {})
+// kept or thrown away, stderr passed through, stdin read from a file when
+// one is named (otherwise /dev/null).
+inline Run spawn(const QStringList &args, bool keepOutput, const QStringList &env = {}, const QString &input = {})
 {
     Run r;
     std::vector<QByteArray> store;
@@ -79,12 +83,18 @@ inline Run spawn(const QStringList &args, bool keepOutput, const QStringList &en
     for (const QString &e : env)
         envStore.push_back(e.toLocal8Bit());
 
+    const QByteArray inputPath = input.isEmpty() ? QByteArray("/dev/null") : input.toLocal8Bit();
     int fds[2] = {-1, -1};
     if (keepOutput && pipe(fds) != 0)
         return r;
     const double start = nowMs();
     const pid_t pid = fork();
     if (pid == 0) {
+        const int in = open(inputPath.constData(), O_RDONLY);
+        if (in >= 0) {
+            dup2(in, 0);
+            close(in);
+        }
         if (keepOutput) {
             dup2(fds[1], 1);
             close(fds[0]);
@@ -116,6 +126,50 @@ inline Run spawn(const QStringList &args, bool keepOutput, const QStringList &en
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return r;
 }
+
+// The sqlite3 shell's own timing of its last statement (".timer on"):
+// "Run Time: real R user U sys S", in milliseconds; cpu is user + sys.
+struct ShellTimer
+{
+    double wallMs = -1;
+    double cpuMs = -1;
+};
+
+inline ShellTimer lastShellTimer(const QByteArray &output)
+{
+    ShellTimer t;
+    for (const QByteArray &line : output.split('\n')) {
+        const QList<QByteArray> w = line.simplified().split(' ');
+        if (w.size() == 8 && w[0] == "Run" && w[1] == "Time:") {
+            t.wallMs = w[3].toDouble() * 1e3;
+            t.cpuMs = (w[5].toDouble() + w[7].toDouble()) * 1e3;
+        }
+    }
+    return t;
+}
+
+// Ticks of a zero timer: the longest gap between two is the longest time
+// the event loop did not get its turn (the window could not repaint).
+class LoopWatch : public QObject
+{
+public:
+    LoopWatch()
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_longest = std::max(m_longest, m_clock.nsecsElapsed() / 1e6);
+            m_clock.restart();
+        });
+        m_clock.start();
+        m_timer.start();
+    }
+    double longest() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_longest = 0;
+};
 
 // "key=value" figures printed by a child, one per line.
 inline double figure(const QByteArray &output, const char *key)
@@ -158,8 +212,43 @@ inline void printRatio(const char *label, const QList<double> &a, const QList<do
 
 inline void printHeader(const char *title, int runs)
 {
-    std::printf("%s (%d fresh processes each, after one warm-up)\n", title, runs);
+    std::printf("%s (%d fresh processes each, paired with the baseline run by run, after one discarded warm-up pair)\n", title, runs);
     std::printf("  %-58s %9s %9s %9s\n", "", "min", "median", "max");
+}
+
+// The machine's load while a benchmark runs: the 1-minute load average read
+// after every pair, printed as min / median / max beside the figures, so a
+// reader can tell a quiet run from a busy one.
+class LoadWatch
+{
+public:
+    LoadWatch() { sample(); }
+    void sample()
+    {
+        FILE *f = std::fopen("/proc/loadavg", "r");
+        double one = -1;
+        if (f) {
+            if (std::fscanf(f, "%lf", &one) != 1)
+                one = -1;
+            std::fclose(f);
+        }
+        if (one >= 0)
+            m_samples << one;
+    }
+    void print() const
+    {
+        long cores = sysconf(_SC_NPROCESSORS_ONLN);
+        printRow(qPrintable(QStringLiteral("load average (1 min) during the runs, %1 cores").arg(cores)), m_samples, "");
+    }
+
+private:
+    QList<double> m_samples;
+};
+
+// At least seven counted runs, whatever is asked.
+inline int countedRuns(int argc, char *argv[], int at, int fallback = 9)
+{
+    return std::max(7, argc > at ? QByteArray(argv[at]).toInt() : fallback);
 }
 
 } // namespace Bench

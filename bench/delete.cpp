@@ -2,8 +2,10 @@
 // fresh process logs in (not timed), then deletes the tenth examination, or
 // the first month (or year) with everything under it. The figures are the delete
 // itself (store and tree model: what holds the window), then the erasure of
-// the deleted pictures as the workstation runs it from its event loop: the
-// longest step (the longest the window waits) and all steps together. Every
+// the deleted pictures as the workstation runs it, by the sweeper's own
+// timer on the event loop: the longest gap between two ticks of a zero timer
+// meanwhile (the longest the window waits), and the erasure's whole time and
+// CPU. Every
 // run deletes another one, so the database shrinks by one examination (or
 // one month) per run. The baseline, run alternately, is the sqlite3 shell
 // deleting the same rows (the records and their companion rows, pictures
@@ -18,7 +20,9 @@
 #include "RecordTreeModel.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -61,13 +65,25 @@ int child(const QString &path, Victim kind)
     model.removeSubtree(victim, end);
     const double cpuMs = Bench::processCpuMs() - cpu;
     const double wallMs = Bench::nowMs() - wall;
-    double longestStep = 0, erasing = 0;
-    for (bool more = true; more;) {
-        const double start = Bench::nowMs();
-        more = sweeper.eraseFor(ErasureSweeper::kStepMs);
-        longestStep = std::max(longestStep, Bench::nowMs() - start);
-        erasing += Bench::nowMs() - start;
+    const double eraseCpu = Bench::processCpuMs();
+    const double eraseWall = Bench::nowMs();
+    double longestGap = 0;
+    {
+        Bench::LoopWatch watch;
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!sweeper.isSweeping())
+                loop.quit();
+        });
+        sweeper.sweepSoon();
+        poll.start();
+        loop.exec();
+        longestGap = watch.longest();
     }
+    const double erasing = Bench::nowMs() - eraseWall;
+    const double erasingCpu = Bench::processCpuMs() - eraseCpu;
     if (store.erasuresPending() != 0)
         return 1;
     if (end < victim || store.recordCount() != before - (end - victim + 1) || model.count() != store.recordCount())
@@ -78,8 +94,8 @@ int child(const QString &path, Victim kind)
         if (after[i].itemIndex != i || after[i].parentIndex >= i || model.parentOf(i) != after[i].parentIndex)
             return 1;
     }
-    std::printf("delete_cpu=%.3f\ndelete_wall=%.3f\nlongest_step=%.3f\nerasing=%.3f\nremoved=%d\nrecords=%d\n", cpuMs, wallMs,
-                longestStep, erasing, end - victim + 1, before);
+    std::printf("delete_cpu=%.3f\ndelete_wall=%.3f\nlongest_gap=%.3f\nerasing=%.3f\nerasing_cpu=%.3f\nremoved=%d\nrecords=%d\n", cpuMs,
+                wallMs, longestGap, erasing, erasingCpu, end - victim + 1, before);
     return 0;
 }
 
@@ -96,7 +112,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    const int runs = std::max(7, argc > 2 ? QByteArray(argv[2]).toInt() : 7);
+    const int runs = Bench::countedRuns(argc, argv, 2, 7);
     const Victim kind = victimOf(argc, argv, 3);
     const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
     // The shell removes the rows of the examination after the tenth, or of
@@ -112,8 +128,9 @@ int main(int argc, char *argv[])
     const QString sql = QStringLiteral("ATTACH %1 AS edt; PRAGMA main.secure_delete=ON; PRAGMA edt.secure_delete=ON; BEGIN; %2 "
                                        "DELETE FROM edt.记录 WHERE id IN victim; DELETE FROM main.记录 WHERE id IN victim; COMMIT;")
                             .arg(Bench::quoted(RecordStore::companionPath(path)), victims);
-    QList<double> cpu, wall, steps, erasing, shellCpu, shellWall, removed;
+    QList<double> cpu, wall, gaps, erasing, erasingCpu, shellCpu, shellWall, removed;
     double records = 0;
+    Bench::LoadWatch load;
     for (int i = 0; i <= runs; ++i) {
         QStringList args{self, QStringLiteral("--child"), path};
         if (kind != Victim::Examination)
@@ -125,13 +142,15 @@ int main(int argc, char *argv[])
             return 1;
         }
         records = Bench::figure(ours.output, "records");
+        load.sample();
         if (i == 0)
             continue;
         cpu << Bench::figure(ours.output, "delete_cpu");
         wall << Bench::figure(ours.output, "delete_wall");
         removed << Bench::figure(ours.output, "removed");
-        steps << Bench::figure(ours.output, "longest_step");
+        gaps << Bench::figure(ours.output, "longest_gap");
         erasing << Bench::figure(ours.output, "erasing");
+        erasingCpu << Bench::figure(ours.output, "erasing_cpu");
         shellCpu << shell.cpuMs;
         shellWall << shell.wallMs;
     }
@@ -143,16 +162,20 @@ int main(int argc, char *argv[])
     Bench::printRow("records removed", removed, "");
     Bench::printRow("delete CPU (store + tree model)", cpu);
     Bench::printRow("delete wall (the window waits)", wall);
-    Bench::printRow("erasing the pictures afterwards: longest step", steps);
-    Bench::printRow("erasing the pictures afterwards: all steps", erasing);
+    Bench::printRow("erasing afterwards: longest event-loop gap", gaps);
+    Bench::printRow("erasing afterwards: wall, first step to the last", erasing);
+    Bench::printRow("erasing afterwards: CPU", erasingCpu);
     Bench::printRow("sqlite3 shell deleting the same rows, whole process CPU", shellCpu);
     Bench::printRow("sqlite3 shell wall", shellWall);
     Bench::printRatio("ratio delete wall / shell wall", wall, shellWall);
-    Bench::printRatio("ratio delete + erasing / shell wall", [&] {
-        QList<double> sum;
-        for (int i = 0; i < wall.size(); ++i)
-            sum << wall[i] + erasing[i];
-        return sum;
-    }(), shellWall);
+    auto sum = [](const QList<double> &a, const QList<double> &b) {
+        QList<double> s;
+        for (int i = 0; i < std::min(a.size(), b.size()); ++i)
+            s << a[i] + b[i];
+        return s;
+    };
+    Bench::printRatio("ratio delete + erasing / shell, wall", sum(wall, erasing), shellWall);
+    Bench::printRatio("ratio delete + erasing / shell, CPU", sum(cpu, erasingCpu), shellCpu);
+    load.print();
     return 0;
 }

@@ -53,7 +53,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    const int runs = std::max(7, argc > 2 ? QByteArray(argv[2]).toInt() : 9);
+    const int runs = Bench::countedRuns(argc, argv, 2);
     const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
     const QString sql = Bench::shellLoginSql(path);
     if (sql.isEmpty()) {
@@ -61,8 +61,9 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    QList<double> loginCpu, loginWall, processCpu, shellCpu, shellWall;
+    QList<double> loginCpu, loginWall, processCpu, processWall, shellCpu, shellWall;
     double rows = 0;
+    Bench::LoadWatch load;
     for (int i = 0; i <= runs; ++i) {
         const Bench::Run ours = Bench::spawn({self, QStringLiteral("--child"), path}, true);
         const Bench::Run shell = Bench::spawn({QStringLiteral("sqlite3"), path, sql}, false);
@@ -71,11 +72,13 @@ int main(int argc, char *argv[])
             return 1;
         }
         rows = Bench::figure(ours.output, "rows");
+        load.sample();
         if (i == 0)
             continue; // warm-up: both find the files in the page cache
         loginCpu << Bench::figure(ours.output, "login_cpu");
         loginWall << Bench::figure(ours.output, "login_wall");
         processCpu << ours.cpuMs;
+        processWall << ours.wallMs;
         shellCpu << shell.cpuMs;
         shellWall << shell.wallMs;
     }
@@ -84,9 +87,13 @@ int main(int argc, char *argv[])
     Bench::printRow("login CPU (open + check + tree rows + tree model)", loginCpu);
     Bench::printRow("login wall", loginWall);
     Bench::printRow("whole process CPU (program loading included)", processCpu);
+    Bench::printRow("whole process wall", processWall);
     Bench::printRow("sqlite3 shell CPU (same check, same columns)", shellCpu);
     Bench::printRow("sqlite3 shell wall", shellWall);
     Bench::printRatio("ratio login CPU / shell CPU", loginCpu, shellCpu);
+    Bench::printRatio("ratio login wall / shell wall", loginWall, shellWall);
     Bench::printRatio("ratio whole process CPU / shell CPU", processCpu, shellCpu);
+    Bench::printRatio("ratio whole process wall / shell wall", processWall, shellWall);
+    load.print();
     return 0;
 }

@@ -4,7 +4,8 @@
 // filing through "记录备案", deleting the tenth examination through the
 // tree's menu command (the window is frozen for that long), the idle cost of
 // the running video, and the peak memory. Baselines, run alternately: a bare
-// Qt window with six tabs in a fresh process for the start, and the sqlite3
+// Qt window with six tabs for the start — bench_bare_window, a program of its
+// own beside this one that loads none of our libraries — and the sqlite3
 // shell doing the store's check and reading the tree columns for the login.
 //
 //   bench_login_window <path.edb> [runs]
@@ -25,7 +26,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -74,23 +74,6 @@ public:
         return false;
     }
 };
-
-int bareChild(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    QMainWindow window;
-    auto *tabs = new QTabWidget(&window);
-    for (const char *name : {"登录", "诊断", "记录", "设置", "知识", "帮助"})
-        tabs->addTab(new QWidget, QString::fromUtf8(name));
-    window.setCentralWidget(tabs);
-    window.resize(1024, 822);
-    PaintCounter painted;
-    tabs->installEventFilter(&painted);
-    window.show();
-    waitUntil([&] { return painted.paints > 0; });
-    std::printf("shown_cpu=%.3f\nshown_wall=%.3f\n", Bench::processCpuMs(), sinceSpawn());
-    return 0;
-}
 
 int windowChild(int argc, char *argv[], const QString &path)
 {
@@ -180,8 +163,6 @@ int windowChild(int argc, char *argv[], const QString &path)
 
 int main(int argc, char *argv[])
 {
-    if (argc >= 2 && QByteArray(argv[1]) == "--bare")
-        return bareChild(argc, argv);
     if (argc >= 3 && QByteArray(argv[1]) == "--window")
         return windowChild(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc < 2) {
@@ -189,23 +170,26 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    const int runs = std::max(7, argc > 2 ? QByteArray(argv[2]).toInt() : 7);
+    const int runs = Bench::countedRuns(argc, argv, 2, 7);
     const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
+    const QString bareProgram = QFileInfo(self).dir().filePath(QStringLiteral("bench_bare_window"));
     const QString sql = Bench::shellLoginSql(path);
     const bool video = !qEnvironmentVariableIsEmpty("QCWS_VIDEO");
 
     QList<double> shownCpu, shownWall, videoCpu, videoWall, bareCpu, bareWall, loginCpu, loginWindowCpu, loginWall, shellCpu, shellWall, filing,
         deleteWall, idle, rss, processRss;
+    Bench::LoadWatch load;
     for (int i = 0; i <= runs; ++i) {
         const Bench::Run ours = Bench::spawn({self, QStringLiteral("--window"), path}, true,
                                              {QStringLiteral("BENCH_T0=%1").arg(Bench::nowMs(), 0, 'f', 3)});
-        const Bench::Run bare = Bench::spawn({self, QStringLiteral("--bare")}, true,
+        const Bench::Run bare = Bench::spawn({bareProgram}, true,
                                              {QStringLiteral("BENCH_T0=%1").arg(Bench::nowMs(), 0, 'f', 3)});
         const Bench::Run shell = Bench::spawn({QStringLiteral("sqlite3"), path, sql}, false);
         if (!ours.ok || !bare.ok || !shell.ok) {
             std::fprintf(stderr, "run %d failed (window %d, bare %d, shell %d)\n", i, ours.ok, bare.ok, shell.ok);
             return 1;
         }
+        load.sample();
         if (i == 0)
             continue;
         using Bench::figure;
@@ -235,18 +219,25 @@ int main(int argc, char *argv[])
     }
     Bench::printRow("bare Qt window with six tabs, CPU", bareCpu);
     Bench::printRow("bare Qt window with six tabs, wall", bareWall);
+    Bench::printRatio("ratio window shown / bare window, CPU", shownCpu, bareCpu);
     Bench::printRatio("ratio window shown / bare window, wall", shownWall, bareWall);
+    if (video) {
+        Bench::printRatio("ratio first video frame / bare window, CPU", videoCpu, bareCpu);
+        Bench::printRatio("ratio first video frame / bare window, wall", videoWall, bareWall);
+    }
     Bench::printRow("登录 to the tree shown, CPU of the window's thread", loginWindowCpu);
     Bench::printRow("登录 to the tree shown, CPU of the process (background check included)", loginCpu);
     Bench::printRow("登录 to the tree shown, wall", loginWall);
     Bench::printRow("sqlite3 shell, same check and tree columns, CPU", shellCpu);
     Bench::printRow("sqlite3 shell, wall", shellWall);
     Bench::printRatio("ratio login window-thread CPU / shell CPU", loginWindowCpu, shellCpu);
+    Bench::printRatio("ratio login process CPU / shell CPU", loginCpu, shellCpu);
     Bench::printRatio("ratio login wall / shell wall", loginWall, shellWall);
     Bench::printRow("one filing through 记录备案, wall", filing);
     Bench::printRow("deleting the tenth examination (window frozen), wall", deleteWall);
     if (video)
         Bench::printRow("idle with the video running, CPU of one core", idle, "%");
     Bench::printRow("peak memory after login (and video)", rss, "MB");
+    load.print();
     return 0;
 }

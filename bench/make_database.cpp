@@ -47,6 +47,40 @@ QByteArray makePicture(QRandomGenerator &rng)
 const char16_t *const kSurnames = u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗";
 const char16_t *const kGiven = u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀英华";
 
+// What a department's month looks like: several referring departments and
+// doctors, a few examining doctors, conclusions of one to three numbered
+// lines, mostly normal. Drawn from a generator of their own, so the names,
+// dates and pictures stay what they were.
+struct Referral
+{
+    const char16_t *department;
+    const char16_t *doctor;
+};
+const Referral kReferrals[] = {
+    {u"消化内科", u"王医生"}, {u"消化内科", u"周医生"}, {u"妇科", u"赵医生"}, {u"泌尿外科", u"钱医生"},
+    {u"心内科", u"孙医生"},   {u"体检中心", u"吴医生"}, {u"急诊科", u"郑医生"}, {u"产科", u"冯医生"},
+};
+const char16_t *const kExaminingDoctors[] = {u"李医生", u"陈医生", u"刘医生", u"杨医生"};
+const char16_t *const kFindingLines[] = {
+    u"脂肪肝", u"胆囊结石", u"胆囊息肉", u"肝囊肿", u"右肾结石", u"左肾囊肿", u"子宫肌瘤", u"甲状腺结节",
+    u"前列腺增生", u"双侧颈动脉斑块形成", u"宫内早孕", u"乳腺增生",
+};
+
+QString conclusion(QRandomGenerator &rng)
+{
+    if (rng.bounded(100) < 45)
+        return QStringLiteral("肝、胆、胰、脾未见明显异常声像。");
+    const int lines = 1 + int(rng.bounded(3));
+    QString text;
+    for (int i = 1; i <= lines; ++i) {
+        if (i > 1)
+            text += QStringLiteral("\r\n");
+        text += QString::number(i) + QStringLiteral("、")
+            + QString::fromUtf16(kFindingLines[rng.bounded(int(std::size(kFindingLines)))]);
+    }
+    return text + QStringLiteral("。");
+}
+
 QString findings()
 {
     return QStringLiteral("肝脏形态大小正常，被膜光滑连续，实质回声均匀，肝脏管状结构无扩张。"
@@ -77,6 +111,7 @@ int main(int argc, char *argv[])
         return 1;
 
     QRandomGenerator rng(42);
+    QRandomGenerator mix(35);
     QList<QByteArray> pictures;
     for (int i = 0; i < 24; ++i)
         pictures << makePicture(rng);
@@ -127,12 +162,18 @@ int main(int argc, char *argv[])
             r.sex = male ? 1 : 2;
             r.age = QString::number(18 + rng.bounded(70));
             r.address = QStringLiteral("晴川市江汉路%1号").arg(rng.bounded(1, 999));
-            r.department = QStringLiteral("消化内科");
+            const Referral &referral = kReferrals[mix.bounded(int(std::size(kReferrals)))];
+            r.department = QString::fromUtf16(referral.department);
             r.findings = findings();
-            r.conclusion = QStringLiteral("肝、胆、胰、脾未见明显异常声像。");
+            r.conclusion = conclusion(mix);
             r.note = QString();
-            r.referringDoctor = QStringLiteral("王医生");
-            r.examiningDoctor = QStringLiteral("李医生");
+            r.referringDoctor = QString::fromUtf16(referral.doctor);
+            r.examiningDoctor = QString::fromUtf16(kExaminingDoctors[mix.bounded(int(std::size(kExaminingDoctors)))]);
+            // A few infants, their age in months.
+            if (mix.bounded(50) == 0) {
+                r.age = QString::number(1 + mix.bounded(11));
+                r.ageUnit = 1;
+            }
             r.time = QDateTime(day, QTime(8 + k * 9 / perDay, (k * 13) % 60));
             r.picture = pictures[rng.bounded(pictures.size())];
             pictureBytes += r.picture.size();

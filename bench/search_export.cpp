@@ -1,14 +1,25 @@
 // The record search and the spreadsheet export on a large database, each
 // measured in a fresh process (the first search after login is the one a
-// user waits for), against the sqlite3 shell doing the same substring tests
-// over the same columns of the same file in the same run.
+// user waits for), against the sqlite3 shell doing the same tests over the
+// same columns of the same file, run alternately with ours, pair by pair.
 //
-//   bench_search_export <path.edb> [runs]
+//   bench_search_export <path.edb> [runs]      (at least 7 runs; 9 by default)
 //
-// Prints, per case, the medians of ours and of the shell, their ratio, and
-// the longest time the event loop waited during our run (how long the
-// window could not repaint).
+// Two comparisons per case:
+//  - the search (or the export) alone: our process's CPU and wall from the
+//    start of the search to its end, against the shell's own ".timer" of the
+//    same statement;
+//  - the whole process: ours opens the store, reads the tree rows and
+//    searches; the shell attaches the companion, runs the store's quick
+//    check, reads the tree columns and runs the statement.
+// The keyword test is the product's: the word in any of the 14 fields of the
+// 关键字 scope, letters of either case (LIKE); the name test is the store's
+// character-for-character containment (instr). Also printed: the longest
+// time our event loop waited during the search (how long the window could
+// not repaint).
 
+#include "BenchRun.h"
+#include "BenchShell.h"
 #include "RecordSearchRun.h"
 #include "RecordStore.h"
 #include "SpreadsheetExport.h"
@@ -16,8 +27,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -29,42 +40,6 @@
 
 namespace {
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-// Ticks of a zero timer: the longest gap is the longest time the event loop
-// did not get its turn.
-class LoopWatch : public QObject
-{
-public:
-    LoopWatch()
-    {
-        m_timer.setInterval(0);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = std::max(m_longest, m_clock.nsecsElapsed() / 1e6);
-            m_clock.restart();
-        });
-        m_clock.start();
-        m_timer.start();
-    }
-    double longest() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    double m_longest = 0;
-};
-
-struct Figures
-{
-    double ms = 0;
-    double longestBlock = 0;
-    long long count = 0;
-};
-
 SearchQuery queryFor(const QString &kind)
 {
     if (kind == QStringLiteral("keyword"))
@@ -72,14 +47,18 @@ SearchQuery queryFor(const QString &kind)
     return SearchQuery::fromInputs(QStringLiteral("张"), {}, {}, {}, {}, SearchScope::Keyword);
 }
 
-// One measurement in this (fresh) process; prints "ms longest count".
+// One measurement in this (fresh) process.
 int measureOne(const QString &path, const QString &kind, const QString &xls)
 {
     RecordStore store;
     if (!store.open(path))
         return 1;
-    Figures f;
-    double scanMs = 0;
+    // What the login has done before anyone can search or export: the tree's pass.
+    store.treeRows();
+    const double cpu = Bench::processCpuMs();
+    const double wall = Bench::nowMs();
+    double longest = 0, scanMs = 0;
+    long long count = 0;
     if (kind == QStringLiteral("export")) {
         // The newest 10,000 examinations, whole days.
         const int n = store.recordCount();
@@ -94,10 +73,7 @@ int measureOne(const QString &path, const QString &kind, const QString &xls)
         ExportSelection s;
         s.first = first.addDays(1); // the first day may be partly outside the tail
         s.last = last;
-        QElapsedTimer t;
-        t.start();
-        LoopWatch watch;
-        double longest = 0;
+        Bench::LoopWatch watch;
         SpreadsheetExport job(store, s);
         // As the export panel does: short steps, then the file written by a
         // worker while the event loop runs.
@@ -110,7 +86,7 @@ int measureOne(const QString &path, const QString &kind, const QString &xls)
             if (!more)
                 break;
         }
-        scanMs = t.nsecsElapsed() / 1e6;
+        scanMs = Bench::nowMs() - wall;
         bool saved = false;
         std::unique_ptr<QThread> writer(QThread::create([&] { saved = job.save(xls); }));
         QEventLoop wait;
@@ -121,105 +97,118 @@ int measureOne(const QString &path, const QString &kind, const QString &xls)
         if (!saved)
             return 1;
         longest = std::max(longest, watch.longest());
-        f.ms = t.nsecsElapsed() / 1e6;
-        f.longestBlock = longest;
-        f.count = job.rowCount();
+        count = job.rowCount();
     } else {
-        // What the login has done before anyone can search: the tree's pass.
-        store.treeRows();
         RecordSearchRun run(store);
-        LoopWatch watch;
-        long long hits = 0;
-        QObject::connect(&run, &RecordSearchRun::found, [&](const QList<SearchHit> &h) { hits += h.size(); });
+        Bench::LoopWatch watch;
+        QObject::connect(&run, &RecordSearchRun::found, [&](const QList<SearchHit> &h) { count += h.size(); });
         QObject::connect(&run, &RecordSearchRun::finished, &run, [] { QCoreApplication::quit(); });
-        QElapsedTimer t;
-        t.start();
         if (run.start(queryFor(kind)) != RecordSearchRun::Start::Started)
             return 1;
         QCoreApplication::exec();
-        f.ms = t.nsecsElapsed() / 1e6;
-        f.longestBlock = watch.longest();
-        f.count = hits;
+        longest = watch.longest();
     }
-    std::printf("%.3f %.3f %lld %.3f\n", f.ms, f.longestBlock, f.count, scanMs);
+    std::printf("cpu=%.3f\nwall=%.3f\nlongest=%.3f\ncount=%lld\nscan=%.3f\n", Bench::processCpuMs() - cpu, Bench::nowMs() - wall, longest,
+                count, scanMs);
     return 0;
 }
 
-QString shellQuery(const QString &path, const QString &kind)
+// The shell's statement for a case, its count printed.
+QString shellStatement(const QString &kind)
 {
-    QString edt = QFileInfo(path).fileName();
-    edt.replace(QStringLiteral("edb"), QStringLiteral("edt"), Qt::CaseInsensitive);
-    edt = QFileInfo(path).dir().filePath(edt);
-    const QString attach = QStringLiteral("ATTACH DATABASE '%1' AS edt; ").arg(edt);
     if (kind == QStringLiteral("name"))
         return QStringLiteral("SELECT count(*) FROM (SELECT rec, parent, 图片索引, 项目名称, 姓名, 性别 FROM 记录 WHERE instr(姓名, '张') > 0 ORDER BY rec DESC);");
     if (kind == QStringLiteral("export"))
-        return attach + QStringLiteral("SELECT count(*) FROM (SELECT m.时间, m.姓名, m.性别, m.年龄, m.年龄单位, m.地址标识, m.地址, e.诊断, "
-                                       "m.送检科室, m.送检医师, m.检查医师 FROM 记录 m JOIN edt.记录 e ON e.id = m.id "
-                                       "WHERE m.图片索引 < 4 ORDER BY m.rec DESC LIMIT 10000);");
+        return QStringLiteral("SELECT count(*) FROM (SELECT m.时间, m.姓名, m.性别, m.年龄, m.年龄单位, m.地址标识, m.地址, e.诊断, "
+                              "m.送检科室, m.送检医师, m.检查医师 FROM 记录 m JOIN edt.记录 e ON e.id = m.id "
+                              "WHERE m.图片索引 < 4 ORDER BY m.rec DESC LIMIT 10000);");
     QStringList tests;
     for (const char *col : {"m.项目名称", "m.姓名", "m.性别", "m.年龄单位", "m.年龄", "m.地址标识", "m.地址", "m.送检科室", "e.描述",
                             "e.诊断", "e.备注", "m.送检医师", "m.检查医师", "m.时间"})
-        tests << QStringLiteral("instr(lower(%1), '结石') > 0").arg(QString::fromUtf8(col));
-    return attach + QStringLiteral("SELECT count(*) FROM (SELECT m.rec, m.parent FROM 记录 m LEFT JOIN edt.记录 e ON e.id = m.id WHERE %1 ORDER BY m.rec DESC);")
-                        .arg(tests.join(QStringLiteral(" OR ")));
+        tests << QStringLiteral("%1 LIKE '%结石%'").arg(QString::fromUtf8(col));
+    return QStringLiteral("SELECT count(*) FROM (SELECT m.rec, m.parent, m.图片索引, m.项目名称, m.姓名, m.性别 FROM 记录 m "
+                          "LEFT JOIN edt.记录 e ON e.id = m.id WHERE %1 ORDER BY m.rec DESC);")
+        .arg(tests.join(QStringLiteral(" OR ")));
 }
 
-double runShell(const QString &path, const QString &kind, QString *out)
+// The shell's script: what the login does (check, tree columns, output
+// thrown away), then the statement, timed by the shell itself.
+QString shellScript(const QString &path, const QString &kind)
 {
-    QElapsedTimer t;
-    t.start();
-    QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"), {path, shellQuery(path, kind)});
-    sqlite.waitForFinished(-1);
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (out)
-        *out = QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
-    return sqlite.exitCode() == 0 ? ms : -1;
+    return QStringLiteral(".output /dev/null\n%1\n.output stdout\n.timer on\n%2\n").arg(Bench::shellLoginSql(path), shellStatement(kind));
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    if (argc >= 5 && QByteArray(argv[2]) == "--one")
+    if (argc >= 5 && QByteArray(argv[2]) == "--one") {
+        QCoreApplication app(argc, argv);
         return measureOne(QString::fromLocal8Bit(argv[1]), QString::fromLatin1(argv[3]), QString::fromLocal8Bit(argv[4]));
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <path.edb> [runs]\n", argv[0]);
         return 2;
     }
-    const QString path = QString::fromLocal8Bit(argv[1]);
-    const int runs = argc > 2 ? QByteArray(argv[2]).toInt() : 3;
+    const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const int runs = Bench::countedRuns(argc, argv, 2);
+    const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
     QTemporaryDir dir;
-    // Warm-up: both sides then find the file in the page cache.
-    runShell(path, QStringLiteral("keyword"), nullptr);
+    Bench::LoadWatch load;
+    std::printf("%s\n", qPrintable(path));
     for (const QString kind : {QStringLiteral("keyword"), QStringLiteral("name"), QStringLiteral("export")}) {
-        QList<double> ours, shell, blocks, scans;
+        const QString script = dir.filePath(kind + QStringLiteral(".sql"));
+        {
+            QFile f(script);
+            if (!f.open(QIODevice::WriteOnly) || f.write(shellScript(path, kind).toUtf8()) < 0)
+                return 1;
+        }
+        QList<double> cpu, wall, longest, scan, processCpu, processWall, shellCpu, shellWall, shellProcessCpu, shellProcessWall;
         long long count = 0;
-        QString shellCount;
-        for (int i = 0; i < runs; ++i) {
-            QProcess child;
-            child.start(QCoreApplication::applicationFilePath(),
-                        {path, QStringLiteral("--one"), kind, dir.filePath(QStringLiteral("export.xls"))});
-            child.waitForFinished(-1);
-            const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-            if (child.exitCode() != 0 || parts.size() != 4) {
-                std::fprintf(stderr, "%s run failed\n", qPrintable(kind));
+        QByteArray shellCount;
+        for (int i = 0; i <= runs; ++i) {
+            const Bench::Run ours = Bench::spawn({self, path, QStringLiteral("--one"), kind, dir.filePath(QStringLiteral("export.xls"))}, true);
+            const Bench::Run shell = Bench::spawn({QStringLiteral("sqlite3"), path}, true, {}, script);
+            const Bench::ShellTimer timer = Bench::lastShellTimer(shell.output);
+            if (!ours.ok || !shell.ok || timer.cpuMs < 0) {
+                std::fprintf(stderr, "%s run %d failed (ours %d, shell %d)\n", qPrintable(kind), i, ours.ok, shell.ok);
                 return 1;
             }
-            ours << parts[0].toDouble();
-            blocks << parts[1].toDouble();
-            count = parts[2].toLongLong();
-            scans << parts[3].toDouble();
-            shell << runShell(path, kind, &shellCount);
+            load.sample();
+            if (i == 0)
+                continue; // warm-up: both find the files in the page cache
+            cpu << Bench::figure(ours.output, "cpu");
+            wall << Bench::figure(ours.output, "wall");
+            longest << Bench::figure(ours.output, "longest");
+            scan << Bench::figure(ours.output, "scan");
+            count = qint64(Bench::figure(ours.output, "count"));
+            processCpu << ours.cpuMs;
+            processWall << ours.wallMs;
+            shellCpu << timer.cpuMs;
+            shellWall << timer.wallMs;
+            shellProcessCpu << shell.cpuMs;
+            shellProcessWall << shell.wallMs;
+            shellCount = shell.output.split('\n').value(0);
         }
-        std::printf("%-8s ours %8.1f ms (%lld %s), sqlite3 shell %8.1f ms (%s rows), ratio %.2f, longest event-loop wait %.1f ms\n",
-                    qPrintable(kind), median(ours), count, kind == QStringLiteral("export") ? "rows" : "hits", median(shell),
-                    qPrintable(shellCount), median(ours) / median(shell), *std::max_element(blocks.begin(), blocks.end()));
+        const QByteArray title = kind.toUtf8() + ": ours " + QByteArray::number(count) + (kind == QStringLiteral("export") ? " rows" : " hits")
+            + ", the shell " + shellCount;
+        Bench::printHeader(title.constData(), runs);
+        Bench::printRow("ours, the search alone, CPU", cpu);
+        Bench::printRow("ours, the search alone, wall", wall);
         if (kind == QStringLiteral("export"))
-            std::printf("         of which gathering the rows %.1f ms, building and writing the file %.1f ms\n", median(scans),
-                        median(ours) - median(scans));
+            Bench::printRow("ours, of which gathering the rows, wall", scan);
+        Bench::printRow("ours, longest event-loop wait", longest);
+        Bench::printRow("sqlite3 shell, the statement alone (.timer), CPU", shellCpu);
+        Bench::printRow("sqlite3 shell, the statement alone (.timer), wall", shellWall);
+        Bench::printRatio("ratio search alone, CPU", cpu, shellCpu);
+        Bench::printRatio("ratio search alone, wall", wall, shellWall);
+        Bench::printRow("ours, whole process (open, tree rows, search), CPU", processCpu);
+        Bench::printRow("ours, whole process, wall", processWall);
+        Bench::printRow("sqlite3 shell, whole process (check, tree, statement), CPU", shellProcessCpu);
+        Bench::printRow("sqlite3 shell, whole process, wall", shellProcessWall);
+        Bench::printRatio("ratio whole process, CPU", processCpu, shellProcessCpu);
+        Bench::printRatio("ratio whole process, wall", processWall, shellProcessWall);
     }
+    load.print();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "ChineseTranslations.h"
 #include "MainWindow.h"
+#include "QcwsVersion.h"
 #include "QtUserPrompt.h"
 #include "ReportPrinter.h"
 #include "RunningCopy.h"
@@ -29,6 +30,7 @@ namespace {
 int g_signalPipe[2] = {-1, -1};
 bool g_terminationRequested = false;
 bool g_windowReady = false;
+MainWindow *g_window = nullptr;
 
 void onTerminationSignal(int)
 {
@@ -53,8 +55,12 @@ void catchTerminationSignals()
 
 void closeIfRequested()
 {
-    if (g_terminationRequested && g_windowReady)
-        QApplication::closeAllWindows();
+    if (!g_terminationRequested || !g_windowReady)
+        return;
+    // No question about unfiled work: nobody may be there to answer it.
+    if (g_window)
+        g_window->closeWithoutQuestion();
+    QApplication::closeAllWindows();
 }
 
 // The request is remembered: one that comes while the window is still being
@@ -106,6 +112,9 @@ int main(int argc, char *argv[])
     closeOnTerminationSignals(&app);
     QApplication::setApplicationName(QStringLiteral("qcws"));
     QApplication::setOrganizationName(QStringLiteral("qcws"));
+    QApplication::setApplicationVersion(QStringLiteral(QCWS_VERSION));
+    // The menu entry's name: desktops match the window to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("qcws"));
     QApplication::setWindowIcon(QIcon(WorkstationIcon::svgPath()));
     // Qt's own dialogs, buttons and context menus in Chinese.
     ChineseTranslations::install(&app);
@@ -127,6 +136,7 @@ int main(int argc, char *argv[])
     {
         QtUserPrompt prompt;
         MainWindow window(workstation, prompt);
+        g_window = &window;
         prompt.setParent(&window);
         RunningCopy running;
         QObject::connect(&running, &RunningCopy::showRequested, &window, &MainWindow::bringToFront);
@@ -138,6 +148,7 @@ int main(int argc, char *argv[])
             closeIfRequested();
         });
         rc = app.exec();
+        g_window = nullptr;
     }
     ReportPrinter::waitForJobs();
     workstation.shutDown();

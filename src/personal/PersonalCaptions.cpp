@@ -6,6 +6,10 @@ QString title() { return QStringLiteral("提示"); }
 QString emptyOrgan() { return QStringLiteral("器官名称不能为空！"); }
 QString emptyDisease() { return QStringLiteral("疾病名称不能为空！"); }
 QString organTaken() { return QStringLiteral("不可与其他器官同名"); }
+QString deleteOrganQuestion(const QString &organ, int templates)
+{
+    return QStringLiteral("确定删除器官“%1”及其下的%2个模板？").arg(organ).arg(templates);
+}
 QString diseaseTaken() { return QStringLiteral("不可与同组其他疾病同名"); }
 QString emptyNoteName() { return QStringLiteral("备注名称不能为空！"); }
 QString noteTaken() { return QStringLiteral("不可与其他项同名"); }

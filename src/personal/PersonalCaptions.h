@@ -18,6 +18,9 @@ QString organTaken();        // "不可与其他器官同名"
 QString diseaseTaken();      // "不可与同组其他疾病同名"
 QString emptyNoteName();     // "备注名称不能为空！"
 QString noteTaken();         // "不可与其他项同名"
+// The question before an organ goes with the templates under it:
+// "确定删除器官“<organ>”及其下的<count>个模板？"
+QString deleteOrganQuestion(const QString &organ, int templates);
 // The refusal a move outcome is told with; empty for the silent outcomes.
 QString moveMessage(MoveOutcome outcome);
 

@@ -4,19 +4,25 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 ErasureSweeper::ErasureSweeper(RecordStore &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
-    // A short pause between steps leaves the event loop its turn.
-    m_timer.setInterval(5);
+    // Each step returns to the event loop, which paints and takes input
+    // before the next; no pause besides, so the erasure ends soon.
+    m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, &ErasureSweeper::step);
 }
 
 void ErasureSweeper::sweepSoon()
 {
-    if (!m_timer.isActive())
+    if (!m_timer.isActive()) {
+        // The disk may have become busier or quieter since the last sweep.
+        m_shortestNs = -1;
         m_timer.start();
+    }
 }
 
 void ErasureSweeper::stop()
@@ -33,8 +39,29 @@ void ErasureSweeper::finish(int budgetMs)
 
 void ErasureSweeper::step()
 {
-    if (!m_store.isOpen() || !eraseFor(kStepMs))
+    if (!m_store.isOpen() || !eraseStep())
         stop();
+}
+
+bool ErasureSweeper::eraseStep()
+{
+    QElapsedTimer clock;
+    clock.start();
+    // A failed batch (disk full, damage) is tried again at the next delete or open.
+    const int left = m_store.eraseDeleted(m_batch);
+    const qint64 took = clock.nsecsElapsed();
+    m_shortestNs = m_shortestNs < 0 ? took : std::min(m_shortestNs, took);
+    m_batch = nextBatch(m_batch, took, m_shortestNs);
+    return left > 0;
+}
+
+int ErasureSweeper::nextBatch(int batch, qint64 elapsedNs, qint64 shortestNs)
+{
+    // At most twice as many as last time (a record may hold more pictures
+    // than the ones before it); fewer at once when a step took too long.
+    const double target = std::max(kStepMs * 1e6, 2.0 * double(shortestNs));
+    const double scaled = batch * target / std::max<double>(double(elapsedNs), 1);
+    return std::clamp(int(std::min(scaled, 2.0 * batch)), kMinBatch, kMaxBatch);
 }
 
 bool ErasureSweeper::eraseFor(int ms)
@@ -42,8 +69,7 @@ bool ErasureSweeper::eraseFor(int ms)
     QElapsedTimer clock;
     clock.start();
     do {
-        // A failed batch (disk full, damage) is tried again at the next delete or open.
-        if (m_store.eraseDeleted(kBatch) <= 0)
+        if (!eraseStep())
             return false;
     } while (clock.elapsed() < ms);
     return true;

@@ -7,6 +7,12 @@ class RecordStore;
 
 // Erases deleted records' companion rows in short steps from the event
 // loop, so that overwriting a month of pictures never holds the window.
+// Each step is one transaction, commit included; as a commit costs the same
+// for one record as for many, the number of records per step follows the
+// time the last steps took, to keep each near kStepMs. Where the disk makes
+// even the shortest step (one record and its commit, mostly the commit's
+// flushes) longer than that, steps are let grow to twice the shortest, so
+// the commits take no more time than the erasing itself.
 class ErasureSweeper : public QObject
 {
     Q_OBJECT
@@ -19,17 +25,26 @@ public:
     bool isSweeping() const { return m_timer.isActive(); }
     // Erases what is left, for up to budgetMs (closing the database).
     void finish(int budgetMs);
-    // One step's work: batches for about ms; false once nothing is left or
-    // a batch failed.
+    // Batches for about ms; false once nothing is left or a batch failed.
     bool eraseFor(int ms);
+    // One step: one batch of the current size, which then follows the time
+    // it took. False once nothing is left or the batch failed.
+    bool eraseStep();
+    int batchSize() const { return m_batch; }
+    // The records for the next step after one of batch records took
+    // elapsedNs, the shortest step so far having taken shortestNs.
+    static int nextBatch(int batch, qint64 elapsedNs, qint64 shortestNs);
 
-    // Records per transaction, and how long one step may take.
-    static constexpr int kBatch = 4;
-    static constexpr int kStepMs = 10;
+    // How long one step should take, and the bounds of its records.
+    static constexpr int kStepMs = 20;
+    static constexpr int kMinBatch = 1;
+    static constexpr int kMaxBatch = 512;
 
 private:
     void step();
 
     RecordStore &m_store;
     QTimer m_timer;
+    int m_batch = kMinBatch;
+    qint64 m_shortestNs = -1;
 };

@@ -1,7 +1,9 @@
 #include "IntegrityWatch.h"
 
+#include "BackgroundPriority.h"
 #include "RecordStore.h"
 
+#include <QFileInfo>
 #include <QMetaObject>
 
 #include <chrono>
@@ -59,6 +61,21 @@ IntegrityFinding IntegrityWatch::check(const QString &edb, const QString &edt, c
     return finding;
 }
 
+bool IntegrityWatch::fullCheckDue(const QDateTime &lastPassed, const QDateTime &now, bool leftOpen)
+{
+    if (leftOpen || !lastPassed.isValid() || lastPassed > now)
+        return true;
+    return lastPassed.secsTo(now) >= kFullCheckIntervalSecs;
+}
+
+bool IntegrityWatch::leftOpen(const QString &edb)
+{
+    // The store holds its files in the exclusive mode, in which SQLite keeps
+    // the journal file from the first write until the connection closes.
+    const QString journal = QStringLiteral("-journal");
+    return QFileInfo::exists(edb + journal) || QFileInfo::exists(RecordStore::companionPath(edb) + journal);
+}
+
 void IntegrityWatch::start(RecordStore &store)
 {
     stop();
@@ -98,6 +115,8 @@ void IntegrityWatch::setRunning(Sqlite::Connection *connection)
 
 void IntegrityWatch::run(QString edb, QString edt, std::shared_ptr<const Sqlite::WriteActivity> activity, quint64 generation)
 {
+    // Behind every read the window and the user wait for.
+    BackgroundPriority::lowerCurrentThread();
     IntegrityFinding finding;
     for (int attempt = 0; attempt < attempts && !m_stop; ++attempt) {
         finding = check(edb, edt, *activity, [this](Sqlite::Connection *c) { setRunning(c); });

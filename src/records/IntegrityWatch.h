@@ -2,6 +2,7 @@
 
 #include "Sqlite.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -37,6 +38,11 @@ Q_DECLARE_METATYPE(IntegrityFinding)
 // that overlapped a write says nothing and is repeated a little later.
 // Damage found is handed to the store, which refuses every later write and
 // tells its damage handler.
+//
+// Reading both whole files costs seconds of disk time and pushes out of the
+// page cache what the tree and the search need, so the full check runs only
+// when it is due (fullCheckDue), at the idle I/O priority; the quick checks
+// at open run at every login.
 class IntegrityWatch : public QObject
 {
     Q_OBJECT
@@ -50,8 +56,21 @@ public:
     static IntegrityFinding check(const QString &edb, const QString &edt, const Sqlite::WriteActivity &activity,
                                   const std::function<void(Sqlite::Connection *)> &running = {});
 
+    // A full check is due when the database was not closed cleanly last
+    // time, when none has passed on this computer, or when the last one to
+    // pass is older than the interval (or dated later than now: the clock
+    // was set back).
+    static constexpr qint64 kFullCheckIntervalSecs = 24 * 3600;
+    static bool fullCheckDue(const QDateTime &lastPassed, const QDateTime &now, bool leftOpen);
+    // Asked before the database is opened: its last holder ended without
+    // closing it (killed, crashed, the power cut), which leaves the journal
+    // it keeps while it holds the files.
+    static bool leftOpen(const QString &edb);
+
     // Starts watching the open store; a check already running is stopped first.
     void start(RecordStore &store);
+    // The database the last start was for.
+    const QString &path() const { return m_edb; }
     void stop();
     bool isRunning() const { return !m_done; }
 

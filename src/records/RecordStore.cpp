@@ -583,7 +583,20 @@ void RecordStore::close()
 {
     m_db.setErrorObserver({});
     m_db.setWriteActivity({});
+    const bool held = m_db.isOpen() && !m_path.isEmpty() && !m_readOnly;
     m_db.close();
+    // The exclusive mode keeps a journal from the first write, emptied at
+    // each commit, until the connection closes. An empty one left now (one
+    // a killed holder left, which this connection never wrote) would say the
+    // pair was never closed (IntegrityWatch::leftOpen); empty, it holds
+    // nothing. One with content is left to SQLite.
+    if (held) {
+        for (const QString &file : {m_path, companionPath(m_path)}) {
+            const QFileInfo journal(file + QStringLiteral("-journal"));
+            if (journal.exists() && journal.size() == 0)
+                QFile::remove(journal.filePath());
+        }
+    }
     m_fields.clear();
     m_path.clear();
     m_keys.clear();

@@ -22,7 +22,25 @@ void RecordTreeModel::setIcons(const QList<QPixmap> &pictures)
 
 RecordTreeModel::Node *RecordTreeModel::node(int itemIndex) const
 {
-    return itemIndex >= 0 && itemIndex < int(m_nodes.size()) ? m_nodes[size_t(itemIndex)].get() : nullptr;
+    return itemIndex >= 0 && itemIndex < int(m_nodes.size()) ? m_nodes[size_t(itemIndex)] : nullptr;
+}
+
+RecordTreeModel::Node *RecordTreeModel::newNode(size_t room)
+{
+    if (m_blocks.empty() || m_blockUsed == m_blockSize) {
+        m_blockSize = std::max<size_t>(room, 256);
+        m_blocks.push_back(std::make_unique<Node[]>(m_blockSize));
+        m_blockUsed = 0;
+    }
+    return &m_blocks.back()[m_blockUsed++];
+}
+
+void RecordTreeModel::dropNodes()
+{
+    m_nodes.clear();
+    m_roots.clear();
+    m_blocks.clear();
+    m_blockSize = m_blockUsed = 0;
 }
 
 std::vector<RecordTreeModel::Node *> &RecordTreeModel::siblingsOf(Node *parent)
@@ -33,11 +51,10 @@ std::vector<RecordTreeModel::Node *> &RecordTreeModel::siblingsOf(Node *parent)
 void RecordTreeModel::build(const QList<TreeRow> &rows)
 {
     beginResetModel();
-    m_nodes.clear();
-    m_roots.clear();
+    dropNodes();
     m_nodes.reserve(size_t(rows.size()));
     for (const TreeRow &r : rows) {
-        auto n = std::make_unique<Node>();
+        Node *n = newNode(size_t(rows.size()));
         n->itemIndex = int(m_nodes.size());
         n->parentIndex = r.parentIndex;
         n->icon = r.imageIndex;
@@ -46,8 +63,8 @@ void RecordTreeModel::build(const QList<TreeRow> &rows)
         n->parent = r.parentIndex >= 0 ? node(r.parentIndex) : nullptr;
         auto &siblings = siblingsOf(n->parent);
         n->row = int(siblings.size());
-        siblings.push_back(n.get());
-        m_nodes.push_back(std::move(n));
+        siblings.push_back(n);
+        m_nodes.push_back(n);
     }
     endResetModel();
 }
@@ -55,8 +72,7 @@ void RecordTreeModel::build(const QList<TreeRow> &rows)
 void RecordTreeModel::clear()
 {
     beginResetModel();
-    m_nodes.clear();
-    m_roots.clear();
+    dropNodes();
     endResetModel();
 }
 
@@ -66,15 +82,15 @@ void RecordTreeModel::append(int parentIndex, const QString &name, int icon)
     auto &siblings = siblingsOf(parent);
     const int row = int(siblings.size());
     beginInsertRows(parent ? createIndex(parent->row, 0, parent) : QModelIndex(), row, row);
-    auto n = std::make_unique<Node>();
+    Node *n = newNode(256);
     n->itemIndex = int(m_nodes.size());
     n->parentIndex = parent ? parentIndex : -1;
     n->icon = icon;
     n->name = name;
     n->parent = parent;
     n->row = row;
-    siblings.push_back(n.get());
-    m_nodes.push_back(std::move(n));
+    siblings.push_back(n);
+    m_nodes.push_back(n);
     endInsertRows();
 }
 
@@ -91,9 +107,14 @@ void RecordTreeModel::removeSubtree(int a, int e)
     siblings.erase(siblings.begin() + top->row);
     for (size_t i = size_t(top->row); i < siblings.size(); ++i)
         siblings[i]->row = int(i);
+    // The removed nodes' places stay in their block; what they hold goes now.
+    for (int i = a; i <= e; ++i) {
+        m_nodes[size_t(i)]->name = QString();
+        std::vector<Node *>().swap(m_nodes[size_t(i)]->children);
+    }
     m_nodes.erase(m_nodes.begin() + a, m_nodes.begin() + e + 1);
     for (size_t i = size_t(a); i < m_nodes.size(); ++i) {
-        Node *n = m_nodes[i].get();
+        Node *n = m_nodes[i];
         n->itemIndex = int(i);
         if (n->parentIndex > p)
             n->parentIndex -= k;

@@ -60,8 +60,19 @@ private:
     };
     Node *node(int itemIndex) const;
     std::vector<Node *> &siblingsOf(Node *parent);
+    // A node from the current block, a new block of at least `room` nodes
+    // when it is full.
+    Node *newNode(size_t room);
+    void dropNodes();
 
-    std::vector<std::unique_ptr<Node>> m_nodes;   // by item index
+    // The nodes live in blocks that never move, so the pointers in model
+    // indexes and children lists stay valid: one allocation for a whole
+    // build instead of one per record. A removed node's place is given back
+    // at the next build or clear.
+    std::vector<std::unique_ptr<Node[]>> m_blocks;
+    size_t m_blockSize = 0;
+    size_t m_blockUsed = 0;
+    std::vector<Node *> m_nodes;                   // by item index
     std::vector<Node *> m_roots;
     QList<QIcon> m_icons;                          // by icon pair: 0..3 for icons 0, 2, 4, 6
 };

@@ -528,6 +528,65 @@ ReportDrawing printPage(const ReportData &data, const ReportMetrics &metrics)
     return drawing;
 }
 
+std::vector<ReportOverrun> printOverruns(const ReportData &data, const ReportMetrics &metrics)
+{
+    struct Box
+    {
+        Item text;
+        Item label;       // the label below the box
+        const char *name;
+    };
+    static constexpr Box boxes[] = {
+        {Item::Findings, Item::ConclusionLabel, "超声所见"},
+        {Item::Conclusion, Item::NotesLabel, "超声提示"},
+        {Item::Notes, Item::DateLabel, "备注"},
+    };
+    auto row = [](Item item) {
+        return *std::find_if(std::begin(kPrintTexts), std::end(kPrintTexts),
+                             [item](const TextRow &r) { return r.item == item; });
+    };
+    const bool a4 = data.paper == ReportPaper::A4;
+    std::vector<ReportOverrun> out;
+    for (const Box &box : boxes) {
+        const TextRow text = row(box.text);
+        const QStringList lines = wrapReportText(itemText(box.text, data), text.wrap).split(QStringLiteral("\r\n"));
+        int last = int(lines.size()) - 1;
+        while (last >= 0 && lines[last].isEmpty())
+            --last;
+        if (last < 0)
+            continue;
+        // The lines as the page writes them (see Builder::writeLines).
+        const qreal lineHeight = metrics.textHeight ? metrics.textHeight(text.size, text.bold) : 0;
+        const qreal advance = lineHeight + 2 * metrics.devicePixel;
+        qreal y = a4 ? text.yA4 : text.y;
+        qreal bottom = y + lineHeight;
+        bool pastPaper = false;
+        for (int i = 1; i <= last; ++i) {
+            y += advance;
+            if (metrics.pageHeight > 0 && y + lineHeight > metrics.pageHeight) {
+                pastPaper = true;
+                break;
+            }
+            bottom = y + lineHeight;
+        }
+        const TextRow label = row(box.label);
+        const bool overLabel = bottom > (a4 ? label.yA4 : label.y);
+        if (overLabel || pastPaper)
+            out.push_back({QString::fromUtf8(box.name), overLabel ? labelText(box.label) : QString(), pastPaper});
+    }
+    return out;
+}
+
+QString overrunText(const ReportOverrun &o)
+{
+    QString text = QStringLiteral("“%1”的文字过长，打印时会").arg(o.box);
+    if (!o.overLabel.isEmpty())
+        text += QStringLiteral("压住“%1”").arg(o.overLabel);
+    if (o.pastPaper)
+        text += (o.overLabel.isEmpty() ? QString() : QStringLiteral("，并")) + QStringLiteral("超出纸张，续印到下一页");
+    return text + QStringLiteral("。");
+}
+
 ReportDrawing exportPage(const ReportData &data, const ReportMetrics &metrics)
 {
     ReportDrawing drawing;

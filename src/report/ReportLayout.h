@@ -83,6 +83,15 @@ struct ReportPageSetup
     int topMargin = 0;
 };
 
+// A text of the printed page longer than its box: it runs over the label
+// below it, or past the printable area onto a page of its own.
+struct ReportOverrun
+{
+    QString box;        // "超声所见", "超声提示" or "备注"
+    QString overLabel;  // the label it is printed over; empty when none
+    bool pastPaper = false;
+};
+
 namespace ReportLayout {
 
 // The canvas of the exported picture.
@@ -98,6 +107,11 @@ ReportDrawing printPage(const ReportData &data, const ReportMetrics &metrics);
 // The exported picture: the same content in its own pixel layout, without
 // the mark and the review line.
 ReportDrawing exportPage(const ReportData &data, const ReportMetrics &metrics);
+
+// The texts of the printed page that outgrow their boxes, in page order.
+std::vector<ReportOverrun> printOverruns(const ReportData &data, const ReportMetrics &metrics);
+// What the user is told about one: "“超声所见”的文字过长，打印时会压住“超声提示：”。"
+QString overrunText(const ReportOverrun &overrun);
 
 // Shared text rules.
 QString titleText(const ReportData &data);

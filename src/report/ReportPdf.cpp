@@ -1,6 +1,7 @@
 #include "ReportPdf.h"
 
 #include "ReportExporter.h"
+#include "PdfTextLayer.h"
 #include "ReportLayout.h"
 #include "ReportRenderer.h"
 
@@ -22,6 +23,8 @@ QPageSize pageSize(ReportPaper paper)
 
 QByteArray render(const ReportData &data)
 {
+    QString drawnText;
+    QList<QFont> faces;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -41,6 +44,14 @@ QByteArray render(const ReportData &data)
         const qreal pageHeight = writer.pageLayout().paintRect(QPageLayout::Millimeter).height() * 100.0;
         const ReportDrawing drawing = ReportLayout::printPage(
             data, ReportRenderer::metrics(ReportUnits::HundredthMillimetre, 2540.0 / dpi, pageHeight));
+        for (const ReportElement &element : drawing.elements) {
+            if (const auto *text = std::get_if<ReportTextElement>(&element.item)) {
+                drawnText += text->text;
+                const QFont face = ReportRenderer::font(drawing.units, text->pointSize, text->bold);
+                if (!faces.contains(face))
+                    faces << face;
+            }
+        }
         for (int page = 0; page < drawing.pageCount; ++page) {
             if (page > 0 && !writer.newPage())
                 return {};
@@ -52,7 +63,9 @@ QByteArray render(const ReportData &data)
         if (!painter.end())
             return {};
     }
-    return buffer.data();
+    // What the archive and a reader search is the text layer: it reads the
+    // characters the report holds, not the radicals that share their glyphs.
+    return PdfTextLayer::mendToUnicode(buffer.data(), PdfTextLayer::radicalReadings(faces, drawnText));
 }
 
 QString exportReport(const ReportData &data, const QString &desktopDir)

@@ -63,6 +63,12 @@ bool ReportOptions::setReviewLine(bool on)
     return m_profile.write(kSet, QStringLiteral("qybgsh"), on ? QStringLiteral("真") : QString());
 }
 
+bool ReportOptions::setClearCapturedOnNew(bool on)
+{
+    m_settings.clearCapturedOnNew = on;
+    return m_profile.write(kSet, QStringLiteral("xjqktp"), on ? QStringLiteral("1") : QString());
+}
+
 bool ReportOptions::setTemplateButtonShown(bool shown)
 {
     m_settings.templateButton = shown ? QStringLiteral("显示") : QStringLiteral("默认");

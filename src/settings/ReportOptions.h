@@ -37,6 +37,8 @@ public:
     [[nodiscard]] bool setReportFontSize(int points);
     [[nodiscard]] bool setReviewLine(bool on);
     [[nodiscard]] bool setTemplateButtonShown(bool shown);
+    // 新建 empties the captured-image list (the files stay on the desktop).
+    [[nodiscard]] bool setClearCapturedOnNew(bool on);
 
     static const QString ClearedTitle;  // "超声影像报告单"
 

@@ -14,10 +14,12 @@
 #include "LargeQuickPage.h"
 #include "PersonalTemplates.h"
 #include "Profile.h"
+#include "QcwsVersion.h"
 #include "QuickPanel.h"
 #include "ReportOptions.h"
 #include "SettingsPage.h"
 #include "SmallQuickGroup.h"
+#include "StatisticsPage.h"
 #include "TextCodec.h"
 #include "UserPrompt.h"
 #include "Workstation.h"
@@ -88,6 +90,11 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     formHooks.showHint = [this](const QString &text) { showHint(text); };
     formHooks.clearReportPicture = [this](bool onlyEarlier) { m_capture->clearReportPicture(onlyEarlier); };
     formHooks.collapsePersonalTemplates = [this] { m_personal->collapseTemplateOrgans(); };
+    formHooks.pictureKey = [this] {
+        const QImage &composed = m_capture->reportPicture().composed();
+        return composed.isNull() ? qint64(0) : composed.cacheKey();
+    };
+    formHooks.clearCapturedImages = [this] { m_capture->images().clear(false); };
     m_form->setHooks(formHooks);
     m_report = new ReportActions(*m_controls, workstation, this);
     ReportActions::Hooks reportHooks;
@@ -96,9 +103,17 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     reportHooks.videoRunning = [this] { return videoRunning(); };
     reportHooks.settleFiledEdits = [this] { return m_records->settleEditsForReport(); };
     reportHooks.collapseTemplates = [this] { m_personal->collapseTemplateOrgans(); };
+    reportHooks.showMessage = [this](const QString &text) {
+        m_prompt.message(QStringLiteral("提示"), text, UserPrompt::Icon::Exclamation);
+    };
+    reportHooks.ask = [this](const QString &text) {
+        return m_prompt.question(QStringLiteral("询问"), text, UserPrompt::Icon::Exclamation, true);
+    };
     m_report->setHooks(reportHooks);
     m_helpPages = new HelpPages(*m_controls, workstation.paths().helpFile, m_controls->small(), this);
     m_dicom = new DicomActions(*m_controls, workstation, prompt, {m_form, m_records, m_report}, this);
+    m_statistics = new StatisticsPage(*m_controls, workstation, prompt, m_controls->widget(QStringLiteral("统计页")));
+    connect(m_statistics, &StatisticsPage::hint, this, &MainWindow::showHint);
     setUpLoginPage();
     m_settings = new SettingsPage(*m_controls, workstation, prompt, m_login, this);
     setUpFormLists();
@@ -122,6 +137,7 @@ MainWindow::~MainWindow()
     m_ws.profile().setFailureHandler({});
     delete m_hints;
     delete m_settings;
+    delete m_statistics;
     delete m_dicom;
     m_dicom = nullptr;
     delete m_form;
@@ -154,12 +170,17 @@ void MainWindow::setUpWindow()
         setMinimumSize(client);
         resize(client);
     }
-    move(small ? 50 : std::max(0, (area.width() - client.width()) / 2), std::max(area.top(), top));
+    // The designed place, as far as the screen allows: a 1024-pixel screen
+    // cannot hold the small window at x = 50 (its close button would be
+    // off the screen). The frame is known once shown (fitIntoScreen).
+    const int left = small ? std::min(50, area.left() + (area.width() - client.width()) / 2)
+                           : area.left() + std::max(0, (area.width() - client.width()) / 2);
+    move(std::max(area.left(), left), std::max(area.top(), top));
     // A wide screen gets the large layout maximised; restored, it is the
     // designed window in the middle of the screen.
     if (!small && area.width() >= LargeLayoutMaximisedFrom)
         setWindowState(windowState() | Qt::WindowMaximized);
-    setWindowTitle(QStringLiteral("晴川超声工作站 V4.3"));
+    setWindowTitle(QStringLiteral("晴川超声工作站 V" QCWS_VERSION_SHORT));
 
     auto *tabs = m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"));
     tabs->setCurrentIndex(0);
@@ -180,11 +201,20 @@ void MainWindow::setUpWindow()
         clear->setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void MainWindow::setWorkTabsEnabled(bool enabled)
+bool MainWindow::isPage(int index, const char *page) const
 {
     auto *tabs = m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"));
-    for (int i = 1; i <= 4; ++i)
-        tabs->setTabEnabled(i, enabled);
+    return tabs->widget(index) && tabs->widget(index) == m_controls->widget(QString::fromUtf8(page));
+}
+
+void MainWindow::setWorkTabsEnabled(bool enabled)
+{
+    // Every page but 登录 and 帮助 waits for the login.
+    auto *tabs = m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"));
+    for (int i = 1; i < tabs->count(); ++i) {
+        if (!isPage(i, "帮助页"))
+            tabs->setTabEnabled(i, enabled);
+    }
 }
 
 void MainWindow::setUpLoginPage()
@@ -215,7 +245,10 @@ void MainWindow::setUpLoginPage()
     connect(m_controls->get<QPushButton>(QStringLiteral("浏览数据库按钮")), &QPushButton::clicked, this, &MainWindow::onBrowseDatabase);
 
     LoginController::Hooks hooks;
-    hooks.databaseClosed = [this] { m_records->clear(); };
+    hooks.databaseClosed = [this] {
+        m_records->clear();
+        m_statistics->clear();
+    };
     hooks.loggedIn = [this] { m_records->build(); };
     hooks.upgradeNotice = [this](bool on) {
         m_controls->must<QWidget>(QStringLiteral("升级数据库标签"))->setVisible(on);
@@ -252,6 +285,8 @@ void MainWindow::paintHomePicture()
 void MainWindow::setUpFormLists()
 {
     m_form->setAddressCaption(m_ws.settings().addressCaption);
+    // After the settings page has filled the lists.
+    m_form->restoreExaminingDoctor();
 }
 
 void MainWindow::applyReportFontSize(int points)
@@ -378,15 +413,49 @@ void MainWindow::showEvent(QShowEvent *event)
     if (!m_firstShow)
         return;
     m_firstShow = false;
+    fitIntoScreen();
+    // The window manager adds its frame after the window is mapped.
+    QTimer::singleShot(200, this, &MainWindow::fitIntoScreen);
     m_hints->applyToolTips();
     m_capture->start();
     m_controls->must<QLineEdit>(QStringLiteral("登陆码编辑框"))->setFocus();
     QTimer::singleShot(0, this, &MainWindow::showReminder);
 }
 
+void MainWindow::fitIntoScreen()
+{
+    if (isMaximized() || isFullScreen() || !screen())
+        return;
+    const QRect area = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    int dx = 0;
+    int dy = 0;
+    if (frame.right() > area.right())
+        dx = area.right() - frame.right();
+    if (frame.left() + dx < area.left())
+        dx = area.left() - frame.left();
+    if (frame.bottom() > area.bottom())
+        dy = area.bottom() - frame.bottom();
+    if (frame.top() + dy < area.top())
+        dy = area.top() - frame.top();
+    if (dx != 0 || dy != 0)
+        move(pos() + QPoint(dx, dy));
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // The system ending the session does not wait for an answer.
+    if (!m_closeWithoutQuestion && m_ws.loggedIn() && !m_form->mayDiscard()) {
+        event->ignore();
+        return;
+    }
     event->accept();
+}
+
+void MainWindow::closeWithoutQuestion()
+{
+    m_closeWithoutQuestion = true;
+    close();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -405,17 +474,29 @@ void MainWindow::onTabChanged(int index)
 {
     if (m_ws.loggedIn() && index == 0) {
         setWorkTabsEnabled(false);
+        showLocked(true);
         m_controls->must<QLineEdit>(QStringLiteral("登陆码编辑框"))->setFocus();
-    } else if (index == 2) {
+    } else if (isPage(index, "记录页")) {
         m_controls->must<QWidget>(QStringLiteral("搜索结果超级列表框"))->setFocus();
-    } else if (index == 3) {
+    } else if (isPage(index, "统计页")) {
+        m_statistics->pageShown();
+    } else if (isPage(index, "设置页")) {
         m_settings->pageShown();
-    } else if (index == 4) {
+    } else if (isPage(index, "知识页")) {
         m_helpPages->pageShown(HelpPages::Page::Knowledge);
-    } else if (index == 5) {
+    } else if (isPage(index, "帮助页")) {
         m_helpPages->pageShown(HelpPages::Page::Help);
     }
     showHint(QString());
+}
+
+void MainWindow::showLocked(bool locked)
+{
+    // The first-use hint's place is free once logged in: it says what the
+    // page is while the workstation waits for its password.
+    auto *label = m_controls->get<QLabel>(QStringLiteral("首次使用提示标签"));
+    label->setText(QStringLiteral("已锁定：输入登录密码后点击<登录>或按回车键解锁。"));
+    label->setVisible(locked);
 }
 
 void MainWindow::onLoginClicked()
@@ -424,6 +505,7 @@ void MainWindow::onLoginClicked()
     if (m_ws.loggedIn()) {
         if (m_login.unlockByButton(code->text())) {
             code->clear();
+            showLocked(false);
             setWorkTabsEnabled(true);
             m_controls->must<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(1);
         } else {
@@ -454,6 +536,7 @@ void MainWindow::onEnterInPasswordEdit()
     const bool ok = m_login.unlockByEnter(code->text());
     code->clear();
     if (ok) {
+        showLocked(false);
         setWorkTabsEnabled(true);
         m_controls->must<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(1);
     } else {

@@ -20,6 +20,7 @@ class QuickPanel;
 class RecordPage;
 class ReportActions;
 class SettingsPage;
+class StatisticsPage;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -44,6 +45,7 @@ public:
     HelpPages &helpPages() { return *m_helpPages; }
     PersonalTemplates &personalTemplates() { return *m_personal; }
     SettingsPage &settingsPage() { return *m_settings; }
+    StatisticsPage &statisticsPage() { return *m_statistics; }
     HintLine &hintLine() { return *m_hints; }
 
     // The hint line, written only when the text differs.
@@ -60,6 +62,8 @@ public:
 
     // Shows the window (restored when minimised) in front and active.
     void bringToFront();
+    // Closes without asking about unfiled work (the system ends the program).
+    void closeWithoutQuestion();
 
 signals:
     void hotKeyHandled();
@@ -89,7 +93,12 @@ private:
     void onBrowseDatabase();
     void onHotKey(int id);
     void setWorkTabsEnabled(bool enabled);
+    // The main tab control's page at index is the named page.
+    bool isPage(int index, const char *page) const;
     void afterLogin();
+    void showLocked(bool locked);
+    // Moves the window (with its frame) inside the screen's available area.
+    void fitIntoScreen();
 
     Workstation &m_ws;
     UserPrompt &m_prompt;
@@ -106,9 +115,11 @@ private:
     HelpPages *m_helpPages = nullptr;
     PersonalTemplates *m_personal = nullptr;
     SettingsPage *m_settings = nullptr;
+    StatisticsPage *m_statistics = nullptr;
     HintLine *m_hints = nullptr;
     QMenu *m_reportMenu = nullptr;
     QPlainTextEdit *m_reportMenuBox = nullptr;
     bool m_firstShow = true;
+    bool m_closeWithoutQuestion = false;
     bool m_settingTellPending = false;
 };

@@ -179,6 +179,7 @@ LoginController::Result LoginController::openAndUpgrade(const QString &path)
     m_ws.setLoggedIn(false);
     if (m_hooks.databaseClosed)
         m_hooks.databaseClosed();
+    const bool leftOpen = IntegrityWatch::leftOpen(QFileInfo(path).absoluteFilePath());
     if (!db.open(path))
         return Result::Failed;
     // Asked only when a real limit is near (the store has no 2 GB limit).
@@ -216,8 +217,8 @@ LoginController::Result LoginController::openAndUpgrade(const QString &path)
     if (m_hooks.loggedIn)
         m_hooks.loggedIn();
     // Too slow for the login itself: the whole of both files is checked
-    // behind the window while work goes on.
-    m_ws.integrityWatch().start(db);
+    // behind the window while work goes on, when a check is due.
+    m_ws.checkExamDatabaseWhenDue(leftOpen);
     return Result::LoggedIn;
 }
 

@@ -3,11 +3,44 @@
 #include "DiseaseCodeAlphabet.h"
 #include "StartRoutine.h"
 
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+const QString kChecksSection = QStringLiteral("数据库完整检查");
+const QString kCheckTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// A path as a profile key: no '=', ';' or brackets, whatever the folder names.
+QString checkKey(const QString &path)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/"));
+}
+
+} // namespace
+
 Workstation::Workstation(const WorkstationPaths &paths)
     : m_paths(paths)
     , m_profile(paths.settingsFile)
 {
     m_examDatabase.setErasureHandler([this] { m_erasure.sweepSoon(); });
+    QObject::connect(&m_integrity, &IntegrityWatch::finished, &m_integrity, [this](const IntegrityFinding &finding) {
+        if (finding.outcome == IntegrityFinding::Outcome::Sound)
+            m_profile.write(kChecksSection, checkKey(m_integrity.path()), QDateTime::currentDateTime().toString(kCheckTimeFormat));
+    });
+}
+
+QDateTime Workstation::lastFullCheck(const QString &path) const
+{
+    return QDateTime::fromString(m_profile.read(kChecksSection, checkKey(path)), kCheckTimeFormat);
+}
+
+bool Workstation::checkExamDatabaseWhenDue(bool leftOpen, const QDateTime &now)
+{
+    if (!m_examDatabase.isOpen() || !IntegrityWatch::fullCheckDue(lastFullCheck(m_examDatabase.path()), now, leftOpen))
+        return false;
+    m_integrity.start(m_examDatabase);
+    return true;
 }
 
 Workstation::~Workstation()

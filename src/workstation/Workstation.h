@@ -38,6 +38,13 @@ public:
     RecordStore &scratchDatabase() { return m_scratch; }
     // The background integrity check of the examination database.
     IntegrityWatch &integrityWatch() { return m_integrity; }
+    // Starts the full check of the open examination database when it is due
+    // (see IntegrityWatch::fullCheckDue): leftOpen as IntegrityWatch::leftOpen
+    // said before it was opened. The time of the last check that passed is
+    // kept in the profile, one key per database. True when it started.
+    bool checkExamDatabaseWhenDue(bool leftOpen, const QDateTime &now = QDateTime::currentDateTime());
+    // When the last full check of the database at path passed; invalid when none did.
+    QDateTime lastFullCheck(const QString &path) const;
     // Erases deleted examinations' pictures and texts after the delete.
     ErasureSweeper &erasureSweeper() { return m_erasure; }
     OrganSelection &organSelection() { return m_organs; }

@@ -13,6 +13,13 @@ bool writableFolder(const QString &dir)
     return info.isDir() && info.isWritable();
 }
 
+// The install tree's data folder, as the install rules place it from the
+// program's folder.
+bool installedProgram(const QString &programDir)
+{
+    return QFileInfo(programDir + QStringLiteral("/" QCWS_DATA_FROM_PROGRAM)).isDir();
+}
+
 } // namespace
 
 WorkstationPaths WorkstationPaths::resolve(const QString &programFile, const QString &userDataDir, const QString &desktopDir)
@@ -26,7 +33,8 @@ WorkstationPaths WorkstationPaths::resolve(const QString &programFile, const QSt
     // to its pages, so it lives where the program may write: beside the
     // program in a portable install, in the user's data folder otherwise.
     p.helpFile = p.programDir;
-    if (!writableFolder(p.accessoryDir)) {
+    // The installed program is judged before anything is made beside it.
+    if (installedProgram(p.programDir) || !writableFolder(p.accessoryDir)) {
         p.accessoryDir = userDataDir + QLatin1Char('/') + accessoryName;
         p.helpFile = userDataDir;
         QDir().mkpath(p.accessoryDir);

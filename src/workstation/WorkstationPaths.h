@@ -20,5 +20,9 @@ struct WorkstationPaths
 
     // The accessory folder sits beside the program when that folder can be
     // written (a portable install); otherwise under the user's data folder.
+    // An installed program (`cmake --install`, the Debian package: <prefix>/bin
+    // with <prefix>/share/qcws beside it) always keeps its files in the user's
+    // data folder, whoever runs it: the package's folders belong to the
+    // package manager, and every user has files of their own.
     static WorkstationPaths resolve(const QString &programFile, const QString &userDataDir, const QString &desktopDir);
 };

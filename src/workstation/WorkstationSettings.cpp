@@ -91,6 +91,8 @@ WorkstationSettings WorkstationSettings::load(Profile &profile)
     }
     s.examiningDoctors = splitNameList(profile.read(QStringLiteral("jcys"), QStringLiteral("jcysxm")));
     s.storedPassword = profile.read(QStringLiteral("jcys"), QStringLiteral("dlmm"));
+    s.lastExaminingDoctor = profile.read(QStringLiteral("jcys"), QStringLiteral("scjcys"));
+    s.clearCapturedOnNew = profile.read(kSet, QStringLiteral("xjqktp")) == QStringLiteral("1");
     s.databasePath = profile.read(QStringLiteral("sjk"), QStringLiteral("sjkdz"));
     const QString dzh = profile.read(QStringLiteral("dz"), QStringLiteral("dzh"), QStringLiteral("0"));
     s.addressKind = toInt(dzh, -1);

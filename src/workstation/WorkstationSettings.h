@@ -28,6 +28,8 @@ struct WorkstationSettings
     QStringList departments;          // key names of section sjks
     QStringList examiningDoctors;     // jcys/jcysxm split on "§"
     QString storedPassword;           // jcys/dlmm as stored
+    QString lastExaminingDoctor;      // jcys/scjcys: chosen again at the next start
+    bool clearCapturedOnNew = false;  // set/xjqktp == "1": 新建 empties the captured-image list
     QString databasePath;             // sjk/sjkdz
     int addressKind = 0;              // dz/dzh
     QString addressCaption = QStringLiteral("地址");

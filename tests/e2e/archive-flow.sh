@@ -6,6 +6,7 @@
 #  2. 删除此项 from the tree's menu asks; 否 keeps the examination, 是 removes it.
 #  3. 记录: the fields are read-only; 修改记录 unlocks them; 打印报告 with
 #     unsaved edits asks to save first; the paper and the database agree.
+#  4. SIGTERM over a typed, unfiled form ends the program without a question.
 # Positions are relative to the main window.
 set -u
 program=$1
@@ -134,4 +135,19 @@ pdftotext "$QCWS_PRINT_TO_PDF" - | grep -q "EDITED" || fail "the printed report 
 pdftotext "$QCWS_PRINT_TO_PDF" - | grep -q "LOCKED" && fail "typing into a locked field reached the paper"
 [ "$(sqlite3 "$db" "SELECT \"姓名\" FROM \"记录\" WHERE \"图片索引\" < 4 ORDER BY rec LIMIT 1")" = "${names[1]}" ] \
   || fail "the first examination was not the one deleted"
+
+# --- 4. the system ends the program over a typed, unfiled form -------------
+# A logout or shutdown cannot wait for an answer: no question, a clean end.
+start
+click 1150 700                                          # 登录
+sleep 1
+click $((4 + 42 + 40)) $((4 + 30 + 12))                 # 姓名编辑框 on 诊断
+xdotool type --delay 20 "UNFILED"
+sleep 0.5
+kill -TERM "$pid"
+for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { import -window root "$shots/archive-sigterm-stuck.png" 2>/dev/null; fail "still running 15 s after SIGTERM over an unfiled form"; }
+wait "$pid" || fail "exit code $? after SIGTERM over an unfiled form"
+pid=
+[ "$(exams "$db")" = 2 ] || fail "the unfiled form was filed"
 echo "1 passed, 0 failed"

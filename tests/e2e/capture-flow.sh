@@ -38,9 +38,10 @@ file_there "$stills" || fail "F4 made no still"
 # The thumbnail is drawn in the list once the still is there.
 edt_before=$(stat -c %s:%Y "$work/exams.edt")
 at 700 712                           # the first thumbnail of the list
+# A drag takes the time a hand takes: the pauses pace the gesture.
 xdotool mousedown 1; sleep 0.2
-at 760 400; sleep 0.1; at 800 160    # onto the left of the report picture
-xdotool mouseup 1
+at 760 400; sleep 0.2; at 800 160    # onto the left of the report picture
+sleep 0.2; xdotool mouseup 1
 click 1023 298                       # 记录备案
 # Filed: the companion file, which takes the picture, has changed.
 wait_for "记录备案 wrote nothing" 300 eval '[ "$(stat -c %s:%Y "$work/exams.edt")" != "$edt_before" ]'

@@ -40,4 +40,4 @@ if [ "$engine" != libpinyin ]; then
 fi
 QT_IM_MODULE=ibus QT_QPA_PLATFORM=xcb "$@"
 SESSION
-dbus-run-session -- bash "$work/session.sh" "$program"
+dbus-run-session -- bash "$work/session.sh" "$@"

@@ -89,7 +89,7 @@ private slots:
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         auto *tabs = f.get<QTabWidget>(QStringLiteral("主高级选择夹"));
-        for (int i = 1; i <= 4; ++i)
+        for (int i = 1; i < tabs->count() - 1; ++i)
             tabs->setTabEnabled(i, true);
         auto *line = f.get<QLabel>(QStringLiteral("提示透明标签"));
         QLabel *templateLine = f.get<QLabel>(QStringLiteral("模板夹提示透明标签"));
@@ -169,7 +169,7 @@ private slots:
         QCursor::setPos(f.get<QWidget>(QStringLiteral("超声所见编辑框"))->mapToGlobal(QPoint(100, 50)));
         QTRY_VERIFY(!button->isVisible());
 
-        tabs->setCurrentIndex(3);
+        tabs->setCurrentWidget(f.get<QWidget>(QStringLiteral("设置页")));
         QTest::qWait(100);
         QVERIFY(f.window->grab().save(shots + (small ? QStringLiteral("/small-settings.png") : QStringLiteral("/large-settings.png"))));
     }

@@ -1,3 +1,4 @@
+#include "BackgroundPriority.h"
 #include "ChildProgress.h"
 #include "IntegrityWatch.h"
 #include "RecordFiler.h"
@@ -76,6 +77,48 @@ class TestIntegrityWatch : public QObject
     }
 
 private slots:
+    void fullCheckDue_data()
+    {
+        QTest::addColumn<int>("secondsAgo"); // -1: none passed yet
+        QTest::addColumn<bool>("leftOpen");
+        QTest::addColumn<bool>("due");
+        const int day = int(IntegrityWatch::kFullCheckIntervalSecs);
+        QTest::newRow("never checked") << -1 << false << true;
+        QTest::newRow("an hour ago") << 3600 << false << false;
+        QTest::newRow("a moment short of a day") << day - 1 << false << false;
+        QTest::newRow("a day ago") << day << false << true;
+        QTest::newRow("a week ago") << 7 * day << false << true;
+        QTest::newRow("an hour ago, left open") << 3600 << true << true;
+        QTest::newRow("dated later than now") << -3600 << false << true;
+    }
+    void fullCheckDue()
+    {
+        QFETCH(int, secondsAgo);
+        QFETCH(bool, leftOpen);
+        QFETCH(bool, due);
+        const QDateTime now(QDate(2025, 6, 1), QTime(8, 0));
+        const QDateTime last = secondsAgo == -1 ? QDateTime() : now.addSecs(-secondsAgo);
+        QCOMPARE(IntegrityWatch::fullCheckDue(last, now, leftOpen), due);
+    }
+
+    // The check reads at the idle I/O priority; the thread that starts it
+    // keeps its own.
+    void checkRunsAtIdlePriority()
+    {
+        const QString p = filled(QStringLiteral("idle.edb"), 2);
+        RecordStore s;
+        QVERIFY(s.open(p));
+        bool idleInCheck = false;
+        std::thread t([&] {
+            BackgroundPriority::lowerCurrentThread();
+            idleInCheck = BackgroundPriority::currentThreadIsIdle()
+                && IntegrityWatch::check(p, RecordStore::companionPath(p), *s.writeActivity()).outcome == IntegrityFinding::Outcome::Sound;
+        });
+        t.join();
+        QVERIFY(idleInCheck);
+        QVERIFY(!BackgroundPriority::currentThreadIsIdle());
+    }
+
     // Damage in the middle of the companion passes the cheap checks at open;
     // the background check finds it, names the file, and every later write
     // is refused with both files left as they are.
@@ -181,12 +224,17 @@ private slots:
             });
             QVERIFY(killed.signalled);
             QVERIFY(killed.going);
+            QVERIFY(IntegrityWatch::leftOpen(p));
             RecordStore s;
             QVERIFY(s.open(p));
             QCOMPARE(treeInvariantViolation(s), QString());
             QCOMPARE(IntegrityWatch::check(p, RecordStore::companionPath(p), *s.writeActivity()).outcome,
                      IntegrityFinding::Outcome::Sound);
             QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("killed.edb-mj*")}, QDir::Files), QStringList());
+            // The next session that writes and closes leaves no journal.
+            QVERIFY(RecordFiler::file(s, form(QStringLiteral("之后"), QDate(2030, 1, 1 + round), 50 + round)).ok);
+            s.close();
+            QVERIFY(!IntegrityWatch::leftOpen(p));
         }
     }
 };

@@ -665,7 +665,7 @@ private slots:
             s.setErasureHandler([&] { ++heard; });
             QVERIFY(s.open(p));
             QCOMPARE(heard, 1);
-            QCOMPARE(s.eraseDeleted(ErasureSweeper::kBatch), 0);
+            QCOMPARE(s.eraseDeleted(4), 0);
             QCOMPARE(s.erasuresPending(), 0);
             QCOMPARE(s.record(4)->picture, kept);
             QCOMPARE(companionViolation(s), QString());
@@ -684,6 +684,34 @@ private slots:
             QCOMPARE(companionViolation(s), QString());
         }
         QVERIFY(!holds(kept));
+    }
+
+    // A step's records follow the time the last step took: fewer when it
+    // took too long, at most twice as many when it was quick, within bounds;
+    // where even the shortest step is slow, steps may take twice as long.
+    void sweeperBatchFollowsStepTime_data()
+    {
+        QTest::addColumn<int>("batch");
+        QTest::addColumn<double>("tookMs");
+        QTest::addColumn<double>("shortestMs");
+        QTest::addColumn<int>("next");
+        const double step = ErasureSweeper::kStepMs;
+        QTest::newRow("on time") << 10 << step << 1.0 << 10;
+        QTest::newRow("twice too long") << 10 << 2 * step << 1.0 << 5;
+        QTest::newRow("far too long, one is the least") << 3 << 50 * step << 1.0 << 1;
+        QTest::newRow("half the time") << 10 << step / 2 << 1.0 << 20;
+        QTest::newRow("quick, at most doubled") << 10 << step / 100 << step / 100 << 20;
+        QTest::newRow("no more than the most") << ErasureSweeper::kMaxBatch << step / 4 << 1.0 << ErasureSweeper::kMaxBatch;
+        QTest::newRow("slow disk: twice the shortest step") << 4 << 3 * step << 2 * step << 5;
+        QTest::newRow("slow disk, one record took it all") << 1 << 2 * step << 2 * step << 2;
+    }
+    void sweeperBatchFollowsStepTime()
+    {
+        QFETCH(int, batch);
+        QFETCH(double, tookMs);
+        QFETCH(double, shortestMs);
+        QFETCH(int, next);
+        QCOMPARE(ErasureSweeper::nextBatch(batch, qint64(tookMs * 1e6), qint64(shortestMs * 1e6)), next);
     }
 
     // The sweeper erases in steps from the event loop until nothing is left.

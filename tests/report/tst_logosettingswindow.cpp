@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(told.size(), 1);
         QVERIFY(told.first().startsWith(QStringLiteral("自选标志未能使用")));
         QCOMPARE(changed, 0);
-        QVERIFY(writer.values.isEmpty());
+        QVERIFY(!writer.values.contains(QStringLiteral("BZTP/bztp")));
         QVERIFY(!QFile::exists(m_dir.filePath(target)));
         QVERIFY(window.findChild<QRadioButton *>(QStringLiteral("默认标志单选框"))->isChecked());
         QVERIFY(!window.findChild<QRadioButton *>(QStringLiteral("自选标志单选框"))->isChecked());

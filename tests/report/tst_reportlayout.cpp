@@ -319,6 +319,64 @@ private slots:
         // The picture never breaks into pages.
         QCOMPARE(ReportLayout::exportPage(d, fixedMetrics()).pageCount, 1);
     }
+    // A text that outgrows its box is found before printing: the label it
+    // would be printed over, the paper it would run past (fixed lines 500
+    // high, 504 apart).
+    void overrunsAreFound_data()
+    {
+        QTest::addColumn<int>("findings");
+        QTest::addColumn<int>("conclusion");
+        QTest::addColumn<int>("notes");
+        QTest::addColumn<bool>("a4");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("all fit") << 14 << 5 << 3 << false << QStringList();
+        QTest::newRow("findings over 超声提示：") << 15 << 0 << 0 << false << QStringList{"超声所见|超声提示：|0"};
+        QTest::newRow("the same findings fit on A4") << 15 << 0 << 0 << true << QStringList();
+        QTest::newRow("findings over 超声提示： on A4") << 16 << 0 << 0 << true << QStringList{"超声所见|超声提示：|0"};
+        QTest::newRow("findings past the paper") << 33 << 0 << 0 << false << QStringList{"超声所见|超声提示：|1"};
+        QTest::newRow("conclusion over 备注：") << 0 << 6 << 0 << false << QStringList{"超声提示|备注：|0"};
+        QTest::newRow("notes over 检查日期, conclusion fits") << 0 << 5 << 4 << false << QStringList{"备注|检查日期|0"};
+        QTest::newRow("two boxes") << 15 << 0 << 4 << false << QStringList{"超声所见|超声提示：|0", "备注|检查日期|0"};
+        QTest::newRow("trailing empty lines do not count") << -14 << 0 << 0 << false << QStringList();
+    }
+
+    void overrunsAreFound()
+    {
+        QFETCH(int, findings);
+        QFETCH(int, conclusion);
+        QFETCH(int, notes);
+        QFETCH(bool, a4);
+        QFETCH(QStringList, expected);
+        auto lines = [](int n) {
+            QStringList out;
+            for (int i = 0; i < qAbs(n); ++i)
+                out << QStringLiteral("第%1行").arg(i);
+            // A negative count: that many lines, then blank ones.
+            if (n < 0)
+                out << QString() << QString() << QString();
+            return out.join(QLatin1Char('\n'));
+        };
+        ReportData d = sample();
+        d.paper = a4 ? ReportPaper::A4 : ReportPaper::Sixteenmo;
+        d.findings = lines(findings);
+        d.conclusion = lines(conclusion);
+        d.notes = lines(notes);
+        QStringList found;
+        for (const ReportOverrun &o : ReportLayout::printOverruns(d, fixedMetrics()))
+            found << o.box + QLatin1Char('|') + o.overLabel + QLatin1Char('|') + QString::number(o.pastPaper);
+        QCOMPARE(found, expected);
+    }
+
+    void overrunIsToldInWords()
+    {
+        QCOMPARE(ReportLayout::overrunText({QStringLiteral("超声所见"), QStringLiteral("超声提示："), false}),
+                 QStringLiteral("“超声所见”的文字过长，打印时会压住“超声提示：”。"));
+        QCOMPARE(ReportLayout::overrunText({QStringLiteral("备注"), QStringLiteral("检查日期"), true}),
+                 QStringLiteral("“备注”的文字过长，打印时会压住“检查日期”，并超出纸张，续印到下一页。"));
+        QCOMPARE(ReportLayout::overrunText({QStringLiteral("备注"), QString(), true}),
+                 QStringLiteral("“备注”的文字过长，打印时会超出纸张，续印到下一页。"));
+    }
+
     // A value longer than its field is written a point smaller at a time,
     // its baseline kept, down to 7 points, and cut with "…" beyond that; it
     // never reaches the end of its rule or the next label.

@@ -1,8 +1,12 @@
+#include "DiseaseLists.h"
+#include "PdfTextLayer.h"
 #include "ReportPdf.h"
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +32,7 @@ class TestReportPdf : public QObject
 private slots:
     void textLayerHoldsEveryCharacter_data();
     void textLayerHoldsEveryCharacter();
+    void textLayerGivesTheTemplatesCharacters();
 };
 
 void TestReportPdf::textLayerHoldsEveryCharacter_data()
@@ -84,6 +89,63 @@ void TestReportPdf::textLayerHoldsEveryCharacter()
     QVERIFY(!lines.isEmpty());
     for (const QString &line : lines)
         QVERIFY2(line.contains(QStringLiteral(" yes ")), qPrintable(line));
+}
+
+void TestReportPdf::textLayerGivesTheTemplatesCharacters()
+{
+    // Every character of the built-in templates (the default personal
+    // templates, the organ captions and disease lists), in reports of a
+    // hundred characters each: pdftotext gives each one back as itself, not
+    // as a radical that shares its glyph (大 U+2F24, 见 U+2EC5 ...), read
+    // without any normalisation, as an archive's search reads it.
+    QFile templates(QStringLiteral(QCWS_TEST_SUPPORT_DIR "/../../src/resources/defaults/个人模板.txt"));
+    QVERIFY(templates.open(QIODevice::ReadOnly));
+    QStringDecoder gb18030("GB18030");
+    QVERIFY(gb18030.isValid());
+    QString all = gb18030.decode(templates.readAll());
+    QVERIFY(!gb18030.hasError());
+    for (int organ = 1; organ <= 32; ++organ)
+        all += DiseaseLists::caption(organ) + DiseaseLists::diseases(organ).join(QString());
+    QList<char32_t> characters;
+    QSet<char32_t> seen;
+    for (const char32_t c : all.toUcs4()) {
+        if (c > 0x7F && c != 0x3000 && !QChar::isSpace(c) && !seen.contains(c)) {
+            seen.insert(c);
+            characters << c;
+        }
+    }
+    QVERIFY(characters.size() > 200);
+    QTemporaryDir dir;
+    int radicalsMended = 0;
+    for (qsizetype start = 0; start < characters.size(); start += 100) {
+        const QList<char32_t> chunk = characters.mid(start, 100);
+        ReportData data;
+        data.paper = ReportPaper::A4;
+        data.name = QStringLiteral("王小明");
+        data.date = QDate(2026, 12, 13);
+        data.findings = QString::fromUcs4(chunk.constData(), chunk.size());
+        data.conclusion = QStringLiteral("超声提示：胆囊结石。12月13日");
+        const QByteArray pdf = ReportPdf::render(data);
+        const QString path = dir.filePath(QStringLiteral("chunk.pdf"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(pdf);
+        f.close();
+        const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        QString missing;
+        for (const char32_t c : chunk) {
+            if (!text.contains(QString::fromUcs4(&c, 1)))
+                missing += QString::fromUcs4(&c, 1);
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in the text layer: ") + missing));
+        QVERIFY(text.contains(QStringLiteral("超声提示")));
+        for (const char32_t c : text.toUcs4())
+            QVERIFY2(!PdfTextLayer::isRadical(c), qPrintable(QString::number(uint(c), 16)));
+        for (const char32_t c : chunk)
+            radicalsMended += PdfTextLayer::radicalReadings({QFont(QStringLiteral("Noto Sans Mono CJK SC"))}, QString::fromUcs4(&c, 1)).size();
+    }
+    // The face does share glyphs with radicals: the test looked where the fault was.
+    QVERIFY(radicalsMended > 0);
 }
 
 QTEST_MAIN(TestReportPdf)

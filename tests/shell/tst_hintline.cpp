@@ -28,7 +28,7 @@ struct Window : WorkstationFixture
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         auto *tabs = get<QTabWidget>(QStringLiteral("主高级选择夹"));
-        for (int i = 1; i <= 4; ++i)
+        for (int i = 1; i < tabs->count() - 1; ++i)
             tabs->setTabEnabled(i, true);
         tabs->setCurrentIndex(1);
     }

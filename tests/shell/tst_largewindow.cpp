@@ -38,7 +38,7 @@ struct Grown : WorkstationFixture
         window->showNormal();
         grow(LayoutTable::clientSize(false));
         auto *tabs = get<QTabWidget>(QStringLiteral("主高级选择夹"));
-        for (int i = 1; i <= 4; ++i)
+        for (int i = 1; i < tabs->count() - 1; ++i)
             tabs->setTabEnabled(i, true);
         tabs->setCurrentIndex(1);
     }

@@ -33,8 +33,8 @@ QList<bool> tabStates(WorkstationFixture &f)
     return out;
 }
 
-const QList<bool> kLocked = {true, false, false, false, false, true};
-const QList<bool> kOpen = {true, true, true, true, true, true};
+const QList<bool> kLocked = {true, false, false, false, false, false, true};
+const QList<bool> kOpen = {true, true, true, true, true, true, true};
 
 // Creates a database through 新建 and logs in with the edit untouched.
 void createAndLogIn(WorkstationFixture &f, const QString &name = QStringLiteral("exams"))
@@ -78,7 +78,7 @@ private slots:
         QStringList captions;
         for (int i = 0; i < tabs->count(); ++i)
             captions << tabs->tabText(i);
-        QCOMPARE(captions, QStringList({"登录", "诊断", "记录", "设置", "知识", "帮助"}));
+        QCOMPARE(captions, QStringList({"登录", "诊断", "记录", "统计", "设置", "知识", "帮助"}));
         QCOMPARE(tabStates(f), kLocked);
         QCOMPARE(f.window->size(), small ? QSize(996, 687) : QSize(1266, 822));
     }
@@ -166,8 +166,13 @@ private slots:
         QVERIFY(f.ws->loggedIn());
         auto *tabs = f.get<QTabWidget>(QStringLiteral("主高级选择夹"));
         auto *code = f.get<QLineEdit>(QStringLiteral("登陆码编辑框"));
+        auto *locked = f.get<QLabel>(QStringLiteral("首次使用提示标签"));
+        QVERIFY(locked->isHidden());
         tabs->setCurrentIndex(0);
         QCOMPARE(tabStates(f), kLocked);
+        // The page says what it is.
+        QVERIFY(!locked->isHidden());
+        QVERIFY(locked->text().startsWith(QStringLiteral("已锁定")));
         // Enter with a wrong password: refused, still locked, edit emptied.
         code->setText(QStringLiteral("abd"));
         QTest::keyClick(code, Qt::Key_Return);
@@ -179,11 +184,14 @@ private slots:
         QTest::keyClick(code, Qt::Key_Return);
         QCOMPARE(tabStates(f), kOpen);
         QCOMPARE(tabs->currentIndex(), 1);
+        QVERIFY(locked->isHidden());
         // The button unlocks as well.
         tabs->setCurrentIndex(0);
         code->setText(QStringLiteral("abc"));
+        QVERIFY(!locked->isHidden());
         QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
         QCOMPARE(tabStates(f), kOpen);
+        QVERIFY(locked->isHidden());
     }
 
     void enterDoesNothingBeforeLogin()
@@ -345,7 +353,7 @@ private slots:
     {
         WorkstationFixture f;
         f.window->login().setPassword(QStringLiteral("old"));
-        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(3, true);
+        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->indexOf(f.get<QWidget>(QStringLiteral("设置页"))), true);
         auto *oldBox = f.get<QLineEdit>(QStringLiteral("原密码编辑框"));
         auto *newBox = f.get<QLineEdit>(QStringLiteral("新密码编辑框"));
         auto *again = f.get<QLineEdit>(QStringLiteral("再确认编辑框"));
@@ -416,8 +424,10 @@ private slots:
         const QString liverText = QStringLiteral("肝脏形态大小正常，被膜光滑连续，实质回声均匀，肝脏管状结构无扩张。"
                                                  "CDFI：上述脏器未探及异常血流信号。");
         QCOMPARE(findings->toPlainText(), QStringLiteral("前文") + liverText + liverText);
-        // "新建" resets the panel.
+        // "新建" resets the panel (once the unfiled findings may go).
+        f.prompt.answers.enqueue(true);
         QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建按钮")), Qt::LeftButton);
+        QCOMPARE(f.prompt.last(), QStringLiteral("询问|当前报告尚未记录备案，是否放弃？"));
         QVERIFY(!liver->isChecked());
         QVERIFY(!f.ws->organSelection().isSelected(Organ::Liver));
     }

@@ -18,6 +18,8 @@ class FailingVfs
 public:
     bool full = false;
     bool readOnly = false;
+    // With readOnly: only files whose name ends so are read-only (".edt").
+    const char *readOnlySuffix = nullptr;
     // Kill at this change, counted from 1; 0 never. changes counts them.
     int killAt = 0;
     int changes = 0;
@@ -74,7 +76,11 @@ private:
         int local = 0;
         if (!outFlags)
             outFlags = &local;
-        if (s_self->readOnly && (flags & SQLITE_OPEN_READWRITE)) {
+        const size_t nameLength = name ? std::strlen(name) : 0;
+        const size_t suffixLength = s_self->readOnlySuffix ? std::strlen(s_self->readOnlySuffix) : 0;
+        const bool matches = !s_self->readOnlySuffix
+            || (name && nameLength >= suffixLength && std::strcmp(name + nameLength - suffixLength, s_self->readOnlySuffix) == 0);
+        if (s_self->readOnly && matches && (flags & SQLITE_OPEN_READWRITE)) {
             if (flags & SQLITE_OPEN_CREATE)
                 return SQLITE_CANTOPEN;
             flags = (flags & ~SQLITE_OPEN_READWRITE) | SQLITE_OPEN_READONLY;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -161,6 +162,71 @@ private slots:
         // Closed while the storage it was opened on still exists.
         m_ws->integrityWatch().stop();
         m_ws->examDatabase().close();
+    }
+
+    // Only the companion read-only: the filing is refused before it touches
+    // either file, so the main file's header (its change counter) stays.
+    void readOnlyCompanionKeepsTheMainFile()
+    {
+        const QString p = filled(QStringLiteral("edtro.edb"), 3);
+        FailingVfs vfs;
+        vfs.readOnly = true;
+        vfs.readOnlySuffix = ".edt";
+        QCOMPARE(m_login->login(LoginController::NoPasswordText, p), LoginController::Result::LoggedIn);
+        QCOMPARE(m_prompt.last(), QStringLiteral("提示|") + LoginController::ReadOnlyMessage);
+        const QByteArray before = readAll(p);
+        const int records = m_ws->examDatabase().recordCount();
+        QVERIFY(!RecordFiler::file(m_ws->examDatabase(), form(9)).ok);
+        QCOMPARE(readAll(p), before);
+        QCOMPARE(m_ws->examDatabase().recordCount(), records);
+        m_ws->integrityWatch().stop();
+        m_ws->examDatabase().close();
+        QCOMPARE(readAll(p), before);
+    }
+
+    // The full check runs at the first login, and then again only once a
+    // day or after the database was left open by a program that ended
+    // without closing it; the time of a check that passed outlives the program.
+    void fullCheckRunsWhenDue()
+    {
+        const QString p = filled(QStringLiteral("due.edb"), 3);
+        auto loginStartsCheck = [&] {
+            QSignalSpy finished(&m_ws->integrityWatch(), &IntegrityWatch::finished);
+            if (m_login->login(LoginController::NoPasswordText, p) != LoginController::Result::LoggedIn)
+                return -1;
+            const bool started = m_ws->integrityWatch().isRunning();
+            if (started && !finished.wait(120000))
+                return -1;
+            return started ? 1 : 0;
+        };
+        QVERIFY(!m_ws->lastFullCheck(p).isValid());
+        QCOMPARE(loginStartsCheck(), 1);
+        const QDateTime passed = m_ws->lastFullCheck(p);
+        QVERIFY(passed.isValid());
+        QVERIFY(qAbs(passed.secsTo(QDateTime::currentDateTime())) < 600);
+        QCOMPARE(loginStartsCheck(), 0);
+
+        // A new program on the same profile.
+        m_login.reset();
+        m_ws.reset();
+        init();
+        QCOMPARE(m_ws->lastFullCheck(p), passed);
+        QCOMPARE(loginStartsCheck(), 0);
+        m_ws->closeExamDatabase();
+        QVERIFY(!IntegrityWatch::leftOpen(p));
+
+        // What a killed holder leaves: the journal it kept open.
+        writeAll(RecordStore::companionPath(p) + QStringLiteral("-journal"), QByteArray());
+        QVERIFY(IntegrityWatch::leftOpen(p));
+        QCOMPARE(loginStartsCheck(), 1);
+        m_ws->closeExamDatabase();
+        QVERIFY(!IntegrityWatch::leftOpen(p));
+
+        // A day later.
+        QVERIFY(m_login->login(LoginController::NoPasswordText, p) == LoginController::Result::LoggedIn);
+        QVERIFY(!m_ws->checkExamDatabaseWhenDue(false, QDateTime::currentDateTime().addSecs(3600)));
+        QVERIFY(m_ws->checkExamDatabaseWhenDue(false, QDateTime::currentDateTime().addDays(1).addSecs(60)));
+        m_ws->integrityWatch().stop();
     }
 
     // Damage the background check finds after the login is told at once,

@@ -65,6 +65,32 @@ private slots:
         QCOMPARE(p.helpFile, root + QStringLiteral("/data/晴川超声工作站使用帮助.chm"));
     }
 
+    // The installed program (<prefix>/bin/qcws beside <prefix>/share/qcws)
+    // keeps its files in the user's data folder even where its own folder
+    // could be written (root running /usr/bin/qcws): nothing is made beside
+    // it. A copy of it in any other folder stays portable.
+    void installedProgramKeepsNothingBesideIt()
+    {
+        const QString root = m_dir.filePath(QStringLiteral("installed"));
+        const QString bin = root + QStringLiteral("/usr/bin");
+        writeAll(bin + QStringLiteral("/qcws"), "#!");
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/usr/share/qcws/help")));
+        writeAll(root + QStringLiteral("/copy/qcws"), "#!");
+
+        const WorkstationPaths p = WorkstationPaths::resolve(bin + QStringLiteral("/qcws"), root + QStringLiteral("/data"),
+                                                             root + QStringLiteral("/Desktop"));
+        QCOMPARE(p.accessoryDir, root + QStringLiteral("/data/工作站附属文件"));
+        QCOMPARE(p.settingsFile, root + QStringLiteral("/data/工作站附属文件/set.dll"));
+        QCOMPARE(p.helpFile, root + QStringLiteral("/data/晴川超声工作站使用帮助.chm"));
+        QVERIFY(QFileInfo(p.accessoryDir).isDir());
+        QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("qcws")});
+
+        const WorkstationPaths copy = WorkstationPaths::resolve(root + QStringLiteral("/copy/qcws"), root + QStringLiteral("/data"),
+                                                                root + QStringLiteral("/Desktop"));
+        QCOMPARE(copy.accessoryDir, root + QStringLiteral("/copy/工作站附属文件"));
+        QCOMPARE(copy.helpFile, root + QStringLiteral("/copy/晴川超声工作站使用帮助.chm"));
+    }
+
     // The desktop launcher shows our icon: an absolute Icon path to the PNG
     // drawn from the built-in SVG, kept beside the working files.
     void launcherCarriesOurIcon()

@@ -6,6 +6,8 @@
 #include "UserPrompt.h"
 #include "Workstation.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QListWidget>
 #include <QMenu>
@@ -30,6 +32,16 @@ StillListView::StillListView(Controls &controls, CapturedImageList &images, QWid
 {
     m_list->setViewMode(QListView::IconMode);
     m_list->setIconSize(QSize(m_images.thumbnailSize(), m_images.thumbnailSize()));
+    if (controls.small()) {
+        // The small layout's list is one thumbnail high: shown a little
+        // smaller, each picture leaves room for its caption under it.
+        QFont font = m_list->font();
+        font.setPixelSize(10);
+        m_list->setFont(font);
+        const int room = m_list->height() - 2 * m_list->frameWidth() - QFontMetrics(font).height() - 11;
+        const int side = std::clamp(room, 24, m_images.thumbnailSize());
+        m_list->setIconSize(QSize(side, side));
+    }
     m_list->setMovement(QListView::Static);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setWrapping(true);

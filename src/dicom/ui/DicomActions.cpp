@@ -62,8 +62,9 @@ DicomActions::DicomActions(Controls &controls, Workstation &workstation, UserPro
     if (auto *button = m_c.get<QPushButton>(QStringLiteral("工作列表按钮")))
         connect(button, &QPushButton::clicked, this, &DicomActions::openWorklist);
     // A new examination is no longer the worklist's patient.
-    if (auto *button = m_c.get<QPushButton>(QStringLiteral("新建按钮")))
-        connect(button, &QPushButton::clicked, this, [this] { m_fromWorklist.reset(); });
+    // (新建 may be refused by the user: the form, and its patient, then stay.)
+    if (m_pages.form)
+        connect(m_pages.form, &ExamFormPage::newExaminationStarted, this, [this] { m_fromWorklist.reset(); });
 
     if (QTreeView *view = m_pages.records->view()) {
         m_delegate = new PacsStateDelegate([this](int item) { return keyOfItem(item); },

@@ -4,6 +4,7 @@
 #include "PersonalIcons.h"
 #include "PersonalNames.h"
 #include "TextCodec.h"
+#include "UserPrompt.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -239,6 +240,13 @@ void TemplatePane::removeItem(const QModelIndex &index)
     const bool disease = index.parent().isValid();
     const QString organ = disease ? index.parent().data().toString() : index.data().toString();
     const QString name = disease ? index.data().toString() : QString();
+    // An organ takes all its templates with it and there is no undo: asked,
+    // 否 the default. A single template goes at once.
+    const int templates = disease ? 0 : m_model->rowCount(index);
+    if (templates > 0
+        && !m_prompt.question(QStringLiteral("询问"), PersonalCaptions::deleteOrganQuestion(organ, templates),
+                              UserPrompt::Icon::None, true))
+        return;
     if (!(disease ? m_store.removeDisease(organ, name) : m_store.removeOrgan(organ)))
         return;
     m_filling = true;

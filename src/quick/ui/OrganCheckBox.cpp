@@ -31,9 +31,30 @@ void OrganCheckBox::mousePressEvent(QMouseEvent *event)
     QCheckBox::mousePressEvent(event);
 }
 
-// The small layout's boxes are narrow: a caption of three or four characters
-// that does not fit beside the indicator is written on two lines instead of
-// being cut off. The large layout's boxes are wide enough for one line.
+namespace {
+
+// The caption's room: right of the indicator to the box's edge.
+QRect captionRect(const QCheckBox *box, const QStyleOptionButton &option)
+{
+    QRect r = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    r.setRight(box->rect().right());
+    return r;
+}
+
+} // namespace
+
+qreal OrganCheckBox::captionScale() const
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const int room = captionRect(this, option).width();
+    const int width = fontMetrics().horizontalAdvance(text());
+    return width > room && width > 0 ? qreal(room) / width : 1.0;
+}
+
+// A caption is one line: where it is wider than the room beside the
+// indicator (the small layout's narrow boxes) it is drawn narrower, never
+// broken inside a word.
 void OrganCheckBox::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
@@ -43,16 +64,11 @@ void OrganCheckBox::paintEvent(QPaintEvent *)
     painter.drawControl(QStyle::CE_CheckBox, option);
 
     option.text = text();
-    const QRect label = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
-    const QString caption = text();
-    QStringList lines{caption};
-    if (caption.size() > 2 && fontMetrics().horizontalAdvance(caption) > label.width())
-        lines = QStringList{caption.left((caption.size() + 1) / 2), caption.mid((caption.size() + 1) / 2)};
-    const int lineHeight = qMax(font().pixelSize(), fontMetrics().ascent()) + 1;
-    int top = label.center().y() + 1 - lineHeight * int(lines.size()) / 2;
+    const QRect label = captionRect(this, option);
+    const qreal scale = captionScale();
     painter.setPen(palette().color(QPalette::WindowText));
-    for (const QString &line : lines) {
-        painter.drawText(QRect(label.left(), top, label.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
-        top += lineHeight;
-    }
+    painter.translate(label.left(), 0);
+    painter.scale(scale, 1);
+    painter.drawText(QRectF(0, label.top(), label.width() / scale, label.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     text());
 }

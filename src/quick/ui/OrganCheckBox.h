@@ -14,6 +14,9 @@ public:
     // Black, or blue while the organ has diseases.
     void setBlue(bool blue);
     bool isBlue() const { return m_blue; }
+    // How much narrower than its font the caption is drawn to stay on one
+    // line inside the box (1: at its width).
+    qreal captionScale() const;
 
 signals:
     void rightClicked(int box);

@@ -100,6 +100,11 @@ const QList<BoxPlace> &smallBoxes()
     return places;
 }
 
+QString smallPageName(int page)
+{
+    return page == 0 ? u"常用器官"_s : u"其他器官"_s;
+}
+
 const QList<ButtonPlace> &buttons()
 {
     static const QList<ButtonPlace> list = {

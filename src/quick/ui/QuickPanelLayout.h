@@ -31,7 +31,9 @@ QString boxName(int box);
 QString boxCaption(int box);
 
 const QList<BoxPlace> &largeBoxes();  // LargeBoxWidth x 28 each, on the page "快捷模板"
-const QList<BoxPlace> &smallBoxes();  // 48 x 24 each, on the two pages
+const QList<BoxPlace> &smallBoxes();  // SmallBoxWidth x 24 each, on the two pages
+// The names of the small layout's two pages: "常用器官", "其他器官".
+QString smallPageName(int page);
 const QList<ButtonPlace> &buttons();  // 清空选择, 快速描述, 快速结论, 快速备注
 
 // The large layout's boxes keep their columns (74 pixels apart) and are wide
@@ -39,10 +41,16 @@ const QList<ButtonPlace> &buttons();  // 清空选择, 快速描述, 快速结�
 // the page's edge.
 constexpr int LargeBoxWidth = 72, LargeBoxHeight = 28;
 constexpr int LargePageWidth = 611;  // inside 大模板高级选择夹's frame
-constexpr int SmallBoxWidth = 48, SmallBoxHeight = 24;
+// The small layout's boxes keep their columns (63 pixels apart) and reach
+// to the next column, the last one to the page's edge; a caption still too
+// wide for its box is drawn narrower on one line.
+constexpr int SmallBoxWidth = 62, SmallBoxHeight = 24;
+constexpr int SmallPageWidth = 385;  // inside 小模板高级选择夹's frame
 constexpr QRect SmallGroup{10, 517, 460, 154};       // 快捷分组框
 constexpr QRect SmallTabs{67, 7, 388, 136};          // 小模板高级选择夹 in the group
-constexpr QRect SmallPageButton{362, 118, 18, 18};   // 图形按钮1 / 图形按钮2 on each page
+// 图形按钮1 / 图形按钮2: the other page's name and an arrow, in the free
+// right end of the fourth row.
+constexpr QRect SmallPageButton{290, 112, 92, 22};
 constexpr QRect LargeTabs{10, 522, 617, 281};        // 大模板高级选择夹
 constexpr QRect PopupFrame{0, 0, 216, 240};          // 大/小疾病选择外形框
 constexpr QRect PopupList{1, 1, 214, 206};

@@ -11,6 +11,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 SmallQuickGroup::SmallQuickGroup(QuickPanel &panel, QWidget *parent)
@@ -50,15 +52,18 @@ SmallQuickGroup::SmallQuickGroup(QuickPanel &panel, QWidget *parent)
     for (const BoxPlace &p : smallBoxes()) {
         auto *box = new OrganCheckBox(p.box, boxCaption(p.box), pages[p.page]);
         box->setObjectName(prefix + boxName(p.box));
-        box->resize(SmallBoxWidth, SmallBoxHeight);
+        box->resize(std::min(SmallBoxWidth, SmallPageWidth - p.x), SmallBoxHeight);
         pages[p.page]->place(box, QPoint(p.x, p.y));
         box->setFont(boxFont);
         m_controls->addBox(box);
     }
     for (int page = 0; page < 2; ++page) {
+        // The button names the page it leads to: a bare arrow did not tell
+        // that a second page of organs exists.
         auto *turn = new QToolButton(pages[page]);
         turn->setObjectName(u"图形按钮"_s + QString::number(page + 1));
-        turn->setArrowType(page == 0 ? Qt::RightArrow : Qt::LeftArrow);
+        turn->setText(page == 0 ? smallPageName(1) + u" ▶"_s : u"◀ "_s + smallPageName(0));
+        turn->setToolButtonStyle(Qt::ToolButtonTextOnly);
         turn->setAutoRaise(true);
         turn->resize(SmallPageButton.size());
         pages[page]->place(turn, SmallPageButton.topLeft());

@@ -16,11 +16,15 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace {
 
 const QString kFile = QStringLiteral("记录备案");
 const QString kFiled = QStringLiteral("记录成功！");
+const QString kAsk = QStringLiteral("询问");
+const QString kDiscard = QStringLiteral("当前报告尚未记录备案，是否放弃？");
+const QString kFileAgain = QStringLiteral("此报告已记录备案，是否再次备案为一份新的检查记录？");
 
 // The form's controls, each looked up once: a name missing from the layout
 // tables stops the page's construction and says which.
@@ -99,11 +103,19 @@ void ExamFormPage::wireInputAids()
         connect(edit, &QLineEdit::textChanged, this, &ExamFormPage::markEdited);
     for (QPlainTextEdit *box : {m_form.findings, m_form.conclusion, m_form.note})
         connect(box, &QPlainTextEdit::textChanged, this, &ExamFormPage::markEdited);
-    connect(m_form.date, &QDateTimeEdit::dateTimeChanged, this, &ExamFormPage::markEdited);
+    // The program sets the date only with the box's signals blocked: a
+    // change seen here is the user's.
+    connect(m_form.date, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        m_dateSetByUser = true;
+        markEdited();
+    });
     for (QComboBox *c : {m_form.referringDoctor, m_form.examiningDoctor}) {
         connect(c, &QComboBox::editTextChanged, this, &ExamFormPage::markEdited);
         connect(c, &QComboBox::activated, this, &ExamFormPage::markEdited);
     }
+    auto *examiner = m_form.examiningDoctor;
+    connect(examiner, &QComboBox::activated, this,
+            [this, examiner](int index) { rememberExaminingDoctor(examiner->itemText(index)); });
     auto *sex = m_form.sex;
     sex->installEventFilter(this);
 
@@ -149,8 +161,76 @@ void ExamFormPage::showPaperHint()
 
 void ExamFormPage::markEdited()
 {
-    if (!m_filing)
+    if (!m_filing) {
         m_form.fileButton->setText(kFile);
+        m_workSinceReset = true;
+    }
+}
+
+bool ExamFormPage::hasUnfiledWork() const
+{
+    // After a filing the caption says so until the next change, a picture's
+    // included.
+    if (m_form.fileButton->text() == kFiled)
+        return false;
+    const qint64 picture = m_hooks.pictureKey();
+    const bool newPicture = picture != 0 && picture != m_pictureAtReset;
+    if (!m_workSinceReset && !newPicture)
+        return false;
+    if (newPicture)
+        return true;
+    for (QLineEdit *edit : {m_form.name, m_form.sex, m_form.age, m_form.address}) {
+        if (!TextCodec::removeAllSpaces(edit->text()).isEmpty())
+            return true;
+    }
+    for (QPlainTextEdit *box : {m_form.findings, m_form.conclusion, m_form.note}) {
+        if (!box->toPlainText().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+bool ExamFormPage::mayDiscard()
+{
+    return !hasUnfiledWork() || m_prompt.question(kAsk, kDiscard, UserPrompt::Icon::None, true);
+}
+
+void ExamFormPage::startAfresh()
+{
+    m_workSinceReset = false;
+    m_pictureAtReset = m_hooks.pictureKey();
+}
+
+void ExamFormPage::setDateQuietly(const QDateTime &when)
+{
+    auto *date = m_form.date;
+    const QSignalBlocker quiet(date);
+    date->setDateTime(when);
+}
+
+void ExamFormPage::restoreExaminingDoctor()
+{
+    const QString name = m_ws.settings().lastExaminingDoctor;
+    if (name.isEmpty())
+        return;
+    auto *examiner = m_form.examiningDoctor;
+    const QSignalBlocker quiet(examiner);
+    const int i = examiner->findText(name);
+    if (i >= 0)
+        examiner->setCurrentIndex(i);
+    else
+        examiner->setEditText(name);
+}
+
+void ExamFormPage::rememberExaminingDoctor(const QString &name)
+{
+    const QString doctor = TextCodec::removeAllSpaces(name);
+    WorkstationSettings &s = m_ws.settings();
+    if (doctor.isEmpty() || doctor == s.lastExaminingDoctor)
+        return;
+    s.lastExaminingDoctor = doctor;
+    // A setting the file did not take is told by the profile's failure handler.
+    (void)m_ws.profile().write(QStringLiteral("jcys"), QStringLiteral("scjcys"), doctor);
 }
 
 bool ExamFormPage::eventFilter(QObject *watched, QEvent *event)
@@ -208,8 +288,10 @@ bool ExamFormPage::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void ExamFormPage::newExamination(bool rightButton)
+bool ExamFormPage::newExamination(bool rightButton)
 {
+    if (!mayDiscard())
+        return false;
     m_hooks.resetQuickPanel();
     m_hooks.clearReportPicture(rightButton);
     if (!rightButton) {
@@ -222,10 +304,21 @@ void ExamFormPage::newExamination(bool rightButton)
         box->clear();
     m_form.fileButton->setText(kFile);
     m_form.name->setFocus();
+    if (m_ws.settings().clearCapturedOnNew)
+        m_hooks.clearCapturedImages();
+    // A date the user set was for the examination just ended; the next one
+    // takes the moment it is filed.
+    m_dateSetByUser = false;
+    setDateQuietly(QDateTime::currentDateTime());
+    // What is left of the earlier examination (the picture a right-button
+    // 新建 keeps) is no new work.
+    startAfresh();
+    emit newExaminationStarted();
     if (rightButton && m_hooks.videoRunning()) {
         m_hooks.takeFrame();
         m_hooks.showHint(QStringLiteral("如果对所采集的图像位置不满意，可点击<采集区域>按钮重新设置。"));
     }
+    return true;
 }
 
 void ExamFormPage::clearReport(bool keepNote)
@@ -266,17 +359,25 @@ bool ExamFormPage::fileExamination()
     // filing, or the two would interleave their record indices.
     if (m_filing)
         return false;
-    m_filing = true;
     auto *button = m_form.fileButton;
+    // The same form filed again is a second examination: on purpose only.
+    if (button->text() == kFiled && !m_prompt.question(kAsk, kFileAgain, UserPrompt::Icon::None, true))
+        return false;
+    m_filing = true;
     button->setEnabled(false);
     QApplication::processEvents();
+    // The examination happens now unless the user dated it.
+    if (!m_dateSetByUser)
+        setDateQuietly(QDateTime::currentDateTime());
     const ExamForm form = snapshot();
     const FilingOutcome outcome = RecordFiler::file(m_ws.examDatabase(), form);
     QApplication::processEvents();
     if (outcome.ok) {
         m_hooks.filed(outcome);
         learnNames(form);
+        rememberExaminingDoctor(form.examiningDoctor);
         button->setText(kFiled);
+        startAfresh();
         m_hooks.resetQuickPanel();
         m_hooks.collapsePersonalTemplates();
     }

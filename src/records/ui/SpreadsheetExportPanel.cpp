@@ -160,6 +160,8 @@ void SpreadsheetExportPanel::exportSpreadsheet()
         progress.close();
         if (!saved)
             m_prompt.message(kTitle, QStringLiteral("EXCEL文件保存失败，请检查文件是否正被其他程序使用，或所选文件夹是否可以写入。"));
+        else
+            emit hint(QStringLiteral("已导出%1条记录到EXCEL文件：").arg(job.rowCount()) + path);
     }
     m_running = false;
 }

@@ -6,6 +6,7 @@
 #include "ReportExporter.h"
 #include "ReportLogo.h"
 #include "ReportPdf.h"
+#include "ReportPreview.h"
 #include "Sound.h"
 #include "TextCodec.h"
 #include "Workstation.h"
@@ -175,6 +176,7 @@ ReportActions::ReportActions(Controls &controls, Workstation &workstation, QObje
 
     m_menu = new QMenu(QStringLiteral("打印右键"), m_c.widget(QStringLiteral("诊断页")));
     m_menu->setObjectName(QStringLiteral("打印右键"));
+    m_preview = m_menu->addAction(QStringLiteral("打印预览"));
     m_exportCurrent = m_menu->addAction(QStringLiteral("导出报告到桌面"));
     m_exportFiled = m_menu->addAction(QStringLiteral("导出报告到桌面"));
     m_exportPdfCurrent = m_menu->addAction(QStringLiteral("导出PDF到桌面"));
@@ -182,6 +184,10 @@ ReportActions::ReportActions(Controls &controls, Workstation &workstation, QObje
     m_menu->addSeparator();
     connect(m_menu->addAction(QStringLiteral("用16开纸打印")), &QAction::triggered, this, [this] { setPaper(false); });
     connect(m_menu->addAction(QStringLiteral("用A4纸打印")), &QAction::triggered, this, [this] { setPaper(true); });
+    connect(m_preview, &QAction::triggered, this, [this] {
+        const bool filed = m_menuButton && m_menuButton == m_c.widget(QStringLiteral("打印记录报告按钮"));
+        preview(filed ? Source::FiledRecord : Source::CurrentExam);
+    });
     connect(m_exportCurrent, &QAction::triggered, this, [this] { exportReport(Source::CurrentExam); });
     connect(m_exportFiled, &QAction::triggered, this, [this] { exportReport(Source::FiledRecord); });
     connect(m_exportPdfCurrent, &QAction::triggered, this, [this] { exportPdf(Source::CurrentExam); });
@@ -279,11 +285,52 @@ void ReportActions::print(Source source)
 {
     if (source == Source::FiledRecord && !m_hooks.settleFiledEdits())
         return;
-    ReportPrinter::start(snapshot(source), this, [this](ReportPrinter::Result r) {
-        if (r != ReportPrinter::Result::Printed)
+    const ReportData data = snapshot(source);
+    // A text that outgrows its box still prints (the page lets it run on),
+    // but over the next label it cannot be read: the user decides.
+    const ReportPrinter::Page page = ReportPrinter::layOut(data);
+    if (page.result != ReportPrinter::Result::NoPrinter) {
+        QStringList words;
+        for (const ReportOverrun &o : ReportLayout::printOverruns(data, page.metrics))
+            words << ReportLayout::overrunText(o);
+        if (!words.isEmpty()
+            && !m_hooks.ask(words.join(QLatin1Char('\n')) + QStringLiteral("\n是否仍然打印？（选“否”返回修改）")))
+            return;
+    }
+    startPrinting(data);
+}
+
+void ReportActions::startPrinting(const ReportData &data)
+{
+    ReportPrinter::start(data, this, [this](ReportPrinter::Result r) {
+        if (r != ReportPrinter::Result::Printed) {
             m_hooks.showHint(ReportPrinter::message(r));
+            m_hooks.showMessage(ReportPrinter::message(r));
+        }
         emit printFinished(r);
     });
+}
+
+void ReportActions::preview(Source source)
+{
+    if (source == Source::FiledRecord && !m_hooks.settleFiledEdits())
+        return;
+    if (m_previewWindow)
+        m_previewWindow->close();
+    const ReportData data = snapshot(source);
+    const ReportPrinter::Page page = ReportPrinter::layOut(data);
+    QStringList words;
+    for (const ReportOverrun &o : ReportLayout::printOverruns(data, page.metrics))
+        words << ReportLayout::overrunText(o);
+    auto *window = new ReportPreview(page, words, m_c.widget(QStringLiteral("诊断页"))->window());
+    connect(window, &ReportPreview::printRequested, this, [this, data] { startPrinting(data); });
+    m_previewWindow = window;
+    window->show();
+}
+
+QWidget *ReportActions::previewWindow() const
+{
+    return m_previewWindow.data();
 }
 
 QString ReportActions::exportReport(Source source)

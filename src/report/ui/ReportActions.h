@@ -4,6 +4,7 @@
 #include "ReportPrinter.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -33,6 +34,9 @@ public:
         // Before the filed examination goes on paper: its unsaved edits are
         // settled; false stops the report.
         std::function<bool()> settleFiledEdits = [] { return true; };
+        // A message box, and a Yes/No question with 否 preselected.
+        std::function<void(const QString &)> showMessage = [](const QString &) {};
+        std::function<bool(const QString &)> ask = [](const QString &) { return true; };
     };
 
     ReportActions(Controls &controls, Workstation &workstation, QObject *parent = nullptr);
@@ -41,7 +45,12 @@ public:
 
     // The report as it stands now, taken on the widget thread.
     ReportData snapshot(Source source) const;
+    // 打印报告: asks first when a text would run over the label below it or
+    // past the paper.
     void print(Source source);
+    // "打印预览": the page as it will print; its 打印 prints it.
+    void preview(Source source);
+    QWidget *previewWindow() const;
     // Saves the picture; returns the file written (empty when nothing was saved).
     QString exportReport(Source source);
     // Saves the report as PDF/A beside the exported pictures; returns the file
@@ -60,6 +69,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void startPrinting(const ReportData &data);
     void animateExport(const QString &file, QPushButton *from, int step);
     void playSound();
     void logoCheckClicked(bool checked);
@@ -68,6 +78,7 @@ private:
     Workstation &m_ws;
     Hooks m_hooks;
     QMenu *m_menu;
+    QAction *m_preview;
     QAction *m_exportCurrent;
     QAction *m_exportFiled;
     QAction *m_exportPdfCurrent;
@@ -77,4 +88,5 @@ private:
     class ProfileWriter;
     ProfileWriter *m_writer;
     Sound *m_sound;
+    QPointer<QWidget> m_previewWindow;
 };

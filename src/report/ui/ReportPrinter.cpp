@@ -36,43 +36,88 @@ QMutex &jobLock()
 
 } // namespace
 
-ReportPrinter::Result ReportPrinter::print(const ReportData &data)
-{
-    QMutexLocker lock(&jobLock());
+namespace {
 
-    QPrinter printer(QPrinter::HighResolution);
-    const QString pdf = qEnvironmentVariable(kPdfVariable);
+// The printer of a job: the default one, or the PDF file the environment
+// names. False when there is no printer.
+bool choosePrinter(QPrinter &printer)
+{
+    const QString pdf = qEnvironmentVariable(ReportPrinter::kPdfVariable);
     if (!pdf.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
-    } else {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull())
-            return Result::NoPrinter;
-        printer.setPrinterName(info.printerName());
+        return true;
     }
-    printer.setPageSize(ReportPdf::pageSize(data.paper));
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return false;
+    printer.setPrinterName(info.printerName());
+    return true;
+}
+
+// The layout's origin is the left and top margin; right and bottom keep
+// what the printer needs. A printer that cannot print as near the edge as
+// the margins ask moves the page inward by the difference.
+void setUpPage(QPrinter &printer, ReportPaper paper)
+{
+    printer.setPageSize(ReportPdf::pageSize(paper));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setFullPage(false);
-
-    // The layout's origin is the left and top margin; right and bottom keep
-    // what the printer needs. A printer that cannot print as near the edge
-    // as the margins ask moves the page inward by the difference.
-    const ReportPageSetup setup = ReportLayout::pageSetup(data.paper);
+    const ReportPageSetup setup = ReportLayout::pageSetup(paper);
     QPageLayout layout = printer.pageLayout();
     layout.setUnits(QPageLayout::Millimeter);
     const QMarginsF minimum = layout.minimumMargins();
     const QMarginsF margins(qMax(setup.leftMargin / 100.0, minimum.left()),
                             qMax(setup.topMargin / 100.0, minimum.top()), minimum.right(), minimum.bottom());
     printer.setPageMargins(margins, QPageLayout::Millimeter);
+}
+
+// The page for a printer that is set up.
+ReportPrinter::Page pageFor(const QPrinter &printer, const ReportData &data)
+{
+    ReportPrinter::Page page;
+    const qreal dpi = printer.resolution();
+    const QPageLayout layout = printer.pageLayout();
+    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
+    page.metrics = ReportRenderer::metrics(ReportUnits::HundredthMillimetre, 2540.0 / dpi, paint.height() * 100.0);
+    page.drawing = ReportLayout::printPage(data, page.metrics);
+    page.paper = layout.fullRect(QPageLayout::Millimeter).size() * 100.0;
+    page.origin = paint.topLeft() * 100.0;
+    page.result = ReportPrinter::Result::Printed;
+    return page;
+}
+
+} // namespace
+
+ReportPrinter::Page ReportPrinter::layOut(const ReportData &data)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    const bool found = choosePrinter(printer);
+    if (!found) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString());
+    }
+    setUpPage(printer, data.paper);
+    Page page = pageFor(printer, data);
+    if (!found)
+        page.result = Result::NoPrinter;
+    return page;
+}
+
+ReportPrinter::Result ReportPrinter::print(const ReportData &data)
+{
+    QMutexLocker lock(&jobLock());
+
+    QPrinter printer(QPrinter::HighResolution);
+    if (!choosePrinter(printer))
+        return Result::NoPrinter;
+    setUpPage(printer, data.paper);
 
     QPainter painter;
     if (!painter.begin(&printer))
         return Result::Failed;
     const qreal dpi = printer.resolution();
-    const qreal pageHeight = printer.pageLayout().paintRect(QPageLayout::Millimeter).height() * 100.0;
-    const ReportDrawing drawing = ReportLayout::printPage(
-        data, ReportRenderer::metrics(ReportUnits::HundredthMillimetre, 2540.0 / dpi, pageHeight));
+    const ReportDrawing drawing = pageFor(printer, data).drawing;
     for (int page = 0; page < drawing.pageCount; ++page) {
         if (page > 0 && !printer.newPage())
             return Result::Failed;

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "ReportData.h"
+#include "ReportLayout.h"
+
+#include <QPointF>
+#include <QSizeF>
 
 #include <QString>
 
@@ -18,6 +22,21 @@ public:
     enum class Result { Printed, NoPrinter, Failed };
 
     static constexpr const char *kPdfVariable = "QCWS_PRINT_TO_PDF";
+
+    // The page as the printer will get it: the drawing laid out for that
+    // printer's resolution and printable height, the paper's size and where
+    // the printable area starts on it (0.01 mm). `result` is NoPrinter when
+    // there is no printer to print on; the page is then laid out for a
+    // printer that prints up to the paper's edge.
+    struct Page
+    {
+        Result result = Result::Failed;
+        ReportDrawing drawing;
+        ReportMetrics metrics;
+        QSizeF paper;
+        QPointF origin;
+    };
+    static Page layOut(const ReportData &data);
 
     // Runs the whole job on the calling thread. Jobs never run at the same
     // time: a second one waits for the first.

@@ -97,6 +97,8 @@ SettingsPage::SettingsPage(Controls &controls, Workstation &workstation, UserPro
     });
     connect(m_c.get<QCheckBox>(QStringLiteral("启用审核选择框")), &QCheckBox::clicked, this,
             [this](bool on) { (void)m_options.setReviewLine(on); });
+    connect(m_c.get<QCheckBox>(QStringLiteral("新建清空图片选择框")), &QCheckBox::clicked, this,
+            [this](bool on) { (void)m_options.setClearCapturedOnNew(on); });
     connect(m_c.get<QCheckBox>(QStringLiteral("显示个人模板按钮选择框")), &QCheckBox::clicked, this, [this](bool on) {
         (void)m_options.setTemplateButtonShown(on);
         m_c.must<QWidget>(QStringLiteral("个人模板按钮"))->setVisible(on);
@@ -139,6 +141,7 @@ void SettingsPage::fillControls()
     paper->addItems({QStringLiteral("16开纸"), QStringLiteral(" A4纸")});
     paper->setCurrentIndex(s.a4Paper ? 1 : 0);
     m_c.must<QCheckBox>(QStringLiteral("启用审核选择框"))->setChecked(s.reviewLine);
+    m_c.must<QCheckBox>(QStringLiteral("新建清空图片选择框"))->setChecked(s.clearCapturedOnNew);
     const bool showButton = s.templateButton == QStringLiteral("显示");
     m_c.must<QCheckBox>(QStringLiteral("显示个人模板按钮选择框"))->setChecked(showButton);
     m_c.must<QWidget>(QStringLiteral("个人模板按钮"))->setVisible(showButton);

@@ -49,19 +49,33 @@ void addAxes(QChart *chart, QAbstractSeries *series, const QStringList &labels, 
 {
     auto *x = new QBarCategoryAxis;
     x->append(labels);
-    // Many groups: the labels turn so that they do not overlap.
+    // Many groups: the labels stand on end so that they do not overlap.
+    // Labels whole: a cut "10-..." says nothing.
+    x->setTruncateLabels(false);
     if (labels.size() > 12)
-        x->setLabelsAngle(-60);
+        x->setLabelsAngle(-90);
     QFont small = x->labelsFont();
     small.setPointSize(labels.size() > 40 ? 6 : 8);
     x->setLabelsFont(small);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
+    // Whole numbers only: a step of 1, 2 or 5 times a power of ten, five
+    // steps or so up to the largest bar.
+    const int top = std::max(1, maximum);
+    int step = 1;
+    for (int scale = 1; step * 5 < top; scale *= 10) {
+        for (int m : {1, 2, 5}) {
+            step = m * scale;
+            if (step * 5 >= top)
+                break;
+        }
+    }
+    const int steps = (top + step - 1) / step;
     auto *y = new QValueAxis;
     y->setLabelFormat(u"%d"_s);
-    y->setRange(0, std::max(1, maximum));
-    y->applyNiceNumbers();
-    y->setTitleText(u"例数"_s);
+    y->setRange(0, steps * step);
+    y->setTickCount(steps + 1);
+    y->setMinorTickCount(0);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
 }
@@ -134,10 +148,8 @@ QChart *verdicts(const DepartmentStatistics &s)
             continue;
         QPieSlice *slice = series->append(u"%1 %2例（%3%）"_s.arg(name).arg(n).arg(100.0 * n / total, 0, 'f', 1), n);
         slice->setColor(colour);
-        slice->setLabelVisible(true);
     }
     chart->addSeries(series);
-    chart->legend()->setAlignment(Qt::AlignRight);
     return chart;
 }
 

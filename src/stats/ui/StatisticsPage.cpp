@@ -67,7 +67,10 @@ void fill(QTableWidget *table, const StatisticsTable &t)
     for (int r = 0; r < t.rows.size(); ++r) {
         for (int c = 0; c < t.rows[r].size(); ++c) {
             auto *item = new QTableWidgetItem(t.rows[r][c]);
-            if (c > 0 || t.header.value(0) == u"序号"_s)
+            // Counts and shares to the right, names and texts to the left.
+            bool number = false;
+            QString(t.rows[r][c]).remove(u'%').toDouble(&number);
+            if (number)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             table->setItem(r, c, item);
         }
@@ -180,8 +183,10 @@ StatisticsPage::StatisticsPage(Controls &controls, Workstation &workstation, Use
             s.tables << table;
             s.tableTitles << t;
         }
+        // The chart takes three fifths of the width at first.
         split->setStretchFactor(0, 3);
         split->setStretchFactor(1, 2);
+        split->setSizes({3000, 2000});
         m_tabs->addTab(split, spec.title);
         m_sections << s;
     }
@@ -189,8 +194,9 @@ StatisticsPage::StatisticsPage(Controls &controls, Workstation &workstation, Use
 
     connect(m_preset, &QComboBox::activated, this, &StatisticsPage::presetChosen);
     for (QDateEdit *d : {m_first, m_last}) {
-        connect(d, &QDateEdit::userDateChanged, this, [this] {
-            m_preset->setCurrentIndex(int(StatisticsPeriod::Preset::Range));
+        connect(d, &QDateEdit::dateChanged, this, [this] {
+            if (!m_settingRange)
+                m_preset->setCurrentIndex(int(StatisticsPeriod::Preset::Range));
         });
     }
     connect(m_start, &QPushButton::clicked, this, &StatisticsPage::start);
@@ -228,8 +234,11 @@ void StatisticsPage::presetChosen(int index)
     if (preset == StatisticsPeriod::Preset::Range)
         return;
     const auto [first, last] = StatisticsPeriod::range(preset, QDate::currentDate());
+    // The preset's own dates are no range of the user's.
+    m_settingRange = true;
     m_first->setDate(first);
     m_last->setDate(last);
+    m_settingRange = false;
     m_grouping->setCurrentIndex(int(StatisticsPeriod::naturalGrouping(first, last)));
 }
 

@@ -88,4 +88,5 @@ private:
     QList<Section> m_sections;
     DepartmentStatistics m_shown;
     bool m_hasResult = false;
+    bool m_settingRange = false;
 };

@@ -28,7 +28,10 @@ int layOut(const Document &doc, QPainter *p, QPrinter *printer, const QRectF &pa
         y = page.top();
     };
     auto font = [&](qreal points, bool bold) {
-        QFont f(u"Noto Sans CJK SC"_s);
+        // The Ming face: a PDF in a Noto CJK face gives 工, 月, 至 ... back
+        // as Kangxi radicals (its cmap maps those to the same glyphs), and
+        // the printed statistics are also saved as PDF files and searched.
+        QFont f(u"AR PL UMing CN"_s);
         f.setPixelSize(std::max(1, qRound(points * 25.4 / 72.0 * mm)));
         f.setBold(bold);
         return f;

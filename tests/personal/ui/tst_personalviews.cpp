@@ -382,7 +382,10 @@ private slots:
         choose(tree, item(tree, "胆囊", "胆囊结石"));
         choose(tree, item(tree, "胆囊"));
         QCOMPARE(v.get<QPlainTextEdit>(false, "个人模板描述编辑框")->toPlainText(), gallbladder()[2].section("=", 1).section("★", 0, 0));
+        // An organ with its templates goes only after a 是.
+        v.f.prompt.answers.enqueue(true);
         QVERIFY(command(pane, "删除此项"));
+        QCOMPARE(v.f.prompt.last(), QStringLiteral("询问|确定删除器官“胆囊”及其下的2个模板？"));
         QCOMPARE(v.templates(), bytesOf(liver() + QStringList{pancreas()[0], pancreas()[1], pancreas()[3]}));
         for (const char *box : {"个人模板器官编辑框", "个人模板疾病编辑框"})
             QVERIFY(v.get<QLineEdit>(false, box)->text().isEmpty());

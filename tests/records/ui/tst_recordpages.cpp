@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeView>
 #include <QTest>
@@ -107,9 +108,85 @@ private slots:
         f.get<QLineEdit>(QStringLiteral("年龄编辑框"))->setText(QStringLiteral("3"));
         QCOMPARE(file->text(), QStringLiteral("记录备案"));
         fileVia(f);
+        // Filing the filed form again is asked first; 是 files a second one.
+        f.prompt.answers.enqueue(true);
         fileVia(f);
+        QCOMPARE(f.prompt.last(), QStringLiteral("询问|此报告已记录备案，是否再次备案为一份新的检查记录？"));
         QCOMPARE(f.ws->examDatabase().count({{ExamField::ImageIndex, FieldTerm::Op::Lt, 4}}), 3);
         QCOMPARE(model(f).count(), 5);
+    }
+
+    // The examination's time is the moment of filing while the date box is
+    // as the program set it (at start, or at 新建); a date the user set is
+    // filed as set, until the next 新建.
+    void filingTakesTheRealTime_data()
+    {
+        QTest::addColumn<bool>("userSetsDate");
+        QTest::addColumn<bool>("newBetween");
+        QTest::newRow("date box untouched since the start") << false << false;
+        QTest::newRow("date set by the user") << true << false;
+        QTest::newRow("date set by the user, then 新建") << true << true;
+    }
+
+    void filingTakesTheRealTime()
+    {
+        QFETCH(bool, userSetsDate);
+        QFETCH(bool, newBetween);
+        WorkstationFixture f;
+        logIn(f);
+        auto *date = f.get<QDateTimeEdit>(QStringLiteral("检查日期框"));
+        const QDateTime backDated(QDate(2024, 3, 5), QTime(9, 0));
+        {
+            // The value the program gave the box at its start, long ago.
+            const QSignalBlocker quiet(date);
+            date->setDateTime(QDateTime(QDate(2024, 1, 2), QTime(8, 0)));
+        }
+        QVERIFY(!f.window->examForm().dateSetByUser());
+        if (userSetsDate)
+            date->setDateTime(backDated);
+        QCOMPARE(f.window->examForm().dateSetByUser(), userSetsDate);
+        if (newBetween)
+            QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建按钮")), Qt::LeftButton);
+        f.get<QLineEdit>(QStringLiteral("姓名编辑框"))->setText(QStringLiteral("吴磊"));
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        fileVia(f);
+        const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+        RecordStore &db = f.ws->examDatabase();
+        const QDateTime filed = db.record(db.recordCount())->time;
+        if (userSetsDate && !newBetween) {
+            QCOMPARE(filed, backDated);
+        } else {
+            QVERIFY2(filed >= before && filed <= after, qPrintable(filed.toString(Qt::ISODate)));
+            QCOMPARE(date->dateTime().date(), filed.date());
+        }
+        QCOMPARE(f.get<QDateTimeEdit>(QStringLiteral("记录日期框"))->dateTime(), filed);
+    }
+
+    // The examining doctor chosen last is chosen again at the next start;
+    // filing and a pick from the list both count.
+    void theLastExaminingDoctorIsChosenAgain()
+    {
+        QByteArray profile;
+        {
+            WorkstationFixture f;
+            logIn(f);
+            fill(f, QStringLiteral("甲"), QDate(2024, 3, 7), {}, {}, QStringLiteral("赵医生"));
+            fileVia(f);
+            fill(f, QStringLiteral("乙"), QDate(2024, 3, 7), {}, {}, QStringLiteral("钱 医生"));
+            fileVia(f);
+            QCOMPARE(Profile(f.paths.settingsFile).read(QStringLiteral("jcys"), QStringLiteral("scjcys")), QStringLiteral("钱医生"));
+            auto *examiner = f.get<QComboBox>(QStringLiteral("检查医师组合框"));
+            examiner->setCurrentIndex(0);
+            emit examiner->activated(0);
+            QFile file(f.paths.settingsFile);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            profile = file.readAll();
+        }
+        WorkstationFixture again(false, profile);
+        auto *examiner = again.get<QComboBox>(QStringLiteral("检查医师组合框"));
+        QCOMPARE(examiner->currentText(), QStringLiteral("赵医生"));
+        QCOMPARE(again.get<QComboBox>(QStringLiteral("送检医师组合框"))->currentText(), QString());
+        QCOMPARE(again.get<QPushButton>(QStringLiteral("记录备案按钮"))->text(), QStringLiteral("记录备案"));
     }
 
     void aSecondFilingCannotStartWhileOneRuns()
@@ -313,7 +390,10 @@ private slots:
         QCOMPARE(f.get<QPushButton>(QStringLiteral("记录备案按钮"))->text(), QStringLiteral("记录备案"));
         QCOMPARE(f.get<QComboBox>(QStringLiteral("送检科室组合框"))->currentText(), QStringLiteral("外科"));
         QCOMPARE(f.get<QComboBox>(QStringLiteral("检查医师组合框"))->currentText(), QStringLiteral("赵医生"));
-        QCOMPARE(f.get<QDateTimeEdit>(QStringLiteral("检查日期框"))->date(), QDate(2024, 3, 7));
+        // The date set for the examination just filed is not the next one's:
+        // the box shows today again and filing will take its moment.
+        QCOMPARE(f.get<QDateTimeEdit>(QStringLiteral("检查日期框"))->date(), QDate::currentDate());
+        QVERIFY(!f.window->examForm().dateSetByUser());
         // The blank label's right button clears the report but keeps the note.
         f.get<QPlainTextEdit>(QStringLiteral("超声提示编辑框"))->setPlainText(QStringLiteral("提示"));
         f.get<QPlainTextEdit>(QStringLiteral("备注编辑框"))->setPlainText(QStringLiteral("备注"));

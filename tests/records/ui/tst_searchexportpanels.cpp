@@ -361,6 +361,9 @@ void TestSearchExportPanels::exportThroughTheWidgets()
     const QJsonObject book = XlsReadBack::xlrd(chosen + QStringLiteral(".xls"), &error);
     QVERIFY2(!book.isEmpty(), qPrintable(error));
     QCOMPARE(XlsReadBack::rows(book), expected);
+    // The finished export says so, with the file, on the hint line.
+    QCOMPARE(f.get<QLabel>(QStringLiteral("提示透明标签"))->text(),
+             QStringLiteral("已导出%1条记录到EXCEL文件：").arg(expected.size() - 1) + chosen + QStringLiteral(".xls"));
     // The list is kept across a refill that still has the department.
     exporter.refillDepartments({QStringLiteral("妇科"), QStringLiteral("外科")});
     QCOMPARE(department->currentText(), QStringLiteral("外科"));

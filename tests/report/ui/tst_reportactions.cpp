@@ -2,6 +2,8 @@
 #include "ExamFormPage.h"
 #include "ReportActions.h"
 #include "ReportExporter.h"
+#include "ReportPreview.h"
+#include "ReportRenderer.h"
 #include "WorkstationFixture.h"
 
 #include <QCheckBox>
@@ -12,6 +14,7 @@
 #include <QMenu>
 #include <QApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -36,6 +39,15 @@ QString pdfText(const QString &pdf)
     p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     p.waitForFinished();
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// pdftotext gives 见 as the radical of the supplement block.
+QString pdfWord(QString text)
+{
+    text = text.normalized(QString::NormalizationForm_KC);
+    text.replace(QChar(0x2EC5), QStringLiteral("见"));
+    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return text;
 }
 
 QImage filled(const QColor &c)
@@ -90,6 +102,158 @@ private slots:
             QSKIP("this machine has a printer");
         QCOMPARE(f.get<QLabel>(QStringLiteral("提示透明标签"))->text(), ReportPrinter::message(result));
         QVERIFY(!ReportPrinter::message(result).isEmpty());
+        // Not only the small hint line: a message box says it.
+        QCOMPARE(f.prompt.last(), QStringLiteral("提示|") + ReportPrinter::message(result));
+    }
+
+    // 打印报告 with a text longer than its box: the question names the box
+    // and what it would be printed over; 否 prints nothing, 是 prints.
+    void overlongTextIsAskedBeforePrinting_data()
+    {
+        QTest::addColumn<int>("findingsLines");
+        QTest::addColumn<int>("noteLines");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("texts fit: no question") << 5 << 1 << QString();
+        QTest::newRow("findings over 超声提示：") << 20 << 1
+            << QStringLiteral("询问|“超声所见”的文字过长，打印时会压住“超声提示：”。\n是否仍然打印？（选“否”返回修改）");
+        QTest::newRow("note over 检查日期 and past the paper") << 5 << 60
+            << QStringLiteral("询问|“备注”的文字过长，打印时会压住“检查日期”，并超出纸张，续印到下一页。\n是否仍然打印？（选“否”返回修改）");
+    }
+
+    void overlongTextIsAskedBeforePrinting()
+    {
+        QFETCH(int, findingsLines);
+        QFETCH(int, noteLines);
+        QFETCH(QString, question);
+        WorkstationFixture f;
+        logInAndFill(f);
+        f.prompt.shown.clear();
+        QStringList findings, note;
+        for (int i = 0; i < findingsLines; ++i)
+            findings << QStringLiteral("肝脏形态大小正常，包膜光滑，实质回声均匀。");
+        for (int i = 0; i < noteLines; ++i)
+            note << QStringLiteral("请结合临床。");
+        f.get<QPlainTextEdit>(QStringLiteral("超声所见编辑框"))->setPlainText(findings.join(QLatin1Char('\n')));
+        f.get<QPlainTextEdit>(QStringLiteral("备注编辑框"))->setPlainText(note.join(QLatin1Char('\n')));
+        const QString pdf = f.db(QStringLiteral("asked.pdf"));
+        qputenv("QCWS_PRINT_TO_PDF", pdf.toLocal8Bit());
+        QSignalSpy done(&f.window->reportActions(), &ReportActions::printFinished);
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("打印诊断报告按钮")), Qt::LeftButton);
+        if (!question.isEmpty()) {
+            QCOMPARE(f.prompt.shown, QStringList{question});
+            QCOMPARE(f.prompt.noPreselected, QList<bool>{true});
+            ReportPrinter::waitForJobs();
+            QCoreApplication::processEvents();
+            QCOMPARE(done.count(), 0);
+            QVERIFY(!QFile::exists(pdf));
+            f.prompt.answers.enqueue(true);
+            QTest::mouseClick(f.get<QPushButton>(QStringLiteral("打印诊断报告按钮")), Qt::LeftButton);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 30000);
+        qunsetenv("QCWS_PRINT_TO_PDF");
+        QCOMPARE(done.first().first().value<ReportPrinter::Result>(), ReportPrinter::Result::Printed);
+        QCOMPARE(f.prompt.shown.size(), question.isEmpty() ? 0 : 2);
+        QVERIFY(QFile::exists(pdf));
+    }
+
+    // The preview's page is the printed page: the same paper, every text at
+    // the place the PDF has it, and ink where the PDF has its words.
+    void previewShowsThePageAsPrinted_data()
+    {
+        QTest::addColumn<bool>("a4");
+        QTest::addColumn<bool>("filed");
+        QTest::newRow("16K, current examination") << false << false;
+        QTest::newRow("A4, filed examination") << true << true;
+    }
+
+    void previewShowsThePageAsPrinted()
+    {
+        QFETCH(bool, a4);
+        QFETCH(bool, filed);
+        WorkstationFixture f;
+        f.window->show();
+        logInAndFill(f);
+        f.window->reportActions().setPaper(a4);
+        f.get<QPlainTextEdit>(QStringLiteral("超声所见编辑框"))->setPlainText(QStringLiteral("肝脏形态大小正常。"));
+        f.get<QPlainTextEdit>(QStringLiteral("超声提示编辑框"))->setPlainText(QStringLiteral("肝脏未见异常。"));
+        if (filed)
+            QVERIFY(f.window->examForm().fileExamination());
+        const QString pdf = f.db(QStringLiteral("preview.pdf"));
+        qputenv("QCWS_PRINT_TO_PDF", pdf.toLocal8Bit());
+
+        // Opened from the print button's menu of its page.
+        auto *button = f.get<QPushButton>(filed ? QStringLiteral("打印记录报告按钮") : QStringLiteral("打印诊断报告按钮"));
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)), Qt::RightButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &release);
+        QMenu *menu = f.window->reportActions().printMenu();
+        QCOMPARE(menu->actions()[0]->text(), QStringLiteral("打印预览"));
+        menu->hide();
+        menu->actions()[0]->trigger();
+        auto *preview = qobject_cast<ReportPreview *>(f.window->reportActions().previewWindow());
+        QVERIFY(preview);
+        QVERIFY(preview->isVisible());
+        QCOMPARE(preview->windowTitle(), QStringLiteral("打印预览"));
+        const ReportPrinter::Page page = preview->page();
+        QCOMPARE(page.drawing.pageCount, 1);
+
+        QSignalSpy done(&f.window->reportActions(), &ReportActions::printFinished);
+        QTest::mouseClick(preview->findChild<QPushButton *>(QStringLiteral("预览打印按钮")), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 30000);
+        qunsetenv("QCWS_PRINT_TO_PDF");
+        QVERIFY(!f.window->reportActions().previewWindow());
+
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString html = QString::fromUtf8(p.readAllStandardOutput());
+        const auto size = QRegularExpression(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\"")).match(html);
+        QVERIFY(size.hasMatch());
+        const double toUnits = 2540.0 / 72.0;
+        QVERIFY(qAbs(size.captured(1).toDouble() * toUnits - page.paper.width()) < 50);
+        QVERIFY(qAbs(size.captured(2).toDouble() * toUnits - page.paper.height()) < 50);
+
+        // The PDF's words, in 0.01 mm from the paper's corner.
+        QHash<QString, QRectF> words;
+        static const QRegularExpression wordRe(QStringLiteral(
+            "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+        for (auto it = wordRe.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            const QRectF r(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) * toUnits,
+                           QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()) * toUnits);
+            words.insert(pdfWord(m.captured(5)), r);
+        }
+        QFont face(ReportRenderer::fontFamily());
+        face.setPixelSize(1000);
+        const QFontMetricsF fm(face);
+        const double ascent = fm.ascent() / 1000.0, descent = fm.descent() / 1000.0;
+
+        const QImage sheet = ReportPreview::renderSheet(page, 0, 4.0); // 4 pixels a millimetre
+        QCOMPARE(sheet.size(), (page.paper * 0.04).toSize());
+        int compared = 0;
+        for (const ReportElement &e : page.drawing.elements) {
+            const auto *text = std::get_if<ReportTextElement>(&e.item);
+            if (!text || !words.contains(text->text))
+                continue;
+            const QRectF word = words.value(text->text);
+            // The cell's top from the word's box: the face's ascent above
+            // the baseline, the cell's top 0.88 em above it.
+            const double em = word.height() / (ascent + descent);
+            const double cellTop = word.top() + (ascent - 0.88) * em;
+            const QPointF expected = page.origin + text->topLeft;
+            QVERIFY2(qAbs(word.left() - expected.x()) < 25 && qAbs(cellTop - expected.y()) < 25,
+                     qPrintable(QStringLiteral("%1: PDF %2,%3, preview %4,%5").arg(text->text)
+                                    .arg(word.left()).arg(cellTop).arg(expected.x()).arg(expected.y())));
+            // Ink in the preview where the PDF has the word.
+            const QRect box = QRectF(word.topLeft() * 0.04, word.bottomRight() * 0.04).toAlignedRect() & sheet.rect();
+            int dark = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    dark += qGray(sheet.pixel(x, y)) < 128;
+            QVERIFY2(dark > box.width() * box.height() / 20, qPrintable(text->text));
+            ++compared;
+        }
+        QVERIFY2(compared >= 10, qPrintable(QString::number(compared)));
     }
 
     void pdfExportGoesBesideThePictures()
@@ -114,9 +278,9 @@ private slots:
         QStringList texts;
         for (QAction *a : menu->actions())
             texts << a->text();
-        QCOMPARE(texts, QStringList({"导出报告到桌面", "导出报告到桌面", "导出PDF到桌面", "导出PDF到桌面", "",
+        QCOMPARE(texts, QStringList({"打印预览", "导出报告到桌面", "导出报告到桌面", "导出PDF到桌面", "导出PDF到桌面", "",
                                      "用16开纸打印", "用A4纸打印"}));
-        menu->actions()[6]->trigger();
+        menu->actions()[7]->trigger();
         Profile profile(f.paths.settingsFile);
         QCOMPARE(profile.read(QStringLiteral("set"), QStringLiteral("bgdzz")), QStringLiteral("1"));
         QCOMPARE(f.get<QComboBox>(QStringLiteral("报告纸张组合框"))->currentIndex(), 1);
@@ -133,8 +297,9 @@ private slots:
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)), Qt::RightButton,
                             Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(button, &release);
-        QVERIFY(!menu->actions()[0]->isVisible());
-        QVERIFY(menu->actions()[1]->isVisible());
+        QVERIFY(menu->actions()[0]->isVisible());
+        QVERIFY(!menu->actions()[1]->isVisible());
+        QVERIFY(menu->actions()[2]->isVisible());
         menu->hide();
     }
 
@@ -160,7 +325,7 @@ private slots:
         QVERIFY(!f.ws->logoImage().isNull());
         auto *check = f.get<QCheckBox>(QStringLiteral("显示标志选择框"));
         QVERIFY(check->isChecked());
-        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(3, true);
+        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->indexOf(f.get<QWidget>(QStringLiteral("设置页"))), true);
         check->click();
         QCOMPARE(Profile(f.paths.settingsFile).read(QStringLiteral("BZTP"), QStringLiteral("bztp")), QStringLiteral("不显"));
         QVERIFY(f.ws->logoImage().isNull());
@@ -190,7 +355,7 @@ private slots:
     void logoWindowShowsTheKindAsItIsNow()
     {
         WorkstationFixture f;
-        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(3, true);
+        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->indexOf(f.get<QWidget>(QStringLiteral("设置页"))), true);
         auto *check = f.get<QCheckBox>(QStringLiteral("显示标志选择框"));
         f.window->reportActions().openLogoWindow();
         QWidget *window = nullptr;

@@ -82,7 +82,7 @@ private slots:
         logIn(f);
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(tab);
+        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentWidget(f.get<QWidget>(tab == 4 ? QStringLiteral("知识页") : QStringLiteral("帮助页")));
         auto *radio = f.get<QRadioButton>(control);
         QVERIFY(radio);
         QCOMPARE(radio->objectName(), (small ? QStringLiteral("小") : QStringLiteral("大")) + control);
@@ -112,7 +112,7 @@ private slots:
         WorkstationFixture f(false);
         auto *tabs = f.get<QTabWidget>(QStringLiteral("主高级选择夹"));
         QVERIFY(!QFile::exists(f.paths.helpFile));
-        tabs->setCurrentIndex(5);
+        tabs->setCurrentWidget(f.get<QWidget>(QStringLiteral("帮助页")));
         QCOMPARE(f.window->helpPages().lastRestore(), HelpFileKeeper::Outcome::Written);
         QCOMPARE(readAll(f.paths.helpFile), HelpFileKeeper::builtIn(false).data);
         auto *browser = f.window->helpPages().browser(HelpPages::Page::Help);
@@ -120,7 +120,7 @@ private slots:
         QVERIFY(browser->toPlainText().contains(QStringLiteral("欢迎使用晴川超声工作站")));
 
         tabs->setCurrentIndex(0);
-        tabs->setCurrentIndex(5);
+        tabs->setCurrentWidget(f.get<QWidget>(QStringLiteral("帮助页")));
         QCOMPARE(f.window->helpPages().lastRestore(), HelpFileKeeper::Outcome::Unchanged);
 
         QByteArray bytes = readAll(f.paths.helpFile);
@@ -131,14 +131,14 @@ private slots:
         out.close();
         f.get<QRadioButton>(QStringLiteral("技术支持单选框"))->setChecked(true);
         tabs->setCurrentIndex(0);
-        tabs->setCurrentIndex(5);
+        tabs->setCurrentWidget(f.get<QWidget>(QStringLiteral("帮助页")));
         QCOMPARE(f.window->helpPages().lastRestore(), HelpFileKeeper::Outcome::Written);
         QCOMPARE(readAll(f.paths.helpFile), HelpFileKeeper::builtIn(false).data);
         QVERIFY(browser->source().toString().endsWith(QStringLiteral("::/技术支持.htm")));
 
         QVERIFY(QFile::remove(f.paths.helpFile));
         tabs->setCurrentIndex(0);
-        tabs->setCurrentIndex(5);
+        tabs->setCurrentWidget(f.get<QWidget>(QStringLiteral("帮助页")));
         QCOMPARE(readAll(f.paths.helpFile), HelpFileKeeper::builtIn(false).data);
         QVERIFY(browser->toPlainText().contains(QStringLiteral("常见问题")));
     }
@@ -160,7 +160,7 @@ private slots:
         out.write(HelpFileKeeper::builtIn(!small).data);
         out.close();
         logIn(f);
-        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(4);
+        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentWidget(f.get<QWidget>(QStringLiteral("知识页")));
         QCOMPARE(f.window->helpPages().lastRestore(), HelpFileKeeper::Outcome::Written);
         QCOMPARE(readAll(f.paths.helpFile), HelpFileKeeper::builtIn(small).data);
         QVERIFY(f.window->helpPages().browser(HelpPages::Page::Knowledge)->source().toString().endsWith(QStringLiteral("::/参考值.htm")));
@@ -172,7 +172,7 @@ private slots:
         WorkstationFixture f(false);
         f.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(5);
+        f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentWidget(f.get<QWidget>(QStringLiteral("帮助页")));
         auto *browser = f.window->helpPages().browser(HelpPages::Page::Help);
         QTextCursor link = browser->document()->find(QStringLiteral("设备连接"));
         QVERIFY(!link.isNull());

@@ -41,7 +41,7 @@ QStringList items(QComboBox *combo)
 void confirm(WorkstationFixture &f, const QString &step)
 {
     // As after a login: the page can be used.
-    f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(3, true);
+    f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->indexOf(f.get<QWidget>(QStringLiteral("设置页"))), true);
     const QString group = step.section(QLatin1Char(' '), 0, 0);
     const QString arg = step.section(QLatin1Char(' '), 1);
     const int mode = arg.startsWith(QLatin1Char('-')) ? 1 : 0;
@@ -262,8 +262,8 @@ void TestSettingsPage::password()
     WorkstationFixture f;
     f.window->show();
     auto *tabs = f.get<QTabWidget>(QStringLiteral("主高级选择夹"));
-    tabs->setTabEnabled(3, true);
-    tabs->setCurrentIndex(3);
+    tabs->setTabEnabled(tabs->indexOf(f.get<QWidget>(QStringLiteral("设置页"))), true);
+    tabs->setCurrentWidget(f.get<QWidget>(QStringLiteral("设置页")));
     f.window->login().setPassword(before);
     QFETCH(QString, step);
     confirm(f, step);
@@ -286,8 +286,8 @@ void TestSettingsPage::unsavedPasswordKeepsTheOld()
     WorkstationFixture f;
     f.window->show();
     auto *tabs = f.get<QTabWidget>(QStringLiteral("主高级选择夹"));
-    tabs->setTabEnabled(3, true);
-    tabs->setCurrentIndex(3);
+    tabs->setTabEnabled(tabs->indexOf(f.get<QWidget>(QStringLiteral("设置页"))), true);
+    tabs->setCurrentWidget(f.get<QWidget>(QStringLiteral("设置页")));
     QVERIFY(f.window->login().setPassword(QStringLiteral("abc")));
     // The profile cannot be replaced: a folder has taken its name.
     QVERIFY(QFile::remove(f.paths.settingsFile));
@@ -444,7 +444,8 @@ void TestSettingsPage::namesAreTakenAsTyped()
 void TestSettingsPage::wholeControlToggles()
 {
     WorkstationFixture f;
-    f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(3, true);
+    f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setTabEnabled(f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->indexOf(f.get<QWidget>(QStringLiteral("设置页"))), true);
+    f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentWidget(f.get<QWidget>(QStringLiteral("设置页")));
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
     auto *review = f.get<QCheckBox>(QStringLiteral("启用审核选择框"));
