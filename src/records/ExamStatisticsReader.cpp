@@ -140,6 +140,17 @@ bool ExamStatisticsReader::openFiles(Sqlite::Connection &db)
     return true;
 }
 
+// A read that was stopped, overlapped a write of the store, or failed is not
+// a result, in that order of precedence.
+ExamStatisticsReader::Outcome ExamStatisticsReader::endOfRead(quint64 before, bool failed) const
+{
+    if (m_stop)
+        return Outcome::Stopped;
+    if (m_activity && m_activity->sequence.load(std::memory_order_acquire) != before)
+        return Outcome::Unsettled;
+    return failed ? Outcome::Failed : Outcome::Done;
+}
+
 ExamStatisticsReader::Outcome ExamStatisticsReader::count(const ExamStatisticsQuery &query, int *examinations)
 {
     *examinations = 0;
@@ -166,12 +177,8 @@ ExamStatisticsReader::Outcome ExamStatisticsReader::count(const ExamStatisticsQu
             m_error = db.lastError();
     }
     setRunning(nullptr);
-    if (m_stop)
-        return Outcome::Stopped;
-    if (m_activity && m_activity->sequence.load(std::memory_order_acquire) != before)
-        return Outcome::Unsettled;
-    if (failed)
-        return Outcome::Failed;
+    if (const Outcome o = endOfRead(before, failed); o != Outcome::Done)
+        return o;
     *examinations = n;
     return Outcome::Done;
 }
@@ -241,12 +248,8 @@ ExamStatisticsReader::Outcome ExamStatisticsReader::read(const ExamStatisticsQue
             m_error = db.lastError();
     }
     setRunning(nullptr);
-    if (m_stop)
-        return Outcome::Stopped;
-    if (m_activity && m_activity->sequence.load(std::memory_order_acquire) != before)
-        return Outcome::Unsettled;
-    if (failed)
-        return Outcome::Failed;
+    if (const Outcome o = endOfRead(before, failed); o != Outcome::Done)
+        return o;
 
     counts->examinations = n;
     for (const auto &[day, c] : days) {

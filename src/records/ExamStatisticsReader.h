@@ -96,6 +96,7 @@ public:
 private:
     bool openFiles(Sqlite::Connection &db);
     void setRunning(Sqlite::Connection *db);
+    Outcome endOfRead(quint64 before, bool failed) const;
 
     QString m_edb;
     std::shared_ptr<const Sqlite::WriteActivity> m_activity;

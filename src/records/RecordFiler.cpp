@@ -1,6 +1,6 @@
 #include "RecordFiler.h"
 
-#include "RecordStore.h"
+#include "ExamStore.h"
 #include "TextCodec.h"
 
 #include <QBuffer>
@@ -44,28 +44,14 @@ QByteArray encodePicture(const QImage &picture)
     return bytes;
 }
 
-QString failureReason(RecordStore &store)
+QString failureReason(const ExamStore &store)
 {
-    if (!store.isOpen())
-        return QStringLiteral("数据库未打开");
-    const Sqlite::Connection &db = store.connection();
-    switch (db.lastFailureCode() & 0xff) {
-    case 13: return QStringLiteral("磁盘空间已满");                 // SQLITE_FULL
-    case 10: return QStringLiteral("读写数据库文件出错");           // SQLITE_IOERR
-    case 8: return QStringLiteral("数据库文件只读，不能写入");     // SQLITE_READONLY
-    case 5:                                                         // SQLITE_BUSY
-    case 6: return QStringLiteral("数据库正被占用");               // SQLITE_LOCKED
-    case 11:                                                        // SQLITE_CORRUPT
-    case 26: return QStringLiteral("数据库文件已损坏");             // SQLITE_NOTADB
-    case 14: return QStringLiteral("无法打开数据库文件");           // SQLITE_CANTOPEN
-    case 0: return QStringLiteral("数据库写入失败");
-    default: return QStringLiteral("数据库写入失败（") + db.lastFailureMessage() + QStringLiteral("）");
-    }
+    return store.failureReason();
 }
 
 namespace {
 
-FilingOutcome failed(RecordStore &store)
+FilingOutcome failed(const ExamStore &store)
 {
     FilingOutcome out;
     out.error = failureReason(store);
@@ -74,7 +60,7 @@ FilingOutcome failed(RecordStore &store)
 
 } // namespace
 
-FilingOutcome file(RecordStore &store, const ExamForm &form)
+FilingOutcome file(ExamStore &store, const ExamForm &form)
 {
     FilingOutcome out;
     const QDate d = form.date.date();
@@ -84,7 +70,7 @@ FilingOutcome file(RecordStore &store, const ExamForm &form)
 
     if (!store.isOpen())
         return failed(store);
-    Sqlite::Transaction tx(store.connection());
+    StoreTransaction tx(store);
     if (!tx.isActive())
         return failed(store);
     int parent = -1;

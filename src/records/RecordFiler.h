@@ -2,7 +2,7 @@
 
 #include "ExamForm.h"
 
-class RecordStore;
+class ExamStore;
 
 // What a filing appended, so that the tree view can follow without a rebuild.
 struct FilingOutcome
@@ -25,13 +25,13 @@ namespace RecordFiler {
 // Files the form as one examination under the last year and month nodes,
 // appending new nodes at the end when the date's year or month is not the
 // last one. The nodes and the examination are one transaction.
-FilingOutcome file(RecordStore &store, const ExamForm &form);
+FilingOutcome file(ExamStore &store, const ExamForm &form);
 
 // The report picture as filed: a complete JPEG file image at quality 75.
 QByteArray encodePicture(const QImage &picture);
 
 // Why the last write to the store failed, in words for the user.
-QString failureReason(RecordStore &store);
+QString failureReason(const ExamStore &store);
 
 int sexCode(const QString &sexText);
 int ageUnitCode(const QString &caption);

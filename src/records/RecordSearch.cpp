@@ -1,7 +1,7 @@
 #include "RecordSearch.h"
 
 #include "ExamText.h"
-#include "RecordStore.h"
+#include "ExamStore.h"
 #include "TextCodec.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ExamSchema.h"
-#include "RecordStore.h"
+#include "ExamStore.h"
 
 #include <QHash>
 #include <QString>
@@ -58,12 +58,12 @@ struct SearchQuery
 class RecordPathText
 {
 public:
-    explicit RecordPathText(const RecordStore &store) : m_store(store) {}
+    explicit RecordPathText(const ExamStore &store) : m_store(store) {}
     QString of(int parentIndex, const QString &itemName);
     QString of(int itemIndex);
 
 private:
     QString pathOfIndex(int itemIndex, int depth);
-    const RecordStore &m_store;
+    const ExamStore &m_store;
     QHash<int, QString> m_paths;
 };

@@ -1,12 +1,12 @@
 #include "RecordSearchRun.h"
 
 #include "ExamText.h"
-#include "RecordStore.h"
+#include "ExamStore.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
 
-RecordSearchRun::RecordSearchRun(RecordStore &store, QObject *parent)
+RecordSearchRun::RecordSearchRun(ExamStore &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {

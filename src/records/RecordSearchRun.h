@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class RecordStore;
+class ExamStore;
 
 // One row of the result list.
 struct SearchHit
@@ -31,7 +31,7 @@ class RecordSearchRun : public QObject
 public:
     enum class Start { Started, Busy, EmptyInput, Overlap };
 
-    explicit RecordSearchRun(RecordStore &store, QObject *parent = nullptr);
+    explicit RecordSearchRun(ExamStore &store, QObject *parent = nullptr);
     ~RecordSearchRun() override;
 
     Start start(const SearchQuery &query);
@@ -52,7 +52,7 @@ private:
     void step();
     void finish(bool stopped);
 
-    RecordStore &m_store;
+    ExamStore &m_store;
     SearchQuery m_query;
     QStringList m_fields;
     Condition m_filter;

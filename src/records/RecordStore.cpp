@@ -1,14 +1,13 @@
 #include "RecordStore.h"
 
-#include "TextCodec.h"
+#include "ConditionSql.h"
+#include "DatabasePair.h"
+#include "LocalSchema.h"
+#include "RecordColumns.h"
+#include "SchemaUpgrade.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QUrl>
-#include <QUuid>
-#include <QtEndian>
 
 #include <limits>
 
@@ -17,331 +16,7 @@
 using Sqlite::quoteIdentifier;
 using Sqlite::Statement;
 using Sqlite::Transaction;
-
-namespace {
-
-const QString kRecords = QStringLiteral("记录");
-const QString kFields = QStringLiteral("字段");
-// One row in each file: the identity of the pair, given at creation, and a
-// stamp that every change of the companion's records renews in both files.
-// Equal rows tell that the two files were written together.
-// The companion's table has a name of its own: a trigger's statements name
-// tables without their file.
-const QString kPair = QStringLiteral("配对");
-const QString kEdtPair = QStringLiteral("附属配对");
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-// Companion rows of deleted records, waiting to be erased. A delete takes
-// the records out of the main file at once and lists their companion rows
-// here; erasing the pictures (zeroing every page they held) follows in short
-// steps, so a month's delete does not hold the window while megabytes of
-// pictures are overwritten.
-const QString kErased = QStringLiteral("待擦除");
-
-// 项目索引 and 父项索引 are positions, derived from these two columns: the
-// record's order key and its parent's order key (0 for a year node).
-const QString kKey = QStringLiteral("rec");
-const QString kParentKey = QStringLiteral("parent");
-
-bool isPositionField(const QString &name)
-{
-    return name == ExamField::ItemIndex || name == ExamField::ParentIndex;
-}
-
-QString typeName(FieldType t)
-{
-    switch (t) {
-    case FieldType::Integer: return QStringLiteral("INTEGER");
-    case FieldType::Logical: return QStringLiteral("LOGICAL");
-    case FieldType::DateTime: return QStringLiteral("DATETIME");
-    case FieldType::Text: return QStringLiteral("TEXT");
-    case FieldType::Memo: return QStringLiteral("MEMO");
-    case FieldType::Bytes: return QStringLiteral("BYTES");
-    }
-    return QStringLiteral("TEXT");
-}
-
-std::optional<FieldType> typeFromName(const QString &name)
-{
-    for (FieldType t : {FieldType::Integer, FieldType::Logical, FieldType::DateTime, FieldType::Text,
-                        FieldType::Memo, FieldType::Bytes}) {
-        if (typeName(t) == name)
-            return t;
-    }
-    return std::nullopt;
-}
-
-// Column declaration; blank values are the type's default so that conditions
-// on blank fields behave like conditions on 0, false or empty text.
-QString columnDecl(const FieldDef &f)
-{
-    QString decl = quoteIdentifier(f.name) + QLatin1Char(' ');
-    switch (f.type) {
-    case FieldType::Integer:
-    case FieldType::Logical:
-        return decl + QStringLiteral("INTEGER NOT NULL DEFAULT 0");
-    case FieldType::Text:
-    case FieldType::Memo:
-        return decl + QStringLiteral("TEXT NOT NULL DEFAULT ''");
-    case FieldType::DateTime:
-        return decl + QStringLiteral("TEXT");
-    case FieldType::Bytes:
-        return decl + QStringLiteral("BLOB");
-    }
-    return decl;
-}
-
-QVariant blankValue(FieldType t)
-{
-    switch (t) {
-    case FieldType::Integer: return 0;
-    case FieldType::Logical: return false;
-    case FieldType::Text:
-    case FieldType::Memo: return QString(QLatin1String(""));
-    case FieldType::DateTime: return QDateTime();
-    case FieldType::Bytes: return QByteArray();
-    }
-    return {};
-}
-
-// The indexes of the records table: filing, the tree and the date searches
-// look records up by these. The tree index holds every column the login reads,
-// so the login reads the index alone, not the whole table.
-QStringList indexStatements(const QList<FieldDef> &fields, const QString &schema)
-{
-    const QString t = quoteIdentifier(kRecords);
-    QStringList sql;
-    sql << QStringLiteral("CREATE INDEX IF NOT EXISTS %1.idx_parent ON %2(parent, rec)").arg(schema, t);
-    bool treeFields = true;
-    for (const QString &name : {ExamField::ImageIndex, ExamField::ItemName}) {
-        treeFields = treeFields && std::any_of(fields.begin(), fields.end(), [&](const FieldDef &f) { return f.name == name; });
-    }
-    if (treeFields)
-        sql << QStringLiteral("CREATE INDEX IF NOT EXISTS %1.idx_tree ON %2(rec, parent, %3, %4)")
-                   .arg(schema, t, quoteIdentifier(ExamField::ImageIndex), quoteIdentifier(ExamField::ItemName));
-    const QList<std::pair<QString, QString>> indexed = {
-        {ExamField::ItemNumber, QStringLiteral("idx_item_number")},
-        {ExamField::Time, QStringLiteral("idx_time")},
-    };
-    for (const auto &[field, index] : indexed) {
-        for (const FieldDef &f : fields) {
-            if (f.name == field && !f.inCompanion())
-                sql << QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3(%4)").arg(schema, index, t, quoteIdentifier(field));
-        }
-    }
-    return sql;
-}
-
-// DDL of both tables for a field list, for the schema names given.
-QStringList schemaStatements(const QList<FieldDef> &fields, const QString &mainSchema, const QString &edtSchema)
-{
-    QStringList mainCols{QStringLiteral("id INTEGER PRIMARY KEY"), QStringLiteral("rec INTEGER NOT NULL UNIQUE"),
-                         QStringLiteral("parent INTEGER NOT NULL DEFAULT 0")};
-    QStringList edtCols{QStringLiteral("id INTEGER PRIMARY KEY")};
-    for (const FieldDef &f : fields) {
-        if (!isPositionField(f.name))
-            (f.inCompanion() ? edtCols : mainCols).append(columnDecl(f));
-    }
-    QStringList sql;
-    sql << QStringLiteral("CREATE TABLE %1.%2(pos INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, type TEXT NOT NULL, length INTEGER NOT NULL)")
-               .arg(mainSchema, quoteIdentifier(kFields));
-    sql << QStringLiteral("CREATE TABLE %1.%2(%3)").arg(mainSchema, quoteIdentifier(kRecords), mainCols.join(QStringLiteral(", ")));
-    sql << QStringLiteral("CREATE TABLE %1.%2(%3)").arg(edtSchema, quoteIdentifier(kRecords), edtCols.join(QStringLiteral(", ")));
-    sql << QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2(id INTEGER PRIMARY KEY)").arg(edtSchema, quoteIdentifier(kErased));
-    return sql + indexStatements(fields, mainSchema);
-}
-
-bool insertFieldRows(Sqlite::Connection &db, const QList<FieldDef> &fields, const QString &schema)
-{
-    Statement st(db, QStringLiteral("INSERT INTO %1.%2(pos, name, type, length) VALUES(?, ?, ?, ?)").arg(schema, quoteIdentifier(kFields)));
-    for (int i = 0; i < fields.size(); ++i) {
-        st.reset();
-        st.bindInt(1, i + 1).bindText(2, fields[i].name).bindText(3, typeName(fields[i].type)).bindInt(4, fields[i].length);
-        if (!st.run())
-            return false;
-    }
-    return true;
-}
-
-bool createPair(Sqlite::Connection &db, const QString &mainSchema, const QString &edtSchema)
-{
-    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const qint64 stamp = qint64(QRandomGenerator::system()->generate64() >> 1);
-    for (const auto &[schema, table] : {std::pair{mainSchema, kPair}, std::pair{edtSchema, kEdtPair}}) {
-        if (!db.exec(QStringLiteral("CREATE TABLE %1.%2(id TEXT NOT NULL, stamp INTEGER NOT NULL)").arg(schema, quoteIdentifier(table))))
-            return false;
-        Statement st(db, QStringLiteral("INSERT INTO %1.%2(id, stamp) VALUES(?, ?)").arg(schema, quoteIdentifier(table)));
-        st.bindText(1, id).bindInt(2, stamp);
-        if (!st.run())
-            return false;
-    }
-    return true;
-}
-
-bool tableExists(Sqlite::Connection &db, const QString &schema, const QString &table)
-{
-    Statement st(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?").arg(schema));
-    st.bindText(1, table);
-    return st.step();
-}
-
-// A super-journal beside the database names the journals of one commit
-// over several files. Once this connection holds both files and SQLite has
-// rolled back whatever was hot, one whose journals are gone or are ours is
-// an orphan a kill left behind.
-void removeOrphanSuperJournals(const QString &path, const QString &edt)
-{
-    const QFileInfo info(path);
-    const QStringList ours = {path + QStringLiteral("-journal"), edt + QStringLiteral("-journal")};
-    const QDir dir = info.dir();
-    for (const QString &name : dir.entryList({info.fileName() + QStringLiteral("-mj*")}, QDir::Files | QDir::Hidden)) {
-        const QString super = dir.filePath(name);
-        QFile f(super);
-        if (!f.open(QIODevice::ReadOnly) || f.size() > 65536)
-            continue;
-        bool orphan = true;
-        for (const QByteArray &child : f.readAll().split('\0')) {
-            const QString journal = QFile::decodeName(child);
-            if (!child.isEmpty() && !ours.contains(journal) && QFileInfo::exists(journal))
-                orphan = false;
-        }
-        f.close();
-        if (orphan)
-            QFile::remove(super);
-    }
-}
-
-QString uriFor(const QString &path)
-{
-    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/"))
-        + QStringLiteral("?mode=rw");
-}
-
-bool attach(Sqlite::Connection &db, const QString &path, const QString &alias)
-{
-    Statement st(db, QStringLiteral("ATTACH DATABASE ? AS ") + alias);
-    st.bindText(1, uriFor(path));
-    return st.run();
-}
-
-// A journal or super-journal beside the pair, left by a commit that did not
-// finish: SQLite puts the files back as they were when it first reads them,
-// which may make them longer than they are now.
-bool hasJournal(const QString &path, const QString &edt)
-{
-    for (const QString &p : {path, edt}) {
-        if (QFileInfo(p + QStringLiteral("-journal")).size() > 0)
-            return true;
-    }
-    const QFileInfo info(path);
-    return !info.dir().entryList({info.fileName() + QStringLiteral("-mj*")}, QDir::Files | QDir::Hidden).isEmpty();
-}
-
-// The file starts like an SQLite database and, with checkLength, is at least
-// as long as its header says: a truncated copy is refused before SQLite ever
-// touches it. The length says nothing while a journal may restore it.
-bool looksComplete(const QString &path, bool checkLength = true)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = f.read(100);
-    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
-        return false;
-    const auto *h = reinterpret_cast<const uchar *>(header.constData());
-    qint64 pageSize = qFromBigEndian<quint16>(h + 16);
-    if (pageSize == 1)
-        pageSize = 65536;
-    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
-        return false;
-    // The file format's write and read versions: any other value makes SQLite
-    // open the file read-only or not at all, and only damage writes one.
-    if (h[18] < 1 || h[18] > 2 || h[19] < 1 || h[19] > 2)
-        return false;
-    if (!checkLength)
-        return true;
-    const quint32 changeCounter = qFromBigEndian<quint32>(h + 24);
-    const quint32 pageCount = qFromBigEndian<quint32>(h + 28);
-    const quint32 validFor = qFromBigEndian<quint32>(h + 92);
-    if (f.size() % pageSize != 0)
-        return false;
-    if (validFor == changeCounter && pageCount > 0 && f.size() < pageSize * qint64(pageCount))
-        return false;
-    return true;
-}
-
-// A replacement (below) moves the main file aside first and renames the new
-// main file into place last, so a main file missing beside a ".replaced" one
-// means the replacement was cut short: the old files go back, the main file
-// last, so that a recovery cut short in turn is taken up again. A main file
-// in place means the new pair was complete: what was moved aside goes.
-// With temporaries, the files of a creation or a copy cut short go as well.
-void recoverReplacement(const QString &path, bool temporaries)
-{
-    const QString edt = RecordStore::companionPath(path);
-    for (const QString &p : {path, edt}) {
-        if (!temporaries)
-            break;
-        QFile::remove(p + QStringLiteral(".creating"));
-        QFile::remove(p + QStringLiteral(".copying"));
-    }
-    const QString journal = QStringLiteral("-journal");
-    const QString aside = QStringLiteral(".replaced");
-    const QStringList files = {edt + journal, edt, path + journal, path};
-    const bool cutShort = !QFileInfo::exists(path) && QFileInfo::exists(path + aside);
-    for (const QString &p : files) {
-        if (!QFileInfo::exists(p + aside))
-            continue;
-        if (cutShort) {
-            QFile::remove(p);
-            QFile::rename(p + aside, p);
-        } else {
-            QFile::remove(p + aside);
-        }
-    }
-}
-
-// Puts a complete new pair (main file and companion) in the place of path's
-// pair. Whatever stands there, with its journals, is moved aside first and
-// removed only once the new pair is in place; when a step fails the old
-// files are put back, so a failed replacement loses nothing.
-bool replacePair(const QString &newMain, const QString &newEdt, const QString &path)
-{
-    // What an interrupted replacement left is settled before this one starts
-    // (the new pair stands under temporary names beside it).
-    recoverReplacement(path, false);
-    const QString edt = RecordStore::companionPath(path);
-    const QString journal = QStringLiteral("-journal");
-    const QString aside = QStringLiteral(".replaced");
-    QStringList movedAside;
-    bool ok = true;
-    for (const QString &p : {path, path + journal, edt, edt + journal}) {
-        if (!QFileInfo::exists(p))
-            continue;
-        QFile::remove(p + aside);
-        if (!QFile::rename(p, p + aside)) {
-            ok = false;
-            break;
-        }
-        movedAside << p;
-    }
-    ok = ok && QFile::rename(newEdt, edt) && QFile::rename(newMain, path);
-    if (!ok) {
-        if (!QFileInfo::exists(newEdt))
-            QFile::remove(edt);
-        if (!QFileInfo::exists(newMain))
-            QFile::remove(path);
-        for (const QString &p : std::as_const(movedAside)) {
-            QFile::remove(p);
-            QFile::rename(p + aside, p);
-        }
-        return false;
-    }
-    for (const QString &p : std::as_const(movedAside))
-        QFile::remove(p + aside);
-    return true;
-}
-
-} // namespace
+using namespace LocalSchema;
 
 RecordStore::RecordStore() = default;
 
@@ -352,48 +27,12 @@ RecordStore::~RecordStore()
 
 QString RecordStore::companionPath(const QString &path)
 {
-    const QFileInfo info(path);
-    const QString name = TextCodec::replaceAllNoCase(info.fileName(), QStringLiteral("edb"), QStringLiteral("edt"));
-    const QString dir = info.path();
-    if (name == info.fileName())
-        return path + QStringLiteral(".edt");
-    return dir == QStringLiteral(".") && !path.startsWith(QStringLiteral("./")) ? name : dir + QLatin1Char('/') + name;
+    return DatabasePair::companionPath(path);
 }
 
 bool RecordStore::create(const QString &path, const QList<FieldDef> &fields)
 {
-    // Built under temporary names and renamed into place, companion first, so
-    // a half-created database never stands under the chosen name.
-    const QString absPath = QFileInfo(path).absoluteFilePath();
-    const QString tmpMain = absPath + QStringLiteral(".creating");
-    const QString tmpEdt = companionPath(absPath) + QStringLiteral(".creating");
-    QFile::remove(tmpMain);
-    QFile::remove(tmpEdt);
-    bool ok = false;
-    {
-        Sqlite::Connection db;
-        if (db.open(tmpMain, true)) {
-            Statement at(db, QStringLiteral("ATTACH DATABASE ? AS edt"));
-            at.bindText(1, tmpEdt);
-            ok = at.run();
-            if (ok) {
-                Transaction tx(db);
-                for (const QString &sql : schemaStatements(fields, QStringLiteral("main"), QStringLiteral("edt")))
-                    ok = ok && db.exec(sql);
-                ok = ok && insertFieldRows(db, fields, QStringLiteral("main"));
-                ok = ok && createPair(db, QStringLiteral("main"), QStringLiteral("edt"));
-                ok = ok && tx.commit();
-            }
-        }
-    }
-    if (ok) {
-        ok = replacePair(tmpMain, tmpEdt, absPath);
-    }
-    if (!ok) {
-        QFile::remove(tmpMain);
-        QFile::remove(tmpEdt);
-    }
-    return ok;
+    return DatabasePair::create(path, fields);
 }
 
 bool RecordStore::open(const QString &path)
@@ -410,15 +49,15 @@ bool RecordStore::open(const QString &path)
         return false;
     }
     if (QFileInfo(QFileInfo(absPath).path()).isWritable())
-        recoverReplacement(absPath, true);
+        DatabasePair::recoverReplacement(absPath, true);
     if (!QFileInfo(absPath).isFile() || !QFileInfo(edt).isFile()) {
         fail(OpenError::Missing);
         return false;
     }
     // A pair with a journal is judged by its length only once SQLite has
     // rolled the journal back (below).
-    const bool journalled = hasJournal(absPath, edt);
-    if (!looksComplete(absPath, !journalled) || !looksComplete(edt, !journalled)) {
+    const bool journalled = DatabasePair::hasJournal(absPath, edt);
+    if (!DatabasePair::looksComplete(absPath, !journalled) || !DatabasePair::looksComplete(edt, !journalled)) {
         fail(OpenError::NotADatabase);
         return false;
     }
@@ -429,7 +68,7 @@ bool RecordStore::open(const QString &path)
             : Sqlite::isDiskFull(code, m_db.lastSystemError()) ? OpenError::DiskFull
                                                                : OpenError::NotADatabase;
     };
-    if (!m_db.open(uriFor(absPath), false) || !attach(m_db, edt, QStringLiteral("edt"))) {
+    if (!m_db.open(DatabasePair::uriFor(absPath), false) || !DatabasePair::attach(m_db, edt, QStringLiteral("edt"))) {
         fail(why());
         return false;
     }
@@ -453,12 +92,12 @@ bool RecordStore::open(const QString &path)
     }
     // The journals are rolled back now, with both files locked: a file still
     // shorter than its header says is truncated, whatever stood beside it.
-    if (journalled && (!looksComplete(absPath) || !looksComplete(edt))) {
+    if (journalled && (!DatabasePair::looksComplete(absPath) || !DatabasePair::looksComplete(edt))) {
         fail(OpenError::NotADatabase);
         return false;
     }
     if (!m_readOnly)
-        removeOrphanSuperJournals(absPath, edt);
+        DatabasePair::removeOrphanSuperJournals(absPath, edt);
     {
         Statement check(m_db, QStringLiteral("PRAGMA main.quick_check(1)"));
         ok = check.step() && check.columnText(0) == QStringLiteral("ok");
@@ -470,7 +109,8 @@ bool RecordStore::open(const QString &path)
     // The pair is checked before anything is written to it.
     if (!checkPair())
         return false;
-    if (!moveToKeyedLayout()) {
+    const SchemaUpgrade::KeyedLayout layout = SchemaUpgrade::moveToKeyedLayout(m_db, m_fields);
+    if (layout == SchemaUpgrade::KeyedLayout::Failed || (layout == SchemaUpgrade::KeyedLayout::Moved && !loadSchema())) {
         fail(Sqlite::isDiskFull(m_db.lastFailureCode(), m_db.lastSystemError()) ? OpenError::DiskFull : OpenError::NotADatabase);
         return false;
     }
@@ -510,35 +150,22 @@ void RecordStore::fail(OpenError error)
 
 bool RecordStore::checkPair()
 {
-    const bool inMain = tableExists(m_db, QStringLiteral("main"), kPair);
-    const bool inEdt = tableExists(m_db, QStringLiteral("edt"), kEdtPair);
-    if (inMain && inEdt) {
-        Statement st(m_db, QStringLiteral("SELECT (SELECT count(*) FROM main.%1) = 1 AND (SELECT count(*) FROM edt.%2) = 1 "
-                                          "AND EXISTS (SELECT 1 FROM main.%1 m JOIN edt.%2 e ON e.id = m.id AND e.stamp = m.stamp)")
-                               .arg(quoteIdentifier(kPair), quoteIdentifier(kEdtPair)));
-        if (st.step() && st.columnInt(0) == 1)
-            return m_readOnly || installPairStamp();
-        fail(st.failed() ? OpenError::NotADatabase : OpenError::Mismatched);
-        return false;
-    }
-    if (inMain || inEdt) {
+    switch (DatabasePair::check(m_db)) {
+    case DatabasePair::Verdict::Paired:
+        return m_readOnly || installPairStamp();
+    case DatabasePair::Verdict::Mismatched:
         fail(OpenError::Mismatched);
         return false;
-    }
-    // A database from before the pairs were tied: its two files must at
-    // least hold the same records before they are given their identity.
-    Statement st(m_db, QStringLiteral("SELECT (SELECT count(*) FROM main.%1) = (SELECT count(*) FROM edt.%1) "
-                                      "AND (SELECT ifnull(max(id), 0) FROM main.%1) = (SELECT ifnull(max(id), 0) FROM edt.%1) "
-                                      "AND (SELECT ifnull(min(id), 0) FROM main.%1) = (SELECT ifnull(min(id), 0) FROM edt.%1)")
-                           .arg(quoteIdentifier(kRecords)));
-    if (!st.step() || st.columnInt(0) != 1) {
-        fail(st.failed() ? OpenError::NotADatabase : OpenError::Mismatched);
+    case DatabasePair::Verdict::Unreadable:
+        fail(OpenError::NotADatabase);
         return false;
+    case DatabasePair::Verdict::Untied:
+        break;
     }
     if (m_readOnly)
         return true;
     Transaction tx(m_db);
-    if (!createPair(m_db, QStringLiteral("main"), QStringLiteral("edt")) || !tx.commit() || !installPairStamp()) {
+    if (!DatabasePair::createIdentity(m_db, QStringLiteral("main"), QStringLiteral("edt")) || !tx.commit() || !installPairStamp()) {
         fail(Sqlite::isDiskFull(m_db.lastErrorCode(), m_db.lastSystemError()) ? OpenError::DiskFull : OpenError::NotADatabase);
         return false;
     }
@@ -549,23 +176,7 @@ bool RecordStore::installPairStamp()
 {
     if (!ensureErasureList())
         return false;
-    const bool erasing = m_erasureList;
-    // Temporary triggers live with this connection only; they follow every
-    // insert, update and delete of the companion's records, however it is
-    // written, and keep the stamps of both files equal. A delete lists the
-    // rows to erase, which is the change of the companion; erasing them
-    // later changes nothing the main file knows of.
-    const QString body = QStringLiteral("BEGIN UPDATE %1 SET stamp = random(); UPDATE %2 SET stamp = (SELECT stamp FROM %1); END")
-                             .arg(quoteIdentifier(kPair), quoteIdentifier(kEdtPair));
-    const QString notErased = erasing ? QStringLiteral("WHEN NOT EXISTS (SELECT 1 FROM %1 WHERE id = OLD.id) ").arg(quoteIdentifier(kErased))
-                                      : QString();
-    for (const QString &event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")}) {
-        if (!m_db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS pair_%1 AFTER %1 ON edt.%2 %3%4")
-                           .arg(event, quoteIdentifier(kRecords), event == QStringLiteral("DELETE") ? notErased : QString(), body)))
-            return false;
-    }
-    return !erasing
-        || m_db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS pair_erase AFTER INSERT ON edt.%1 %2").arg(quoteIdentifier(kErased), body));
+    return DatabasePair::installStamp(m_db, m_erasureList);
 }
 
 void RecordStore::markDamaged(const QString &file)
@@ -583,6 +194,7 @@ void RecordStore::close()
 {
     m_db.setErrorObserver({});
     m_db.setWriteActivity({});
+    m_writes.clear();
     const bool held = m_db.isOpen() && !m_path.isEmpty() && !m_readOnly;
     m_db.close();
     // The exclusive mode keeps a journal from the first write, emptied at
@@ -599,8 +211,7 @@ void RecordStore::close()
     }
     m_fields.clear();
     m_path.clear();
-    m_keys.clear();
-    m_keysRead = false;
+    m_keys.forget();
     m_openError = OpenError::None;
     m_readOnly = false;
     m_damagedFile.clear();
@@ -610,34 +221,7 @@ void RecordStore::close()
 
 bool RecordStore::loadSchema()
 {
-    m_fields.clear();
-    Statement st(m_db, QStringLiteral("SELECT name, type, length FROM main.%1 ORDER BY pos").arg(quoteIdentifier(kFields)));
-    if (!st.isValid())
-        return false;
-    while (st.step()) {
-        const auto type = typeFromName(st.columnText(1));
-        if (!type)
-            return false;
-        m_fields.append(FieldDef{st.columnText(0), *type, int(st.columnInt(2))});
-    }
-    // Every listed field must really be a column of its table.
-    for (const QString &schema : {QStringLiteral("main"), QStringLiteral("edt")}) {
-        Statement cols(m_db, QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"));
-        cols.bindText(1, kRecords).bindText(2, schema);
-        QStringList names;
-        while (cols.step())
-            names << cols.columnText(0);
-        if (names.isEmpty())
-            return false;
-        for (const FieldDef &f : std::as_const(m_fields)) {
-            // Positions are columns only in the layout of before the order keys.
-            const bool column = !isPositionField(f.name) || !names.contains(kParentKey);
-            if (column && (f.inCompanion() == (schema == QStringLiteral("edt"))) && !names.contains(f.name))
-                return false;
-        }
-        if (schema == QStringLiteral("main") && !names.contains(kKey))
-            return false;
-    }
+    m_fields = loadFields(m_db);
     return !m_fields.isEmpty();
 }
 
@@ -660,100 +244,6 @@ bool RecordStore::fieldExists(const QString &name) const
     return fieldDef(name) != nullptr;
 }
 
-bool RecordStore::moveToKeyedLayout()
-{
-    // Files written before the order keys store positions and renumber every
-    // later record on a delete. Their positions become keys as they are (the
-    // record numbers), the parents' positions their parents' keys; one
-    // transaction, so a file is either wholly before or wholly after.
-    Statement cols(m_db, QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"));
-    cols.bindText(1, kRecords);
-    QStringList names;
-    while (cols.step())
-        names << cols.columnText(0);
-    if (names.contains(kParentKey))
-        return true;
-    if (!names.contains(ExamField::ItemIndex) || !names.contains(ExamField::ParentIndex))
-        return false;
-    const QString t = quoteIdentifier(kRecords);
-    const QString idx = quoteIdentifier(ExamField::ItemIndex);
-    const QString par = quoteIdentifier(ExamField::ParentIndex);
-    Transaction tx(m_db);
-    bool ok = m_db.exec(QStringLiteral("ALTER TABLE main.%1 ADD COLUMN parent INTEGER NOT NULL DEFAULT 0").arg(t))
-        && m_db.exec(QStringLiteral("UPDATE main.%1 SET parent = ifnull((SELECT p.rec FROM main.%1 p WHERE p.%2 = main.%1.%3), 0) "
-                                    "WHERE %3 >= 0")
-                         .arg(t, idx, par))
-        && m_db.exec(QStringLiteral("DROP INDEX IF EXISTS main.idx_item_index; DROP INDEX IF EXISTS main.idx_parent_index"))
-        && m_db.exec(QStringLiteral("ALTER TABLE main.%1 DROP COLUMN %2; ALTER TABLE main.%1 DROP COLUMN %3").arg(t, idx, par));
-    for (const QString &sql : indexStatements(m_fields, QStringLiteral("main")))
-        ok = ok && m_db.exec(sql);
-    return ok && tx.commit() && loadSchema();
-}
-
-const std::vector<qint64> &RecordStore::keys() const
-{
-    if (!m_keysRead || m_keysRollbacks != m_db.rollbacks()) {
-        m_keys.clear();
-        Statement st(m_db, QStringLiteral("SELECT rec FROM main.%1 ORDER BY rec").arg(quoteIdentifier(kRecords)));
-        while (st.step())
-            m_keys.push_back(st.columnInt(0));
-        m_keysRead = true;
-        m_keysRollbacks = m_db.rollbacks();
-    }
-    return m_keys;
-}
-
-qint64 RecordStore::keyOf(int number) const
-{
-    const std::vector<qint64> &k = keys();
-    return number >= 1 && size_t(number) <= k.size() ? k[size_t(number - 1)] : -1;
-}
-
-int RecordStore::positionOfKey(qint64 key) const
-{
-    const std::vector<qint64> &k = keys();
-    const auto it = std::lower_bound(k.begin(), k.end(), key);
-    return it != k.end() && *it == key ? int(it - k.begin()) : -1;
-}
-
-int RecordStore::parentPosition(qint64 parentKey) const
-{
-    return parentKey <= 0 ? -1 : positionOfKey(parentKey);
-}
-
-qint64 RecordStore::parentKeyOf(qint64 key) const
-{
-    Statement st(m_db, QStringLiteral("SELECT parent FROM main.%1 WHERE rec = ?").arg(quoteIdentifier(kRecords)));
-    st.bindInt(1, key);
-    return st.step() ? st.columnInt(0) : -1;
-}
-
-qint64 RecordStore::onKeyScale(qint64 position, bool parent) const
-{
-    // Keys grow with the position, so comparisons keep their meaning.
-    // Positions past the last record lie above every key, positions before
-    // the first below every key; a parent index of -1 (a year node) is key 0.
-    const std::vector<qint64> &k = keys();
-    if (parent && position == -1)
-        return 0;
-    if (position < 0)
-        return parent ? -1 : 0;
-    if (size_t(position) >= k.size())
-        return k.empty() ? 1 : k.back() + 1;
-    return k[size_t(position)];
-}
-
-qint64 RecordStore::parentKeyFor(const QVariant &parentIndex, qint64 ownKey) const
-{
-    // A parent outside the records (only a broken caller asks for one)
-    // makes the record a root rather than pointing into nowhere.
-    const qint64 p = parentIndex.toLongLong();
-    const qint64 count = qint64(keys().size());
-    if (p == count)
-        return ownKey;
-    return p >= 0 && p < count ? keys()[size_t(p)] : 0;
-}
-
 bool RecordStore::renameField(const QString &oldName, const QString &newName)
 {
     const FieldDef *def = fieldDef(oldName);
@@ -772,60 +262,12 @@ bool RecordStore::renameField(const QString &oldName, const QString &newName)
 
 int RecordStore::recordCount() const
 {
-    return int(keys().size());
-}
-
-QVariant RecordStore::readColumn(const Statement &st, int col, FieldType type) const
-{
-    if (st.isNull(col))
-        return blankValue(type);
-    switch (type) {
-    case FieldType::Integer: return int(st.columnInt(col));
-    case FieldType::Logical: return st.columnInt(col) != 0;
-    case FieldType::Text:
-    case FieldType::Memo: return st.columnText(col);
-    case FieldType::DateTime: return QDateTime::fromString(st.columnText(col), kDateFormat);
-    case FieldType::Bytes: return st.columnBlob(col);
-    }
-    return {};
-}
-
-void RecordStore::bindValue(Statement &st, int index, const FieldDef &def, const QVariant &value) const
-{
-    const QVariant v = (value.isValid() && !value.isNull()) || def.type == FieldType::DateTime || def.type == FieldType::Bytes
-        ? value
-        : blankValue(def.type);
-    switch (def.type) {
-    case FieldType::Integer:
-    case FieldType::Logical:
-        st.bindInt(index, v.toLongLong());
-        break;
-    case FieldType::Text:
-    case FieldType::Memo:
-        st.bindText(index, v.toString());
-        break;
-    case FieldType::DateTime: {
-        const QDateTime t = v.toDateTime();
-        if (t.isValid())
-            st.bindText(index, t.toString(kDateFormat));
-        else
-            st.bindNull(index);
-        break;
-    }
-    case FieldType::Bytes: {
-        const QByteArray b = v.toByteArray();
-        if (b.isEmpty())
-            st.bindNull(index);
-        else
-            st.bindBlob(index, b);
-        break;
-    }
-    }
+    return m_keys.count();
 }
 
 std::optional<ExamRecord> RecordStore::record(int number) const
 {
-    const qint64 key = keyOf(number);
+    const qint64 key = m_keys.keyOf(number);
     if (key < 0)
         return std::nullopt;
     QStringList cols;
@@ -847,9 +289,9 @@ std::optional<ExamRecord> RecordStore::record(int number) const
         if (m_fields[i].name == ExamField::ItemIndex)
             r.itemIndex = number - 1;
         else if (m_fields[i].name == ExamField::ParentIndex)
-            r.parentIndex = parentPosition(st.columnInt(i));
+            r.parentIndex = m_keys.parentPosition(st.columnInt(i));
         else
-            r.setValue(m_fields[i].name, readColumn(st, i, m_fields[i].type));
+            r.setValue(m_fields[i].name, RecordColumns::read(st, i, m_fields[i].type));
     }
     return r;
 }
@@ -857,25 +299,25 @@ std::optional<ExamRecord> RecordStore::record(int number) const
 QVariant RecordStore::field(int number, const QString &name) const
 {
     const FieldDef *def = fieldDef(name);
-    const qint64 key = keyOf(number);
+    const qint64 key = m_keys.keyOf(number);
     if (!def || key < 0)
         return {};
     if (name == ExamField::ItemIndex)
         return number - 1;
     if (name == ExamField::ParentIndex)
-        return parentPosition(parentKeyOf(key));
+        return m_keys.parentPosition(m_keys.parentKeyOf(key));
     Statement st(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE id = (SELECT id FROM main.%3 WHERE rec = ?)")
                            .arg(quoteIdentifier(name), tableOf(*def), quoteIdentifier(kRecords)));
     st.bindInt(1, key);
     if (!st.step())
         return {};
-    return readColumn(st, 0, def->type);
+    return RecordColumns::read(st, 0, def->type);
 }
 
 bool RecordStore::setField(int number, const QString &name, const QVariant &value)
 {
     const FieldDef *def = fieldDef(name);
-    const qint64 key = keyOf(number);
+    const qint64 key = m_keys.keyOf(number);
     if (!def || key < 0)
         return false;
     // A record's position is where it stands; it cannot be written.
@@ -883,12 +325,12 @@ bool RecordStore::setField(int number, const QString &name, const QVariant &valu
         return value.toInt() == number - 1;
     if (name == ExamField::ParentIndex) {
         Statement st(m_db, QStringLiteral("UPDATE main.%1 SET parent = ? WHERE rec = ?").arg(quoteIdentifier(kRecords)));
-        st.bindInt(1, parentKeyFor(value, -1)).bindInt(2, key);
+        st.bindInt(1, m_keys.parentKeyFor(value, -1)).bindInt(2, key);
         return st.run() && m_db.changes() == 1;
     }
     Statement st(m_db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = (SELECT id FROM main.%3 WHERE rec = ?)")
                            .arg(tableOf(*def), quoteIdentifier(name), quoteIdentifier(kRecords)));
-    bindValue(st, 1, *def, value);
+    RecordColumns::bind(st, 1, *def, value);
     st.bindInt(2, key);
     return st.run() && m_db.changes() == 1;
 }
@@ -920,7 +362,7 @@ int RecordStore::locate(int number, int itemNumber, const QString &itemName) con
 
 qint64 RecordStore::recordId(int number) const
 {
-    const qint64 key = keyOf(number);
+    const qint64 key = m_keys.keyOf(number);
     if (key < 0)
         return 0;
     Statement st(m_db, QStringLiteral("SELECT id FROM main.%1 WHERE rec = ?").arg(quoteIdentifier(kRecords)));
@@ -950,20 +392,20 @@ bool RecordStore::insertRecord(const std::function<QVariant(const FieldDef &)> &
                                      "ifnull((SELECT max(id) FROM edt.%1), 0)) + 1), %3)")
                           .arg(t, mainCols.join(QStringLiteral(", ")), marks(mainCols.size())));
     // Appended at the end: a key above every key there is.
-    const qint64 key = keys().empty() ? 1 : keys().back() + 1;
+    const qint64 key = m_keys.nextKey();
     m.bindInt(1, key);
-    m.bindInt(2, parentDef ? parentKeyFor(valueOf(*parentDef), key) : 0);
+    m.bindInt(2, parentDef ? m_keys.parentKeyFor(valueOf(*parentDef), key) : 0);
     for (int i = 0; i < mainDefs.size(); ++i)
-        bindValue(m, i + 3, *mainDefs[i], valueOf(*mainDefs[i]));
+        RecordColumns::bind(m, i + 3, *mainDefs[i], valueOf(*mainDefs[i]));
     if (!m.run())
         return false;
     Statement e(m_db, QStringLiteral("INSERT INTO edt.%1(%2) VALUES(%3)").arg(t, edtCols.join(QStringLiteral(", ")), marks(edtCols.size())));
     e.bindInt(1, m_db.lastInsertRowId());
     for (int i = 0; i < edtDefs.size(); ++i)
-        bindValue(e, i + 2, *edtDefs[i], valueOf(*edtDefs[i]));
+        RecordColumns::bind(e, i + 2, *edtDefs[i], valueOf(*edtDefs[i]));
     if (!e.run())
         return false;
-    m_keys.push_back(key);
+    m_keys.appended(key);
     return true;
 }
 
@@ -992,86 +434,29 @@ bool RecordStore::removeRange(int first, int last)
         return false;
     // The later records keep their keys: the gap closes by itself.
     Transaction tx(m_db);
-    if (!removeKeys(keyOf(first), keyOf(last)) || !tx.commit())
+    if (!removeKeys(m_keys.keyOf(first), m_keys.keyOf(last)) || !tx.commit())
         return false;
-    m_keys.erase(m_keys.begin() + (first - 1), m_keys.begin() + last);
+    m_keys.removed(first - 1, last - 1);
     erasuresQueued();
     return true;
 }
 
-QString RecordStore::whereClause(const Condition &condition, QList<QVariant> *binds) const
-{
-    QStringList parts;
-    for (const FieldTerm &term : condition) {
-        const FieldDef *def = fieldDef(term.field);
-        if (!def)
-            return QStringLiteral("0"); // an unknown field matches nothing
-        QString col = (def->inCompanion() ? QStringLiteral("e.") : QStringLiteral("m.")) + quoteIdentifier(term.field);
-        QVariant v = term.value;
-        if (def->type == FieldType::DateTime)
-            v = v.toDateTime().toString(kDateFormat);
-        if (isPositionField(term.field)) {
-            // Conditions on positions are conditions on the keys.
-            if (term.op == FieldTerm::Op::StartsWith || term.op == FieldTerm::Op::Contains)
-                return QStringLiteral("0");
-            const bool parent = term.field == ExamField::ParentIndex;
-            col = parent ? QStringLiteral("m.parent") : QStringLiteral("m.rec");
-            v = onKeyScale(v.toLongLong(), parent);
-        }
-        switch (term.op) {
-        case FieldTerm::Op::Eq: parts << col + QStringLiteral(" = ?"); break;
-        case FieldTerm::Op::Ne: parts << col + QStringLiteral(" <> ?"); break;
-        case FieldTerm::Op::Lt: parts << col + QStringLiteral(" < ?"); break;
-        case FieldTerm::Op::Le: parts << col + QStringLiteral(" <= ?"); break;
-        case FieldTerm::Op::Gt: parts << col + QStringLiteral(" > ?"); break;
-        case FieldTerm::Op::Ge: parts << col + QStringLiteral(" >= ?"); break;
-        case FieldTerm::Op::StartsWith:
-            parts << QStringLiteral("substr(%1, 1, length(?)) = ?").arg(col);
-            binds->append(v);
-            break;
-        case FieldTerm::Op::Contains:
-            // UTF-8 never matches inside a character: a hit is whole characters.
-            parts << QStringLiteral("instr(%1, ?) > 0").arg(col);
-            break;
-        }
-        binds->append(v);
-    }
-    return parts.isEmpty() ? QStringLiteral("1") : parts.join(QStringLiteral(" AND "));
-}
-
-namespace {
-bool needsCompanion(const Condition &condition, const QList<FieldDef> &fields, const QString &extra = {})
-{
-    for (const FieldDef &f : fields) {
-        if (!f.inCompanion())
-            continue;
-        if (f.name == extra)
-            return true;
-        for (const FieldTerm &t : condition) {
-            if (t.field == f.name)
-                return true;
-        }
-    }
-    return false;
-}
-} // namespace
-
 int RecordStore::findFirst(const Condition &condition) const
 {
     QList<QVariant> binds;
-    const QString where = whereClause(condition, &binds);
-    const QString join = needsCompanion(condition, m_fields) ? QStringLiteral(" JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(kRecords)) : QString();
+    const QString where = ConditionSql::where(condition, m_fields, m_keys, &binds);
+    const QString join = ConditionSql::needsCompanion(condition, m_fields) ? QStringLiteral(" JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(kRecords)) : QString();
     Statement st(m_db, QStringLiteral("SELECT m.rec FROM main.%1 m%2 WHERE %3 ORDER BY m.rec LIMIT 1").arg(quoteIdentifier(kRecords), join, where));
     for (int i = 0; i < binds.size(); ++i)
         st.bind(i + 1, binds[i]);
-    return st.step() ? positionOfKey(st.columnInt(0)) + 1 : 0;
+    return st.step() ? m_keys.positionOfKey(st.columnInt(0)) + 1 : 0;
 }
 
 int RecordStore::count(const Condition &condition) const
 {
     QList<QVariant> binds;
-    const QString where = whereClause(condition, &binds);
-    const QString join = needsCompanion(condition, m_fields) ? QStringLiteral(" JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(kRecords)) : QString();
+    const QString where = ConditionSql::where(condition, m_fields, m_keys, &binds);
+    const QString join = ConditionSql::needsCompanion(condition, m_fields) ? QStringLiteral(" JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(kRecords)) : QString();
     Statement st(m_db, QStringLiteral("SELECT count(*) FROM main.%1 m%2 WHERE %3").arg(quoteIdentifier(kRecords), join, where));
     for (int i = 0; i < binds.size(); ++i)
         st.bind(i + 1, binds[i]);
@@ -1084,8 +469,8 @@ int RecordStore::extremeValue(const char *function, const QString &field, const 
     if (!def || def->inCompanion())
         return 0;
     QList<QVariant> binds;
-    const QString where = whereClause(condition, &binds);
-    const QString join = needsCompanion(condition, m_fields) ? QStringLiteral(" JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(kRecords)) : QString();
+    const QString where = ConditionSql::where(condition, m_fields, m_keys, &binds);
+    const QString join = ConditionSql::needsCompanion(condition, m_fields) ? QStringLiteral(" JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(kRecords)) : QString();
     const QString column = field == ExamField::ItemIndex ? QStringLiteral("rec")
         : field == ExamField::ParentIndex                ? QStringLiteral("parent")
                                                          : quoteIdentifier(field);
@@ -1096,9 +481,9 @@ int RecordStore::extremeValue(const char *function, const QString &field, const 
     if (!st.step() || st.isNull(0))
         return 0;
     if (field == ExamField::ItemIndex)
-        return positionOfKey(st.columnInt(0));
+        return m_keys.positionOfKey(st.columnInt(0));
     if (field == ExamField::ParentIndex)
-        return parentPosition(st.columnInt(0));
+        return m_keys.parentPosition(st.columnInt(0));
     return int(st.columnInt(0));
 }
 
@@ -1140,8 +525,8 @@ bool RecordStore::appendFrom(const RecordStore &other)
                 if (f.name == ExamField::ItemIndex)
                     return position;
                 if (f.name == ExamField::ParentIndex)
-                    return other.parentPosition(src.columnInt(i));
-                return readColumn(src, i, sourceDefs[i].type);
+                    return other.m_keys.parentPosition(src.columnInt(i));
+                return RecordColumns::read(src, i, sourceDefs[i].type);
             }
             return {};
         });
@@ -1160,23 +545,7 @@ bool RecordStore::copyTo(const QString &path)
     // A copy takes no deleted record's pictures along.
     if (eraseDeleted(std::numeric_limits<int>::max()) != 0)
         return false;
-    const QString tmpMain = absPath + QStringLiteral(".copying");
-    const QString tmpEdt = companionPath(absPath) + QStringLiteral(".copying");
-    QFile::remove(tmpMain);
-    QFile::remove(tmpEdt);
-    Statement a(m_db, QStringLiteral("VACUUM main INTO ?"));
-    a.bindText(1, tmpMain);
-    Statement b(m_db, QStringLiteral("VACUUM edt INTO ?"));
-    b.bindText(1, tmpEdt);
-    bool ok = a.run() && b.run();
-    if (ok) {
-        ok = replacePair(tmpMain, tmpEdt, absPath);
-    }
-    if (!ok) {
-        QFile::remove(tmpMain);
-        QFile::remove(tmpEdt);
-    }
-    return ok;
+    return DatabasePair::copy(m_db, absPath);
 }
 
 int RecordStore::recordNumberOfIndex(int itemIndex) const
@@ -1186,7 +555,7 @@ int RecordStore::recordNumberOfIndex(int itemIndex) const
 
 int RecordStore::subtreeEnd(int a) const
 {
-    const qint64 ka = keyOf(a + 1);
+    const qint64 ka = m_keys.keyOf(a + 1);
     if (ka < 0)
         return -1;
     // The subtree ends before the first later record whose parent is a's
@@ -1194,15 +563,15 @@ int RecordStore::subtreeEnd(int a) const
     // next sibling, and so on up. One index lookup per level, however far
     // the subtree reaches.
     Statement next(m_db, QStringLiteral("SELECT min(rec) FROM main.%1 WHERE parent = ? AND rec > ?").arg(quoteIdentifier(kRecords)));
-    qint64 ancestor = parentKeyOf(ka);
+    qint64 ancestor = m_keys.parentKeyOf(ka);
     while (ancestor >= 0) {
         next.reset();
         next.bindInt(1, ancestor).bindInt(2, ka);
         if (next.step() && !next.isNull(0))
-            return positionOfKey(next.columnInt(0)) - 1;
+            return m_keys.positionOfKey(next.columnInt(0)) - 1;
         if (ancestor == 0)
             break;
-        const qint64 up = parentKeyOf(ancestor);
+        const qint64 up = m_keys.parentKeyOf(ancestor);
         if (up >= ancestor) // parents come first; anything else is no tree
             break;
         ancestor = up;
@@ -1235,13 +604,13 @@ int RecordStore::appendNode(const QString &name, int parentIndex, int icon)
 
 int RecordStore::deleteSubtree(int a)
 {
-    const qint64 ka = keyOf(a + 1);
+    const qint64 ka = m_keys.keyOf(a + 1);
     if (ka < 0)
         return -1;
     Transaction tx(m_db);
-    const qint64 parentKey = parentKeyOf(ka);
+    const qint64 parentKey = m_keys.parentKeyOf(ka);
     const int e = subtreeEnd(a);
-    const qint64 ke = keyOf(e + 1);
+    const qint64 ke = m_keys.keyOf(e + 1);
     const QString t = quoteIdentifier(kRecords);
     // Every later record keeps its keys, so nothing after the subtree is
     // written: its positions and parent indexes move up by themselves.
@@ -1255,7 +624,7 @@ int RecordStore::deleteSubtree(int a)
     }
     if (!ok || !tx.commit())
         return -1;
-    m_keys.erase(m_keys.begin() + a, m_keys.begin() + e + 1);
+    m_keys.removed(a, e);
     erasuresQueued();
     return e;
 }
@@ -1327,9 +696,9 @@ QList<TreeRow> RecordStore::treeRows() const
     Statement st(m_db, QStringLiteral("SELECT rec, parent, %1, %2 FROM main.%3 ORDER BY rec")
                            .arg(quoteIdentifier(ExamField::ImageIndex), quoteIdentifier(ExamField::ItemName), quoteIdentifier(kRecords)));
     std::vector<qint64> keys;
-    if (m_keysRead) {
-        keys.reserve(m_keys.size());
-        rows.reserve(qsizetype(m_keys.size()));
+    if (const qint64 held = m_keys.heldCount(); held >= 0) {
+        keys.reserve(size_t(held));
+        rows.reserve(qsizetype(held));
     }
     // The parent of a record in pre-order is on the path from the root to
     // the record before it.
@@ -1355,9 +724,7 @@ QList<TreeRow> RecordStore::treeRows() const
         path.emplace_back(key, position);
         keys.push_back(key);
     }
-    m_keys = std::move(keys);
-    m_keysRead = true;
-    m_keysRollbacks = m_db.rollbacks();
+    m_keys.adopt(std::move(keys));
     return rows;
 }
 
@@ -1390,76 +757,6 @@ qint64 RecordStore::largestFileSize() const
     return std::max(QFileInfo(m_path).size(), QFileInfo(companionPath(m_path)).size());
 }
 
-namespace {
-
-// The stored form "yyyy-MM-dd HH:mm:ss" read digit by digit: a scan of many
-// records would spend most of its time in the general date parser.
-QDateTime parseStoredTime(const QString &text)
-{
-    if (text.size() != 19)
-        return QDateTime::fromString(text, kDateFormat);
-    auto num = [&](int at, int len) {
-        int v = 0;
-        for (int i = at; i < at + len; ++i) {
-            const char16_t c = text[i].unicode();
-            if (c < u'0' || c > u'9')
-                return -1;
-            v = v * 10 + (c - u'0');
-        }
-        return v;
-    };
-    const QDate d(num(0, 4), num(5, 2), num(8, 2));
-    const QTime t(num(11, 2), num(14, 2), num(17, 2));
-    if (!d.isValid() || !t.isValid())
-        return QDateTime::fromString(text, kDateFormat);
-    return QDateTime(d, t);
-}
-
-using FieldSetter = void (*)(ExamRecord &, const Statement &, int);
-
-FieldSetter setterFor(const QString &f)
-{
-    using namespace ExamField;
-#define QCWS_INT(member) [](ExamRecord &r, const Statement &st, int c) { r.member = int(st.columnInt(c)); }
-#define QCWS_BOOL(member) [](ExamRecord &r, const Statement &st, int c) { r.member = st.columnInt(c) != 0; }
-#define QCWS_TEXT(member) [](ExamRecord &r, const Statement &st, int c) { r.member = st.columnText(c); }
-    static const QList<std::pair<QString, FieldSetter>> setters = {
-        {ItemNumber, QCWS_INT(itemNumber)},
-        {ImageIndex, QCWS_INT(imageIndex)},
-        {SelectedImageIndex, QCWS_INT(selectedImageIndex)},
-        {Expanded, QCWS_BOOL(expanded)},
-        {Cut, QCWS_BOOL(cut)},
-        {TemporaryOperation, QCWS_BOOL(temporaryOperation)},
-        {CopyIndex, QCWS_TEXT(copyIndex)},
-        {CopyParent, QCWS_TEXT(copyParent)},
-        {ItemName, QCWS_TEXT(itemName)},
-        {Name, QCWS_TEXT(name)},
-        {Sex, QCWS_INT(sex)},
-        {AgeUnit, QCWS_INT(ageUnit)},
-        {Age, QCWS_TEXT(age)},
-        {AddressKind, QCWS_INT(addressKind)},
-        {Address, QCWS_TEXT(address)},
-        {Department, QCWS_TEXT(department)},
-        {Findings, QCWS_TEXT(findings)},
-        {Conclusion, QCWS_TEXT(conclusion)},
-        {Note, QCWS_TEXT(note)},
-        {ReferringDoctor, QCWS_TEXT(referringDoctor)},
-        {ExaminingDoctor, QCWS_TEXT(examiningDoctor)},
-        {Time, [](ExamRecord &r, const Statement &st, int c) { r.time = st.isNull(c) ? QDateTime() : parseStoredTime(st.columnText(c)); }},
-        {Picture, [](ExamRecord &r, const Statement &st, int c) { r.picture = st.columnBlob(c); }},
-    };
-#undef QCWS_INT
-#undef QCWS_BOOL
-#undef QCWS_TEXT
-    for (const auto &[name, setter] : setters) {
-        if (name == f)
-            return setter;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 QList<ExamRecord> RecordStore::records(int first, int last, const QStringList &fields, const Condition &condition) const
 {
     QList<ExamRecord> out;
@@ -1470,8 +767,8 @@ QList<ExamRecord> RecordStore::records(int first, int last, const QStringList &f
     // 项目索引 is the position of the key; 父项索引 comes from the parent's key.
     bool withIndex = false, withParent = false;
     QStringList cols{QStringLiteral("m.rec"), QStringLiteral("m.parent")};
-    QList<FieldSetter> setters;
-    bool companion = needsCompanion(condition, m_fields);
+    QList<RecordColumns::Setter> setters;
+    bool companion = ConditionSql::needsCompanion(condition, m_fields);
     for (const QString &name : fields) {
         const FieldDef *def = fieldDef(name);
         if (def && name == ExamField::ItemIndex) {
@@ -1482,7 +779,7 @@ QList<ExamRecord> RecordStore::records(int first, int last, const QStringList &f
             withParent = true;
             continue;
         }
-        const FieldSetter set = def ? setterFor(name) : nullptr;
+        const RecordColumns::Setter set = def ? RecordColumns::setterFor(name) : nullptr;
         if (!set || setters.contains(set))
             continue;
         cols << (def->inCompanion() ? QStringLiteral("e.") : QStringLiteral("m.")) + quoteIdentifier(name);
@@ -1490,11 +787,11 @@ QList<ExamRecord> RecordStore::records(int first, int last, const QStringList &f
         companion = companion || def->inCompanion();
     }
     QList<QVariant> binds;
-    const QString where = whereClause(condition, &binds);
+    const QString where = ConditionSql::where(condition, m_fields, m_keys, &binds);
     const QString join = companion ? QStringLiteral(" LEFT JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(kRecords)) : QString();
     Statement st(m_db, QStringLiteral("SELECT %1 FROM main.%2 m%3 WHERE m.rec BETWEEN ? AND ? AND %4 ORDER BY m.rec")
                            .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(kRecords), join, where));
-    st.bindInt(1, keyOf(first)).bindInt(2, keyOf(last));
+    st.bindInt(1, m_keys.keyOf(first)).bindInt(2, m_keys.keyOf(last));
     for (int i = 0; i < binds.size(); ++i)
         st.bind(i + 3, binds[i]);
     if (condition.isEmpty())
@@ -1505,12 +802,12 @@ QList<ExamRecord> RecordStore::records(int first, int last, const QStringList &f
     while (st.step()) {
         ExamRecord r;
         if (withIndex)
-            r.itemIndex = condition.isEmpty() ? first - 1 + int(out.size()) : positionOfKey(st.columnInt(0));
+            r.itemIndex = condition.isEmpty() ? first - 1 + int(out.size()) : m_keys.positionOfKey(st.columnInt(0));
         if (withParent) {
             const qint64 parentKey = st.columnInt(1);
             if (parentKey != lastParentKey) {
                 lastParentKey = parentKey;
-                lastParent = parentPosition(parentKey);
+                lastParent = m_keys.parentPosition(parentKey);
             }
             r.parentIndex = lastParent;
         }
@@ -1534,21 +831,21 @@ std::pair<int, int> RecordStore::examinationSpan(const QDate &first, const QDate
         .bindInt(3, NodeIcon::FolderCollapsed);
     if (!st.step() || st.isNull(0))
         return {0, 0};
-    return {positionOfKey(st.columnInt(0)) + 1, positionOfKey(st.columnInt(1)) + 1};
+    return {m_keys.positionOfKey(st.columnInt(0)) + 1, m_keys.positionOfKey(st.columnInt(1)) + 1};
 }
 
 bool RecordStore::needsUpgrade() const
 {
-    return fieldExists(QStringLiteral("科别")) || fieldExists(QStringLiteral("住址")) || !fieldExists(ExamField::AddressKind);
+    return SchemaUpgrade::needsUpgrade(m_fields);
 }
 
 bool RecordStore::upgrade(const QString &sortPath)
 {
-    const bool rebuild = !fieldExists(ExamField::AddressKind);
+    const bool rebuild = SchemaUpgrade::needsRebuild(m_fields);
     if (rebuild) {
         if (!create(sortPath, examFields()))
             return false;
-        if (!attach(m_db, sortPath, QStringLiteral("sm")) || !attach(m_db, companionPath(sortPath), QStringLiteral("se")))
+        if (!DatabasePair::attach(m_db, sortPath, QStringLiteral("sm")) || !DatabasePair::attach(m_db, companionPath(sortPath), QStringLiteral("se")))
             return false;
     }
     bool ok = true;
@@ -1558,40 +855,57 @@ bool RecordStore::upgrade(const QString &sortPath)
             ok = ok && renameField(QStringLiteral("科别"), ExamField::Department);
         if (fieldExists(QStringLiteral("住址")))
             ok = ok && renameField(QStringLiteral("住址"), ExamField::Address);
-        if (ok && rebuild) {
-            const QString t = quoteIdentifier(kRecords);
-            // Every record into the sort database under the full schema,
-            // fields matched by name (missing ones keep their blank value) ...
-            QStringList smCols{QStringLiteral("id"), QStringLiteral("rec"), QStringLiteral("parent")};
-            QStringList smSrc{QStringLiteral("m.id"), QStringLiteral("m.rec"), QStringLiteral("m.parent")};
-            QStringList seCols{QStringLiteral("id")}, seSrc{QStringLiteral("m.id")};
-            for (const FieldDef &f : examFields()) {
-                const FieldDef *src = fieldDef(f.name);
-                if (!src || isPositionField(f.name))
-                    continue;
-                const QString from = (src->inCompanion() ? QStringLiteral("e.") : QStringLiteral("m.")) + quoteIdentifier(f.name);
-                (f.inCompanion() ? seCols : smCols) << quoteIdentifier(f.name);
-                (f.inCompanion() ? seSrc : smSrc) << from;
-            }
-            ok = m_db.exec(QStringLiteral("INSERT INTO sm.%1(%2) SELECT %3 FROM main.%1 m LEFT JOIN edt.%1 e ON e.id = m.id")
-                               .arg(t, smCols.join(QStringLiteral(", ")), smSrc.join(QStringLiteral(", "))))
-                && m_db.exec(QStringLiteral("INSERT INTO se.%1(%2) SELECT %3 FROM main.%1 m LEFT JOIN edt.%1 e ON e.id = m.id")
-                                 .arg(t, seCols.join(QStringLiteral(", ")), seSrc.join(QStringLiteral(", "))));
-            // ... then this file's tables replaced by the sort database's.
-            ok = ok && m_db.exec(QStringLiteral("DROP TABLE main.%1; DROP TABLE edt.%1; DROP TABLE main.%2").arg(t, quoteIdentifier(kFields)));
-            for (const QString &sql : schemaStatements(examFields(), QStringLiteral("main"), QStringLiteral("edt")))
-                ok = ok && m_db.exec(sql);
-            // The rebuilt companion holds only the rows of live records.
-            ok = ok && insertFieldRows(m_db, examFields(), QStringLiteral("main"))
-                && m_db.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM sm.%1; INSERT INTO edt.%1 SELECT * FROM se.%1; "
-                                            "DELETE FROM edt.%2").arg(t, quoteIdentifier(kErased)));
-        }
+        if (ok && rebuild)
+            ok = SchemaUpgrade::rebuild(m_db, m_fields);
         ok = ok && tx.commit();
     }
     if (rebuild)
         m_db.exec(QStringLiteral("DETACH DATABASE sm; DETACH DATABASE se"));
     loadSchema();
-    m_keysRead = false; // the tables were rebuilt: read the keys afresh
+    m_keys.forget(); // the tables were rebuilt: read the keys afresh
     // The rebuild dropped the companion's table and the triggers on it.
     return installPairStamp() && ok;
+}
+
+QString RecordStore::failureReason() const
+{
+    if (!isOpen())
+        return QStringLiteral("数据库未打开");
+    switch (m_db.lastFailureCode() & 0xff) {
+    case 13: return QStringLiteral("磁盘空间已满");                 // SQLITE_FULL
+    case 10: return QStringLiteral("读写数据库文件出错");           // SQLITE_IOERR
+    case 8: return QStringLiteral("数据库文件只读，不能写入");     // SQLITE_READONLY
+    case 5:                                                         // SQLITE_BUSY
+    case 6: return QStringLiteral("数据库正被占用");               // SQLITE_LOCKED
+    case 11:                                                        // SQLITE_CORRUPT
+    case 26: return QStringLiteral("数据库文件已损坏");             // SQLITE_NOTADB
+    case 14: return QStringLiteral("无法打开数据库文件");           // SQLITE_CANTOPEN
+    case 0: return QStringLiteral("数据库写入失败");
+    default: return QStringLiteral("数据库写入失败（") + m_db.lastFailureMessage() + QStringLiteral("）");
+    }
+}
+
+bool RecordStore::beginWrite()
+{
+    auto tx = std::make_unique<Transaction>(m_db);
+    if (!tx->isActive())
+        return false;
+    m_writes.push_back(std::move(tx));
+    return true;
+}
+
+bool RecordStore::commitWrite()
+{
+    if (m_writes.empty())
+        return false;
+    std::unique_ptr<Transaction> tx = std::move(m_writes.back());
+    m_writes.pop_back();
+    return tx->commit();
+}
+
+void RecordStore::rollBackWrite()
+{
+    // The scope's destructor undoes its writes.
+    if (!m_writes.empty())
+        m_writes.pop_back();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordStore.h"
+#include "ExamStore.h"
 
 #include <QAbstractItemModel>
 #include <QIcon>

@@ -1,7 +1,7 @@
 #include "SpreadsheetExport.h"
 
 #include "ExamText.h"
-#include "RecordStore.h"
+#include "ExamStore.h"
 #include "TextCodec.h"
 #include "XlsWriter.h"
 
@@ -56,7 +56,7 @@ QStringList cells(const ExamRecord &r)
 
 } // namespace ExportSheet
 
-SpreadsheetExport::SpreadsheetExport(const RecordStore &store, const ExportSelection &selection, int maxRows)
+SpreadsheetExport::SpreadsheetExport(const ExamStore &store, const ExportSelection &selection, int maxRows)
     : m_store(store)
     , m_selection(selection)
     , m_maxRows(std::clamp(maxRows, 0, MaxRows))

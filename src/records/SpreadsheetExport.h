@@ -6,7 +6,7 @@
 #include <QList>
 #include <QStringList>
 
-class RecordStore;
+class ExamStore;
 
 // Which examinations go into the spreadsheet.
 struct ExportSelection
@@ -46,7 +46,7 @@ public:
 
     // maxRows: the most data rows the file may take (a sheet's limit unless
     // a smaller one is wanted).
-    SpreadsheetExport(const RecordStore &store, const ExportSelection &selection, int maxRows = MaxRows);
+    SpreadsheetExport(const ExamStore &store, const ExportSelection &selection, int maxRows = MaxRows);
 
     // Scans up to `records` more records; false once the scan is over.
     bool step(int records = 2000);
@@ -65,7 +65,7 @@ public:
     bool save(const QString &path, QString *error = nullptr) const;
 
 private:
-    const RecordStore &m_store;
+    const ExamStore &m_store;
     ExportSelection m_selection;
     int m_maxRows;
     int m_first = 1;

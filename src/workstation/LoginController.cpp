@@ -35,10 +35,10 @@ LoginController::LoginController(Workstation &workstation, UserPrompt &prompt)
     : m_ws(workstation)
     , m_prompt(prompt)
 {
-    RecordStore &db = m_ws.examDatabase();
+    ExamStore &db = m_ws.examDatabase();
     db.setDamageHandler([this](const QString &file) { tellLater(damageMessage(file)); });
     db.setRefusalHandler([this] {
-        const RecordStore &db = m_ws.examDatabase();
+        const ExamStore &db = m_ws.examDatabase();
         tellLater(db.isDamaged() ? damageMessage(db.damagedFile()) : ReadOnlyMessage);
     });
 }
@@ -128,7 +128,7 @@ LoginController::Result LoginController::login(const QString &codeText, const QS
     }
     const Result r = openAndUpgrade(path);
     if (r == Result::Failed) {
-        m_prompt.message(kTitle, openFailureMessage(m_ws.examDatabase().openError(), path), UserPrompt::Icon::Information);
+        m_prompt.message(kTitle, openFailureMessage(m_ws.localExamDatabase().openError(), path), UserPrompt::Icon::Information);
     } else if (r == Result::LoggedIn && m_ws.examDatabase().isReadOnly()) {
         m_prompt.message(kTitle, ReadOnlyMessage, UserPrompt::Icon::Information);
     }
@@ -174,7 +174,7 @@ QString LoginController::openFailureMessage(RecordStore::OpenError why, const QS
 
 LoginController::Result LoginController::openAndUpgrade(const QString &path)
 {
-    RecordStore &db = m_ws.examDatabase();
+    RecordStore &db = m_ws.localExamDatabase();
     m_ws.closeExamDatabase();
     m_ws.setLoggedIn(false);
     if (m_hooks.databaseClosed)

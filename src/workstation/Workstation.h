@@ -34,7 +34,10 @@ public:
     const WorkstationPaths &paths() const { return m_paths; }
     Profile &profile() { return m_profile; }
     WorkstationSettings &settings() { return m_settings; }
-    RecordStore &examDatabase() { return m_examDatabase; }
+    // The examination database every page reads and writes.
+    ExamStore &examDatabase() { return m_examDatabase; }
+    // The room's own file pair, for opening, creating and checking it.
+    RecordStore &localExamDatabase() { return m_examDatabase; }
     RecordStore &scratchDatabase() { return m_scratch; }
     // The background integrity check of the examination database.
     IntegrityWatch &integrityWatch() { return m_integrity; }

@@ -91,6 +91,10 @@ stop
 db="$work/exams.edb"
 QT_QPA_PLATFORM=offscreen "$make_database" "$db" 3 >/dev/null 2>&1 || fail "cannot make the database"
 mapfile -t names < <(sqlite3 "$db" "SELECT \"姓名\" FROM \"记录\" WHERE \"图片索引\" < 4 ORDER BY rec")
+# The conclusion of the second examination, which moves up once the first is deleted and is edited below.
+second_conclusion=$(sqlite3 "$db" "ATTACH DATABASE '$work/exams.edt' AS e;
+  SELECT p.\"诊断\" FROM e.\"记录\" AS p JOIN main.\"记录\" AS m ON m.id = p.id WHERE m.\"图片索引\" < 4 ORDER BY m.rec LIMIT 1 OFFSET 1;")
+[ -n "$second_conclusion" ] || fail "the generated second examination has no conclusion"
 printf '[sjk]\r\nsjkdz=%s\r\n' "$db" > "$acc/set.dll"
 export QCWS_PRINT_TO_PDF="$work/report.pdf"
 start
@@ -130,7 +134,9 @@ stop
 [ "$(exams "$db")" = 2 ] || fail "删除此项: $(exams "$db") examinations left, expected 2"
 edited=$(sqlite3 "$db" "ATTACH DATABASE '$work/exams.edt' AS e;
   SELECT p.\"诊断\" FROM e.\"记录\" AS p JOIN main.\"记录\" AS m ON m.id = p.id WHERE m.\"图片索引\" < 4 ORDER BY m.rec LIMIT 1;")
-[ "$edited" = "肝、胆、胰、脾未见明显异常声像。 EDITED" ] || fail "stored conclusion is \"$edited\""
+# (The record page's editor hands its lines back with bare line feeds.)
+[ "$(printf %s "$edited" | tr -d '\r')" = "$(printf %s "$second_conclusion" | tr -d '\r') EDITED" ] \
+  || fail "stored conclusion is \"$edited\", expected \"$second_conclusion EDITED\""
 pdftotext "$QCWS_PRINT_TO_PDF" - | grep -q "EDITED" || fail "the printed report lacks the saved edit"
 pdftotext "$QCWS_PRINT_TO_PDF" - | grep -q "LOCKED" && fail "typing into a locked field reached the paper"
 [ "$(sqlite3 "$db" "SELECT \"姓名\" FROM \"记录\" WHERE \"图片索引\" < 4 ORDER BY rec LIMIT 1")" = "${names[1]}" ] \

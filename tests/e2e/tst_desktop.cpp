@@ -99,8 +99,16 @@ private slots:
         QDir().mkpath(shots);
         const QString prefix = shots + (small ? QStringLiteral("/small-") : QStringLiteral("/large-"));
         auto *tabs = f.get<QTabWidget>(QStringLiteral("主高级选择夹"));
-        for (const auto &[tab, name] : {std::pair{4, "knowledge"}, std::pair{5, "help"}}) {
-            tabs->setCurrentIndex(tab);
+        const auto tabNamed = [tabs](const QString &text) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->tabText(i) == text)
+                    return i;
+            return -1;
+        };
+        for (const auto &[tab, name] : {std::pair{"知识", "knowledge"}, std::pair{"帮助", "help"}}) {
+            const int index = tabNamed(QString::fromUtf8(tab));
+            QVERIFY2(index >= 0, tab);
+            tabs->setCurrentIndex(index);
             QTest::qWait(150);
             QVERIFY(QFile::exists(f.paths.helpFile));
             QVERIFY(f.window->grab().save(prefix + QString::fromLatin1(name) + QStringLiteral(".png")));

@@ -2,6 +2,7 @@
 #include "RecordStore.h"
 #include "RecordTreeModel.h"
 #include "ChildProgress.h"
+#include "StoreKinds.h"
 #include "TreeInvariants.h"
 
 #include <QFile>
@@ -36,7 +37,7 @@ ExamForm form(const QString &name, const QDate &date, const QString &sex = QStri
     return f;
 }
 
-QStringList tree(const RecordStore &s)
+QStringList tree(const ExamStore &s)
 {
     QStringList out;
     for (const TreeRow &r : s.treeRows())
@@ -61,13 +62,10 @@ class TestRecordFiler : public QObject
     QTemporaryDir m_dir;
     int m_n = 0;
 
-    std::unique_ptr<RecordStore> freshStore()
+    // A fresh store of the kind under test.
+    std::unique_ptr<ExamStore> freshStore()
     {
-        const QString p = m_dir.filePath(QStringLiteral("f%1.edb").arg(++m_n));
-        RecordStore::create(p);
-        auto s = std::make_unique<RecordStore>();
-        s->open(p);
-        return s;
+        return StoreKinds::fresh(m_dir.filePath(QStringLiteral("f%1.edb").arg(++m_n)));
     }
 
 private slots:
@@ -364,5 +362,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRecordFiler)
+QCWS_STORES_MAIN(QCoreApplication, TestRecordFiler, "firstFilingWritesEveryField", "nodesOnlyAtTheEnd", "sexTextDecidesTheIcon",
+                 "emptyNameGivesTheDayAlone", "viewMatchesTheDatabaseAfterRandomWork", "filedPictureHasQuality75",
+                 "modelFollowsSubtreeDeletes")
 #include "tst_recordfiler.moc"

@@ -7,7 +7,7 @@
 
 // Checks the pre-order invariants of an examination database; returns an
 // empty text when they hold, else what is wrong.
-inline QString treeInvariantViolation(const RecordStore &store)
+inline QString treeInvariantViolation(const ExamStore &store)
 {
     const QList<TreeRow> rows = store.treeRows();
     QList<int> depth(rows.size(), 0);

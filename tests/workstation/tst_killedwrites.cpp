@@ -152,7 +152,7 @@ class TestKilledWrites : public QObject
     {
         m_prompt.shown.clear();
         const LoginController::Result r = m_login->login(LoginController::NoPasswordText, path);
-        QString seen = r == LoginController::Result::LoggedIn ? visible(m_ws->examDatabase())
+        QString seen = r == LoginController::Result::LoggedIn ? visible(m_ws->localExamDatabase())
                                                                : QStringLiteral("refused: ") + m_prompt.shown.join(QLatin1Char('/'));
         if (r == LoginController::Result::LoggedIn && !m_prompt.shown.isEmpty())
             seen += QStringLiteral("\nshown: ") + m_prompt.shown.join(QLatin1Char('/'));

@@ -9,6 +9,7 @@
 #include "PacsStateDelegate.h"
 #include "RecordPage.h"
 #include "RecordStore.h"
+#include "ExamStore.h"
 #include "RecordTreeModel.h"
 #include "ReportActions.h"
 #include "ReportPdf.h"
@@ -140,7 +141,7 @@ void DicomActions::fillForm(const WorklistItem &item)
 
 QString DicomActions::keyOfItem(int itemIndex) const
 {
-    RecordStore &store = m_ws.examDatabase();
+    RecordStore &store = m_ws.localExamDatabase();
     if (!store.isOpen())
         return {};
     const int number = store.recordNumberOfIndex(itemIndex);
@@ -202,7 +203,7 @@ QByteArray DicomActions::contentDigest(const ExamRecord &record)
 
 bool DicomActions::queue(int recordNumber, const ExamRecord &record, const ReportData &report)
 {
-    RecordStore &store = m_ws.examDatabase();
+    RecordStore &store = m_ws.localExamDatabase();
     std::optional<ExamIdentity> identity = ExamIdentityStore(store).obtain(recordNumber);
     if (identity && identity->studyInstanceUid.isEmpty()) {
         // Filed before identities: its study is made now and kept.
@@ -250,7 +251,7 @@ void DicomActions::examinationFiled(const FilingOutcome &outcome)
 {
     if (!outcome.ok)
         return;
-    RecordStore &store = m_ws.examDatabase();
+    RecordStore &store = m_ws.localExamDatabase();
     const int number = store.recordNumberOfIndex(outcome.examIndex);
     const std::optional<ExamRecord> record = store.record(number);
     if (!record)
@@ -296,7 +297,7 @@ void DicomActions::sendSelected()
         return;
     }
     const int itemIndex = current.data(RecordTreeModel::ItemIndexRole).toInt();
-    RecordStore &store = m_ws.examDatabase();
+    ExamStore &store = m_ws.examDatabase();
     const int number = store.recordNumberOfIndex(itemIndex);
     const std::optional<ExamRecord> record = store.record(number);
     if (!record)

@@ -171,7 +171,7 @@ bool RecordPage::saveEdits(bool ask)
         && !m_prompt.question(QStringLiteral("询问"),
                               QStringLiteral("确定保存对 ") + m_loadedText + QStringLiteral(" 检查记录的修改？")))
         return false;
-    RecordStore &db = m_ws.examDatabase();
+    ExamStore &db = m_ws.examDatabase();
     const int n = db.locate(m_loadedRecord, m_loadedItemNumber, m_loadedText);
     const auto r = n > 0 ? db.record(n) : std::nullopt;
     if (!r) {
@@ -291,7 +291,7 @@ void RecordPage::loadItem(int itemIndex)
         saveEdits(false);
     setEditing(false);
     QApplication::processEvents();
-    RecordStore &db = m_ws.examDatabase();
+    ExamStore &db = m_ws.examDatabase();
     const int n = db.recordNumberOfIndex(itemIndex);
     const auto r = n > 0 ? db.record(n) : std::nullopt;
     if (!r || !r->isExamination()) {
@@ -352,7 +352,7 @@ void RecordPage::onExpanded(const QModelIndex &index, bool expanded)
     if (m_building || !index.isValid())
         return;
     const int k = m_model->itemIndexOf(index);
-    RecordStore &db = m_ws.examDatabase();
+    ExamStore &db = m_ws.examDatabase();
     db.setExpanded(k, expanded);
     const int icon = m_model->iconOf(k);
     if (expanded && icon == 4)
@@ -396,7 +396,7 @@ void RecordPage::countSelected()
     const int s = selectedItem();
     if (s < 0)
         return;
-    RecordStore &db = m_ws.examDatabase();
+    ExamStore &db = m_ws.examDatabase();
     const QString text = m_model->textOf(s);
     const int icon = m_model->iconOf(s);
     if (icon < 4) {
@@ -434,7 +434,7 @@ void RecordPage::deleteSelected()
     // selected afterwards, or nothing.
     forgetLoaded();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    RecordStore &db = m_ws.examDatabase();
+    ExamStore &db = m_ws.examDatabase();
     const int e = db.deleteSubtree(s);
     if (e >= 0) {
         m_model->removeSubtree(s, e);

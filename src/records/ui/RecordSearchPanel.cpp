@@ -54,7 +54,7 @@ QList<QIcon> resultIcons()
 
 } // namespace
 
-RecordSearchPanel::RecordSearchPanel(Controls &controls, RecordStore &store, UserPrompt &prompt,
+RecordSearchPanel::RecordSearchPanel(Controls &controls, ExamStore &store, UserPrompt &prompt,
                                      std::function<void(int)> openItem, QObject *parent)
     : QObject(parent)
     , m_c((controls.addControls(SearchExportControlsTable::searchControls()), controls))

@@ -10,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeView;
 class RecordSearchRun;
-class RecordStore;
+class ExamStore;
 class SearchResultModel;
 class UserPrompt;
 
@@ -22,7 +22,7 @@ class RecordSearchPanel : public QObject
     Q_OBJECT
 public:
     // openItem selects, expands and loads a record-tree item.
-    RecordSearchPanel(Controls &controls, RecordStore &store, UserPrompt &prompt, std::function<void(int)> openItem,
+    RecordSearchPanel(Controls &controls, ExamStore &store, UserPrompt &prompt, std::function<void(int)> openItem,
                       QObject *parent = nullptr);
 
     // "搜索".

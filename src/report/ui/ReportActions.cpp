@@ -273,7 +273,7 @@ ReportData ReportActions::snapshot(Source source) const
         // from the examination whose texts the page shows: a picture of
         // another patient is worse than none.
         const Workstation::LoadedExamination &loaded = m_ws.loadedExamination();
-        const RecordStore &db = m_ws.examDatabase();
+        const ExamStore &db = m_ws.examDatabase();
         const int n = db.locate(loaded.record, loaded.itemNumber, loaded.itemName);
         if (n > 0)
             d.picture = QImage::fromData(db.field(n, ExamField::Picture).toByteArray(), "JPEG");

@@ -282,7 +282,7 @@ bool StatisticsPage::isRunning() const
 
 void StatisticsPage::start()
 {
-    RecordStore &store = m_ws.examDatabase();
+    RecordStore &store = m_ws.localExamDatabase();
     if (!store.isOpen()) {
         m_prompt.message(kTitle, u"请先登录数据库。"_s);
         return;

@@ -268,7 +268,7 @@ void TestOrthanc::everyExaminationItsOwnIdentity()
     }
 
     // Changed with 保存修改 after it went: a new instance of the same study.
-    RecordStore &store = f.ws->examDatabase();
+    RecordStore &store = f.ws->localExamDatabase();
     const int last = store.recordCount();
     QVERIFY(store.setField(last, ExamField::Conclusion, kConclusion + QStringLiteral("，建议复查。")));
     auto *tree = f.get<QTreeView>(QStringLiteral("记录树型框"));

@@ -151,7 +151,7 @@ private slots:
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         fileVia(f);
         const QDateTime after = QDateTime::currentDateTime().addSecs(1);
-        RecordStore &db = f.ws->examDatabase();
+        ExamStore &db = f.ws->examDatabase();
         const QDateTime filed = db.record(db.recordCount())->time;
         if (userSetsDate && !newBetween) {
             QCOMPARE(filed, backDated);
@@ -293,7 +293,7 @@ private slots:
         QTreeView *t = tree(f);
         t->expand(model(f).indexOfItem(0));
         t->expand(model(f).indexOfItem(1));
-        RecordStore &db = f.ws->examDatabase();
+        ExamStore &db = f.ws->examDatabase();
         QCOMPARE(db.field(2, ExamField::Expanded).toBool(), true);
         QCOMPARE(db.field(2, ExamField::ImageIndex).toInt(), 6);
         QCOMPARE(model(f).iconOf(1), 6);

@@ -125,7 +125,7 @@ private slots:
         WorkstationFixture f;
         logIn(f);
         f.prompt.shown.clear();
-        RecordStore &db = f.ws->examDatabase();
+        RecordStore &db = f.ws->localExamDatabase();
         QVERIFY(db.connection().exec(limit));
         auto *name = f.get<QLineEdit>(QStringLiteral("姓名编辑框"));
         auto *findings = f.get<QPlainTextEdit>(QStringLiteral("超声所见编辑框"));
@@ -234,7 +234,7 @@ private slots:
         // 否 keeps the edits on the page and the archive as it was.
         QTest::mouseClick(save, Qt::LeftButton);
         QCOMPARE(f.prompt.last(), QStringLiteral("询问|确定保存对 2—赵六 检查记录的修改？"));
-        RecordStore &db = f.ws->examDatabase();
+        ExamStore &db = f.ws->examDatabase();
         QCOMPARE(db.field(7, ExamField::Conclusion).toString(), QStringLiteral("提示赵六"));
         QVERIFY(page.hasUnsavedEdits());
         f.prompt.answers.enqueue(true);

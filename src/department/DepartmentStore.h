@@ -1,0 +1,138 @@
+#pragma once
+
+#include "ExamStore.h"
+#include "Postgres.h"
+
+#include <QObject>
+
+#include <vector>
+
+class QSocketNotifier;
+
+// The examination database of a department, on a PostgreSQL server that
+// every room shares. The same records, tree and texts as a room's local
+// file pair; what differs is that other rooms write at the same time.
+//
+// Every write holds the department's write lock (a transaction-level
+// advisory lock) from its start to its commit, reads the others' changes
+// first, and raises the database's version when it commits; so filings of
+// several rooms never interleave, a year or month node is never made twice,
+// and every room sees one order. Positions are derived from order keys as
+// in the local pair; this connection follows the others' appends and
+// deletes by the version (the deleted key ranges are kept by version), and
+// hears of them at once by LISTEN / NOTIFY.
+class DepartmentStore : public QObject, public ExamStore
+{
+    Q_OBJECT
+public:
+    explicit DepartmentStore(QObject *parent = nullptr);
+    ~DepartmentStore() override;
+
+    enum class OpenError { None, Unreachable, Refused, WrongPassword, NoRights, NoDatabase, NewerSchema, OlderSchema, Other };
+    // Connects, brings the layout up to date when the role may, and reads
+    // the order of the records.
+    bool open(const Postgres::Address &address);
+    OpenError openError() const { return m_openError; }
+    // The migration the administrator must run when the role may not.
+    const QString &pendingMigration() const { return m_pendingMigration; }
+    // The server's own words for the last failure.
+    QString serverMessage() const { return m_db.lastMessage(); }
+    // What the login says, in words for the user.
+    static QString openErrorText(OpenError error, const QString &pendingMigration = {});
+    const Postgres::Address &address() const { return m_address; }
+
+    void close() override;
+    bool isOpen() const override { return m_open; }
+    const QString &path() const override { return m_display; }
+    bool isReadOnly() const override { return false; }
+    bool isDamaged() const override { return false; }
+    const QString &damagedFile() const override { return m_none; }
+    void setDamageHandler(std::function<void(const QString &)> handler) override { m_damageHandler = std::move(handler); }
+    void setRefusalHandler(std::function<void()> handler) override { m_refusalHandler = std::move(handler); }
+
+    QList<FieldDef> fields() const override { return examFields(); }
+    bool fieldExists(const QString &name) const override;
+
+    int recordCount() const override;
+    std::optional<ExamRecord> record(int number) const override;
+    QVariant field(int number, const QString &name) const override;
+    bool setField(int number, const QString &name, const QVariant &value) override;
+    bool setFields(int number, const QList<std::pair<QString, QVariant>> &values) override;
+    int append(const ExamRecord &record) override;
+    bool removeRange(int first, int last) override;
+
+    int findFirst(const Condition &condition) const override;
+    int count(const Condition &condition = {}) const override;
+    int maxValue(const QString &field, const Condition &condition = {}) const override;
+    int minValue(const QString &field, const Condition &condition = {}) const override;
+    int locate(int number, int itemNumber, const QString &itemName) const override;
+
+    int recordNumberOfIndex(int itemIndex) const override;
+    int subtreeEnd(int itemIndex) const override;
+    int newItemNumber() const override;
+    int appendNode(const QString &name, int parentIndex, int icon) override;
+    int deleteSubtree(int itemIndex) override;
+    bool setExpanded(int itemIndex, bool expanded) override;
+    QList<TreeRow> treeRows() const override;
+
+    QList<ExamRecord> records(int first, int last, const QStringList &fields, const Condition &condition = {}) const override;
+    std::pair<int, int> examinationSpan(const QDate &first, const QDate &last) const override;
+
+    // Pictures leave with their record: nothing waits for erasure.
+    int erasuresPending() const override { return 0; }
+    bool copyTo(const QString &path) override;
+
+    QString failureReason() const override;
+    bool beginWrite() override;
+    bool commitWrite() override;
+    void rollBackWrite() override;
+
+    // Reads what other rooms changed since this connection last looked;
+    // true when anything changed.
+    bool refresh();
+    // The version of the database this connection's order follows.
+    qint64 version() const { return m_version; }
+
+signals:
+    // Another room filed, edited or deleted.
+    void changedElsewhere();
+
+private:
+    bool follow() const;
+    bool reloadKeys() const;
+    bool writeStep();
+    bool writeDone(bool ok);
+    void notificationsArrived();
+    qint64 keyOf(int number) const;
+    int positionOfKey(qint64 key) const;
+    int parentPosition(qint64 parentKey) const;
+    qint64 parentKeyOf(qint64 key) const;
+    qint64 onKeyScale(qint64 position, bool parent) const;
+    qint64 parentKeyFor(const QVariant &parentIndex, qint64 ownKey) const;
+    QString where(const Condition &condition, QList<QVariant> *params) const;
+    int extremeValue(const char *function, const QString &field, const Condition &condition) const;
+    bool insertRecord(const ExamRecord &record, const QStringList &only = {});
+    bool removeKeys(qint64 from, qint64 to);
+
+    mutable Postgres::Connection m_db;
+    Postgres::Address m_address;
+    QString m_display;
+    QString m_none;
+    bool m_open = false;
+    OpenError m_openError = OpenError::None;
+    QString m_pendingMigration;
+    // The order keys of all records at m_version, and the largest key ever given.
+    mutable std::vector<qint64> m_keys;
+    mutable qint64 m_version = -1;
+    mutable qint64 m_lastKey = 0;
+    // The write under way: how deep its scopes are, whether it wrote, and
+    // the key ranges it took out.
+    int m_depth = 0;
+    bool m_wrote = false;
+    bool m_failed = false;
+    std::vector<std::pair<qint64, qint64>> m_removed;
+    std::vector<size_t> m_removedMarks; // m_removed's length at each savepoint
+    QSocketNotifier *m_notifier = nullptr;
+    std::function<void(const QString &)> m_damageHandler;
+    std::function<void()> m_refusalHandler;
+};

@@ -1,0 +1,87 @@
+#include "PgPassFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace PgPassFile {
+
+namespace {
+
+QString escaped(const QString &v)
+{
+    QString out = v;
+    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    out.replace(QLatin1Char(':'), QStringLiteral("\\:"));
+    return out;
+}
+
+// The five fields of a line, escapes undone.
+QStringList fieldsOf(const QString &line)
+{
+    QStringList out{QString()};
+    for (int i = 0; i < line.size(); ++i) {
+        if (line[i] == QLatin1Char('\\') && i + 1 < line.size())
+            out.last() += line[++i];
+        else if (line[i] == QLatin1Char(':'))
+            out << QString();
+        else
+            out.last() += line[i];
+    }
+    return out;
+}
+
+QStringList keyOf(const Postgres::Address &a)
+{
+    return {a.host, QString::number(a.port), a.database, a.user};
+}
+
+} // namespace
+
+QString path()
+{
+    const QByteArray env = qgetenv("PGPASSFILE");
+    if (!env.isEmpty())
+        return QFile::decodeName(env);
+    return QDir::home().filePath(QStringLiteral(".pgpass"));
+}
+
+bool store(const Postgres::Address &address, const QString &password)
+{
+    QStringList lines;
+    QFile old(path());
+    if (old.open(QIODevice::ReadOnly)) {
+        for (const QString &line : QString::fromUtf8(old.readAll()).split(QLatin1Char('\n'))) {
+            if (line.isEmpty() || fieldsOf(line).mid(0, 4) == keyOf(address))
+                continue;
+            lines << line;
+        }
+    }
+    QStringList fields;
+    for (const QString &f : keyOf(address))
+        fields << escaped(f);
+    lines << fields.join(QLatin1Char(':')) + QLatin1Char(':') + escaped(password);
+    QSaveFile f(path());
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    // libpq ignores a password file others can read.
+    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    return f.commit();
+}
+
+QString passwordFor(const Postgres::Address &address)
+{
+    QFile f(path());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        const QStringList fields = fieldsOf(line);
+        if (fields.size() == 5 && fields.mid(0, 4) == keyOf(address))
+            return fields[4];
+    }
+    return {};
+}
+
+} // namespace PgPassFile

@@ -1,0 +1,343 @@
+#include "Postgres.h"
+
+#include <libpq-fe.h>
+
+#include <QDateTime>
+
+namespace Postgres {
+
+namespace {
+
+QString quoteValue(const QString &value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    v.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+} // namespace
+
+QString Address::connectionString() const
+{
+    QStringList parts;
+    parts << QStringLiteral("host=") + quoteValue(host) << QStringLiteral("port=") + QString::number(port)
+          << QStringLiteral("dbname=") + quoteValue(database) << QStringLiteral("user=") + quoteValue(user)
+          << QStringLiteral("connect_timeout=") + QString::number(connectTimeout)
+          << QStringLiteral("application_name='qcws'") << QStringLiteral("client_encoding='UTF8'");
+    if (!sslMode.isEmpty())
+        parts << QStringLiteral("sslmode=") + quoteValue(sslMode);
+    if (!sslRootCert.isEmpty())
+        parts << QStringLiteral("sslrootcert=") + quoteValue(sslRootCert);
+    return parts.join(QLatin1Char(' '));
+}
+
+QString Address::display() const
+{
+    return QStringLiteral("%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
+}
+
+Result::Result(pg_result *result)
+    : m_result(result)
+{
+}
+
+Result::Result(Result &&other) noexcept
+    : m_result(other.m_result)
+{
+    other.m_result = nullptr;
+}
+
+Result &Result::operator=(Result &&other) noexcept
+{
+    if (this != &other) {
+        if (m_result)
+            PQclear(m_result);
+        m_result = other.m_result;
+        other.m_result = nullptr;
+    }
+    return *this;
+}
+
+Result::~Result()
+{
+    if (m_result)
+        PQclear(m_result);
+}
+
+bool Result::ok() const
+{
+    if (!m_result)
+        return false;
+    const ExecStatusType s = PQresultStatus(m_result);
+    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+}
+
+int Result::rows() const
+{
+    return m_result ? PQntuples(m_result) : 0;
+}
+
+int Result::columns() const
+{
+    return m_result ? PQnfields(m_result) : 0;
+}
+
+bool Result::isNull(int row, int col) const
+{
+    return !m_result || row < 0 || row >= PQntuples(m_result) || col < 0 || col >= PQnfields(m_result)
+        || PQgetisnull(m_result, row, col);
+}
+
+QString Result::text(int row, int col) const
+{
+    if (isNull(row, col))
+        return {};
+    return QString::fromUtf8(PQgetvalue(m_result, row, col), PQgetlength(m_result, row, col));
+}
+
+qint64 Result::integer(int row, int col) const
+{
+    if (isNull(row, col))
+        return 0;
+    const char *v = PQgetvalue(m_result, row, col);
+    if (v[0] == 't')
+        return 1;
+    if (v[0] == 'f')
+        return 0;
+    return QByteArray::fromRawData(v, PQgetlength(m_result, row, col)).toLongLong();
+}
+
+QByteArray Result::bytes(int row, int col) const
+{
+    if (isNull(row, col))
+        return {};
+    const char *v = PQgetvalue(m_result, row, col);
+    const int n = PQgetlength(m_result, row, col);
+    // The hex form "\x..." of bytea, the server's default output.
+    if (n >= 2 && v[0] == '\\' && v[1] == 'x')
+        return QByteArray::fromHex(QByteArray::fromRawData(v + 2, n - 2));
+    size_t length = 0;
+    unsigned char *raw = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &length);
+    if (!raw)
+        return {};
+    QByteArray out(reinterpret_cast<const char *>(raw), qsizetype(length));
+    PQfreemem(raw);
+    return out;
+}
+
+QString Result::sqlState() const
+{
+    return m_result ? QString::fromLatin1(PQresultErrorField(m_result, PG_DIAG_SQLSTATE)) : QString();
+}
+
+QString Result::message() const
+{
+    return m_result ? QString::fromUtf8(PQresultErrorMessage(m_result)).trimmed() : QString();
+}
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    close();
+}
+
+bool Connection::open(const Address &address)
+{
+    close();
+    m_conn = PQconnectdb(address.connectionString().toUtf8().constData());
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+        noteConnectFailure();
+        close();
+        return false;
+    }
+    m_failure = Failure::None;
+    m_message.clear();
+    m_sqlState.clear();
+    return true;
+}
+
+void Connection::noteConnectFailure()
+{
+    m_message = m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed() : QStringLiteral("out of memory");
+    m_sqlState.clear();
+    m_failure = classify(QString(), m_message);
+    // libpq says why a password was refused only in its message; the
+    // connection still asked for one when none was given.
+    if (m_conn && PQconnectionNeedsPassword(m_conn))
+        m_failure = Failure::WrongPassword;
+}
+
+void Connection::close()
+{
+    if (m_conn)
+        PQfinish(m_conn);
+    m_conn = nullptr;
+}
+
+bool Connection::isOpen() const
+{
+    return m_conn != nullptr;
+}
+
+bool Connection::isBroken() const
+{
+    return !m_conn || PQstatus(m_conn) == CONNECTION_BAD;
+}
+
+bool Connection::reset()
+{
+    if (!m_conn)
+        return false;
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        noteConnectFailure();
+        return false;
+    }
+    m_failure = Failure::None;
+    return true;
+}
+
+Result Connection::exec(const QString &sql, const QList<QVariant> &params)
+{
+    if (!m_conn) {
+        m_failure = Failure::Lost;
+        m_message = QStringLiteral("not connected");
+        return Result();
+    }
+    QList<QByteArray> values;
+    values.reserve(params.size());
+    std::vector<const char *> pointers;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    for (const QVariant &p : params) {
+        if (!p.isValid() || p.isNull()) {
+            values.append(QByteArray());
+            pointers.push_back(nullptr);
+            lengths.push_back(0);
+            formats.push_back(0);
+            continue;
+        }
+        switch (p.typeId()) {
+        case QMetaType::QByteArray:
+            values.append(p.toByteArray());
+            formats.push_back(1);
+            break;
+        case QMetaType::Bool:
+            values.append(p.toBool() ? QByteArray("1") : QByteArray("0"));
+            formats.push_back(0);
+            break;
+        case QMetaType::QDateTime:
+            values.append(p.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8());
+            formats.push_back(0);
+            break;
+        default:
+            values.append(p.toString().toUtf8());
+            formats.push_back(0);
+            break;
+        }
+        pointers.push_back(values.last().constData());
+        lengths.push_back(int(values.last().size()));
+    }
+    Result r(PQexecParams(m_conn, sql.toUtf8().constData(), int(params.size()), nullptr, pointers.data(), lengths.data(),
+                          formats.data(), 0));
+    noteResult(r);
+    return r;
+}
+
+bool Connection::run(const QString &sql, const QList<QVariant> &params)
+{
+    return exec(sql, params).ok();
+}
+
+bool Connection::runScript(const QString &sql)
+{
+    if (!m_conn) {
+        m_failure = Failure::Lost;
+        m_message = QStringLiteral("not connected");
+        return false;
+    }
+    Result r(PQexec(m_conn, sql.toUtf8().constData()));
+    noteResult(r);
+    return r.ok();
+}
+
+void Connection::noteResult(const Result &r)
+{
+    if (r.ok()) {
+        m_failure = Failure::None;
+        return;
+    }
+    m_sqlState = r.sqlState();
+    m_message = r.message();
+    if (m_message.isEmpty() && m_conn)
+        m_message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    m_failure = isBroken() ? Failure::Lost : classify(m_sqlState, m_message);
+}
+
+int Connection::socket() const
+{
+    return m_conn ? PQsocket(m_conn) : -1;
+}
+
+QList<Notification> Connection::takeNotifications()
+{
+    QList<Notification> out;
+    if (!m_conn)
+        return out;
+    PQconsumeInput(m_conn);
+    while (PGnotify *n = PQnotifies(m_conn)) {
+        out.append(Notification{QString::fromUtf8(n->relname), QString::fromUtf8(n->extra), n->be_pid});
+        PQfreemem(n);
+    }
+    return out;
+}
+
+int Connection::backendPid() const
+{
+    return m_conn ? PQbackendPID(m_conn) : 0;
+}
+
+QString quoteIdentifier(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+Failure classify(const QString &sqlState, const QString &message)
+{
+    if (sqlState.isEmpty()) {
+        // The connection phase: libpq's messages are all there is.
+        if (message.contains(QLatin1String("password authentication failed"))
+            || message.contains(QLatin1String("no password supplied"))
+            || message.contains(QLatin1String("password")))
+            return Failure::WrongPassword;
+        if (message.contains(QLatin1String("does not exist")) && message.contains(QLatin1String("database")))
+            return Failure::NoDatabase;
+        if (message.contains(QLatin1String("pg_hba.conf")) || message.contains(QLatin1String("SSL"))
+            || message.contains(QLatin1String("role")) || message.contains(QLatin1String("permission denied")))
+            return Failure::Refused;
+        if (message.contains(QLatin1String("Connection refused")) || message.contains(QLatin1String("could not connect"))
+            || message.contains(QLatin1String("could not translate host name")) || message.contains(QLatin1String("timeout"))
+            || message.contains(QLatin1String("No such file or directory")))
+            return Failure::Unreachable;
+        return Failure::Other;
+    }
+    if (sqlState == QLatin1String("28P01"))
+        return Failure::WrongPassword;
+    if (sqlState.startsWith(QLatin1String("28")))
+        return Failure::Refused;
+    if (sqlState == QLatin1String("3D000"))
+        return Failure::NoDatabase;
+    if (sqlState == QLatin1String("42501"))
+        return Failure::NoRights;
+    if (sqlState.startsWith(QLatin1String("08")) || sqlState.startsWith(QLatin1String("57P")))
+        return Failure::Lost;
+    if (sqlState == QLatin1String("40001") || sqlState == QLatin1String("40P01") || sqlState == QLatin1String("23505"))
+        return Failure::Conflict;
+    return Failure::Other;
+}
+
+} // namespace Postgres
