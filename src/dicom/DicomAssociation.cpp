@@ -1,5 +1,7 @@
 #include "DicomAssociation.h"
 
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmnet/scu.h>
 #include <dcmtk/dcmdata/dcdict.h>
 #include <dcmtk/oflog/oflog.h>
 

@@ -1,16 +1,18 @@
 #pragma once
 
-// DCMTK stays behind this header: only the .cpp files of this folder include it.
+// The association helpers of this folder's DCMTK code. The header names
+// DCMTK's types without including DCMTK, so another folder that reaches it
+// never sees a DCMTK header; the .cpp files here include what they use.
 
 #include "DicomResult.h"
 #include "DicomSettings.h"
 
-#include <dcmtk/config/osconfig.h>
-#include <dcmtk/dcmnet/scu.h>
-
 #include <QStringList>
 
 #include <memory>
+
+class DcmSCU;
+class OFCondition;
 
 namespace DicomAssociation {
 

@@ -2,6 +2,9 @@
 
 #include "DicomAssociation.h"
 
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmnet/scu.h>
+
 DicomResult echoDicomPeer(const QString &stationAeTitle, const DicomPeer &peer, int timeoutSeconds)
 {
     if (!isValidAeTitle(stationAeTitle) || !isValidAeTitle(peer.aeTitle) || peer.host.trimmed().isEmpty()

@@ -2,6 +2,9 @@
 
 #include "DicomAssociation.h"
 
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmnet/scu.h>
+
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>

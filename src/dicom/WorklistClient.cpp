@@ -2,6 +2,8 @@
 
 #include "DicomAssociation.h"
 
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmnet/scu.h>
 #include <dcmtk/dcmdata/dctk.h>
 #include <dcmtk/dcmdata/dcspchrs.h>
 

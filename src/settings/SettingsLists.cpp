@@ -4,6 +4,8 @@
 #include "TextCodec.h"
 #include "WorkstationSettings.h"
 
+#include <optional>
+
 namespace {
 
 const QString kDoctors = QStringLiteral("jcys");
@@ -99,33 +101,51 @@ QStringList SettingsLists::referringDoctors(const QString &department) const
     return splitNameList(m_profile.read(kDepartments, department));
 }
 
+namespace {
+
+// What adding or removing a referring doctor starts from: the cleaned name
+// and the department's list, or the outcome that stops it before.
+struct DoctorEdit
+{
+    QString name;
+    QStringList doctors;
+    std::optional<SettingsLists::Change> refused;
+};
+
+DoctorEdit startDoctorEdit(const SettingsLists &lists, const QString &department, const QString &typed)
+{
+    using Outcome = SettingsLists::Outcome;
+    if (department.isEmpty() || lists.departmentIndex(department) < 0)
+        return {{}, {}, SettingsLists::Change{Outcome::NoDepartment, {}}};
+    const QString name = SettingsLists::cleanName(typed);
+    if (name.isEmpty())
+        return {name, {}, SettingsLists::Change{Outcome::EmptyName, name}};
+    return {name, lists.referringDoctors(department), std::nullopt};
+}
+
+} // namespace
+
 SettingsLists::Change SettingsLists::addReferringDoctor(const QString &department, const QString &typed)
 {
-    if (department.isEmpty() || departmentIndex(department) < 0)
-        return {Outcome::NoDepartment, {}};
-    const QString name = cleanName(typed);
-    if (name.isEmpty())
-        return {Outcome::EmptyName, name};
-    QStringList doctors = referringDoctors(department);
-    if (doctors.contains(name))
-        return {Outcome::AlreadyListed, name};
-    doctors << name;
-    const bool saved = m_profile.write(kDepartments, department, joinNameList(doctors));
-    return {Outcome::Added, name, int(doctors.size()) - 1, saved};
+    DoctorEdit edit = startDoctorEdit(*this, department, typed);
+    if (edit.refused)
+        return *edit.refused;
+    if (edit.doctors.contains(edit.name))
+        return {Outcome::AlreadyListed, edit.name};
+    edit.doctors << edit.name;
+    const bool saved = m_profile.write(kDepartments, department, joinNameList(edit.doctors));
+    return {Outcome::Added, edit.name, int(edit.doctors.size()) - 1, saved};
 }
 
 SettingsLists::Change SettingsLists::removeReferringDoctor(const QString &department, const QString &typed)
 {
-    if (department.isEmpty() || departmentIndex(department) < 0)
-        return {Outcome::NoDepartment, {}};
-    const QString name = cleanName(typed);
-    if (name.isEmpty())
-        return {Outcome::EmptyName, name};
-    QStringList doctors = referringDoctors(department);
-    const int index = int(doctors.indexOf(name));
+    DoctorEdit edit = startDoctorEdit(*this, department, typed);
+    if (edit.refused)
+        return *edit.refused;
+    const int index = int(edit.doctors.indexOf(edit.name));
     if (index < 0)
-        return {Outcome::NotListed, name};
-    doctors.removeAt(index);
-    const bool saved = m_profile.write(kDepartments, department, joinNameList(doctors));
-    return {Outcome::Removed, name, index, saved};
+        return {Outcome::NotListed, edit.name};
+    edit.doctors.removeAt(index);
+    const bool saved = m_profile.write(kDepartments, department, joinNameList(edit.doctors));
+    return {Outcome::Removed, edit.name, index, saved};
 }

@@ -145,7 +145,7 @@ MainWindow::~MainWindow()
     delete m_report;
     delete m_capture;
     delete m_personal;
-    m_controls->widget(QStringLiteral("登陆码编辑框"))->removeEventFilter(this);
+    m_controls->must<QWidget>(QStringLiteral("登陆码编辑框"))->removeEventFilter(this);
     if (QWidget::mouseGrabber())
         QWidget::mouseGrabber()->releaseMouse();
     if (m_hotKey)
@@ -238,7 +238,7 @@ void MainWindow::setUpLoginPage()
 
     auto *db = m_controls->get<QLineEdit>(QStringLiteral("数据库编辑框"));
     db->setText(m_login.databaseEditText());
-    m_controls->widget(QStringLiteral("首次使用提示标签"))->setVisible(m_ws.settings().databasePath.isEmpty());
+    m_controls->must<QWidget>(QStringLiteral("首次使用提示标签"))->setVisible(m_ws.settings().databasePath.isEmpty());
 
     connect(m_controls->get<QPushButton>(QStringLiteral("确定登录按钮")), &QPushButton::clicked, this, &MainWindow::onLoginClicked);
     connect(m_controls->get<QPushButton>(QStringLiteral("新建数据库按钮")), &QPushButton::clicked, this, &MainWindow::onNewDatabase);
@@ -251,8 +251,8 @@ void MainWindow::setUpLoginPage()
     };
     hooks.loggedIn = [this] { m_records->build(); };
     hooks.upgradeNotice = [this](bool on) {
-        m_controls->widget(QStringLiteral("升级数据库标签"))->setVisible(on);
-        m_controls->widget(QStringLiteral("升级提醒图片框"))->setVisible(on);
+        m_controls->must<QWidget>(QStringLiteral("升级数据库标签"))->setVisible(on);
+        m_controls->must<QWidget>(QStringLiteral("升级提醒图片框"))->setVisible(on);
         if (on) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             QApplication::processEvents();
@@ -334,7 +334,7 @@ void MainWindow::setUpQuickPanel()
         };
     };
     auto replaceNote = [this](const QString &text) {
-        m_controls->get<QPlainTextEdit>(QStringLiteral("备注编辑框"))->setPlainText(text);
+        m_controls->must<QPlainTextEdit>(QStringLiteral("备注编辑框"))->setPlainText(text);
     };
     if (m_controls->small()) {
         auto *group = new SmallQuickGroup(*m_quickPanel, page);
@@ -418,7 +418,7 @@ void MainWindow::showEvent(QShowEvent *event)
     QTimer::singleShot(200, this, &MainWindow::fitIntoScreen);
     m_hints->applyToolTips();
     m_capture->start();
-    m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"))->setFocus();
+    m_controls->must<QLineEdit>(QStringLiteral("登陆码编辑框"))->setFocus();
     QTimer::singleShot(0, this, &MainWindow::showReminder);
 }
 
@@ -475,9 +475,9 @@ void MainWindow::onTabChanged(int index)
     if (m_ws.loggedIn() && index == 0) {
         setWorkTabsEnabled(false);
         showLocked(true);
-        m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"))->setFocus();
+        m_controls->must<QLineEdit>(QStringLiteral("登陆码编辑框"))->setFocus();
     } else if (isPage(index, "记录页")) {
-        m_controls->widget(QStringLiteral("搜索结果超级列表框"))->setFocus();
+        m_controls->must<QWidget>(QStringLiteral("搜索结果超级列表框"))->setFocus();
     } else if (isPage(index, "统计页")) {
         m_statistics->pageShown();
     } else if (isPage(index, "设置页")) {
@@ -507,25 +507,25 @@ void MainWindow::onLoginClicked()
             code->clear();
             showLocked(false);
             setWorkTabsEnabled(true);
-            m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(1);
+            m_controls->must<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(1);
         } else {
             code->clear();
             code->setFocus();
         }
         return;
     }
-    const auto result = m_login.login(code->text(), m_controls->get<QLineEdit>(QStringLiteral("数据库编辑框"))->text());
+    const auto result = m_login.login(code->text(), m_controls->must<QLineEdit>(QStringLiteral("数据库编辑框"))->text());
     if (result == LoginController::Result::LoggedIn)
         afterLogin();
 }
 
 void MainWindow::afterLogin()
 {
-    m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"))->clear();
+    m_controls->must<QLineEdit>(QStringLiteral("登陆码编辑框"))->clear();
     for (const char *name : {"首次使用提示标签", "数据库标签", "数据库编辑框", "新建数据库按钮", "浏览数据库按钮"})
-        m_controls->widget(QString::fromUtf8(name))->hide();
+        m_controls->must<QWidget>(QString::fromUtf8(name))->hide();
     setWorkTabsEnabled(true);
-    m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(1);
+    m_controls->must<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(1);
 }
 
 void MainWindow::onEnterInPasswordEdit()
@@ -538,7 +538,7 @@ void MainWindow::onEnterInPasswordEdit()
     if (ok) {
         showLocked(false);
         setWorkTabsEnabled(true);
-        m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(1);
+        m_controls->must<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(1);
     } else {
         code->setFocus();
     }
@@ -561,7 +561,7 @@ void MainWindow::onNewDatabase()
     if (!chosen.isEmpty()) {
         const QString path = m_login.createDatabase(chosen, !m_controls->small());
         if (!path.isEmpty()) {
-            m_controls->get<QLineEdit>(QStringLiteral("数据库编辑框"))->setText(path);
+            m_controls->must<QLineEdit>(QStringLiteral("数据库编辑框"))->setText(path);
             if (!m_login.hasPassword()) {
                 QString password;
                 if (m_prompt.chooseLoginPassword(&password) && !m_login.setPassword(password)) {
@@ -583,7 +583,7 @@ void MainWindow::onBrowseDatabase()
                                                  startFolder(m_ws.settings().databasePath));
     const QString path = m_login.chooseDatabase(chosen);
     if (!path.isEmpty())
-        m_controls->get<QLineEdit>(QStringLiteral("数据库编辑框"))->setText(path);
+        m_controls->must<QLineEdit>(QStringLiteral("数据库编辑框"))->setText(path);
 }
 
 void MainWindow::onHotKey(int id)

@@ -18,6 +18,11 @@
 #include <QTabWidget>
 #include <QTreeView>
 
+MissingControl::MissingControl(const QString &name, const char *kind)
+    : std::runtime_error(QStringLiteral("missing control %1 (%2)").arg(name, QLatin1String(kind)).toStdString())
+{
+}
+
 Controls::Controls(QWidget *window, bool small)
     : m_small(small)
     , m_window(window)

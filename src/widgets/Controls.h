@@ -8,8 +8,17 @@
 #include <QWidget>
 
 #include <memory>
+#include <stdexcept>
 
 class CanvasWidget;
+
+// A control a page cannot do without is missing from the layout tables (or
+// is of another kind): the page cannot be built, and the message names it.
+class MissingControl : public std::runtime_error
+{
+public:
+    explicit MissingControl(const QString &name, const char *kind);
+};
 
 // The controls of one layout, built from the layout table and found by their
 // names without the layout prefix.
@@ -24,6 +33,16 @@ public:
     T *get(const QString &name) const
     {
         return qobject_cast<T *>(m_byName.value(name));
+    }
+    // The one checked lookup: pages resolve the controls they rely on once,
+    // when they are built, so a misspelt name fails there and not on the day
+    // the path that uses it first runs.
+    template<class T>
+    T *must(const QString &name) const
+    {
+        if (T *w = get<T>(name))
+            return w;
+        throw MissingControl(fullName(name), T::staticMetaObject.className());
     }
     QString fullName(const QString &name) const { return LayoutTable::prefixed(name, m_small); }
 

@@ -61,8 +61,10 @@ def graph(level):
 
 
 def readme_floors(path):
-    """{folder: floor number} from the README's map of src/, bottom up."""
-    floor_of = {}
+    """{folder: floor number} from the README's map of src/, bottom up. A
+    floor is one bullet; its folders are the ones named before its dash,
+    which may run over more than one line."""
+    bullets = []
     in_map = in_src = False
     with open(path, encoding='utf-8') as text:
         for line in text:
@@ -74,12 +76,17 @@ def readme_floors(path):
             if line.startswith('- '):
                 in_src = line.startswith('- `src/`')
                 continue
-            if in_src and line.startswith('  - '):
-                head = line.split(' — ')[0]
-                names = re.findall(r'`([A-Za-z0-9_/]+)/`', head)
-                number = len(set(floor_of.values()))
-                for name in names:
-                    floor_of[name] = number
+            if not in_src:
+                continue
+            if line.startswith('  - '):
+                bullets.append(line[4:])
+            elif line.startswith('    ') and bullets:
+                bullets[-1] += line
+    floor_of = {}
+    for number, bullet in enumerate(bullets):
+        head = ' '.join(bullet.split()).split(' — ')[0]
+        for name in re.findall(r'`([A-Za-z0-9_/]+)/`', head):
+            floor_of[name] = number
     return floor_of
 
 

@@ -21,7 +21,8 @@ MAP = """# project
   - `platform/` — desktop facilities.
   - `records/` — the database (models).
   - `widgets/` — shared widgets.
-  - `records/ui/`, `report/ui/` — pages.
+  - `records/ui/`,
+    `report/ui/` — pages (a floor's names may run over two lines).
 - `tests/` — the tests.
 """
 

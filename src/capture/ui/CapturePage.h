@@ -3,34 +3,33 @@
 #include "CaptureSession.h"
 #include "CaptureSource.h"
 #include "CapturedImageList.h"
-#include "PictureViewer.h"
 #include "ReportPicture.h"
 
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
 
 class CanvasWidget;
+class PictureViewer;
 class QAction;
 class Controls;
-
-class QGroupBox;
-class QLabel;
-class QListWidget;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class RegionBars;
+class StillListView;
 class UserPrompt;
-class VideoView;
+class VideoController;
 class Workstation;
 
 // Picture taking on 诊断页: live video in the video area, the capture
 // region and its bars, stills, the captured-image list with its menu and
 // patient folders, the viewer, and the report picture built by dragging
-// stills (or dropping picture files) onto the report canvas.
+// stills (or dropping picture files) onto the report canvas. The video, the
+// bars and the list are each a class of their own; the page keeps the
+// report canvas, the capture mode and the wiring between them.
 class CapturePage : public QObject
 {
     Q_OBJECT
@@ -43,7 +42,7 @@ public:
     void start();
     void startVideo();
     void stopVideo();
-    bool isVideoRunning() const { return m_running; }
+    bool isVideoRunning() const;
     // "采集图像", F4 and the right button on "新建".
     void takeStill();
     // A new examination: both report pictures, or only the earlier one. The
@@ -56,14 +55,14 @@ public:
     void dropPicture(const QString &path, bool rightHalf, bool fromList);
 
     CaptureSession &session() { return m_session; }
-    CaptureSource *source() const { return m_source.get(); }
+    CaptureSource *source() const;
     CapturedImageList &images() { return m_images; }
     ReportPicture &reportPicture() { return m_picture; }
-    PictureViewer *viewer() const { return m_viewer; }
-    QMenu *listMenu() const { return m_listMenu; }
+    PictureViewer *viewer() const;
+    QMenu *listMenu() const;
     QMenu *modeMenu() const { return m_modeMenu; }
     QMenu *canvasMenu() const { return m_canvasMenu; }
-    int hoveredItem() const { return m_hovered; }
+    int hoveredItem() const;
 
     // Our own device and format choosers; tests answer them directly.
     std::function<int(const QString &title, const QStringList &items, int current)> choose;
@@ -80,61 +79,30 @@ protected:
 private:
     void buildMenus();
     void wireControls();
-    void setSource(std::unique_ptr<CaptureSource> source);
-    void showVideoState();
     void probeFrameSize();
     void applySizes();
-    void placeBars();
-    void toggleRegionSetting();
-    void chooseDevice();
-    void chooseFormat();
-    bool barEvent(QLabel *bar, QEvent *event);
-    bool listEvent(QEvent *event);
     bool canvasEvent(QEvent *event);
-    void refreshList();
     void showReportPicture();
     void resetFilingCaption();
-    void setHovered(int index);
-    void endListDrag();
-    void openViewer(const QString &path);
-    void askPatientAndMove(CapturedImageList::Scope scope);
-    int selectedItem() const;
-    QImage frameForStill();
-    // The video area as designed: the frame canvas and window-mode stills.
-    QSize videoAreaSize() const;
 
     Controls &m_c;
-    Workstation &m_ws;
     UserPrompt &m_prompt;
     CaptureSession m_session;
-    std::unique_ptr<CaptureSource> m_source;
     CapturedImageList m_images;
     ReportPicture m_picture;
-    RegionBarDrag m_barDrag;
 
-    QGroupBox *m_group;
-    QLabel *m_videoArea;
     CanvasWidget *m_canvas;
     CanvasWidget *m_composed;
     CanvasWidget *m_half;
-    QListWidget *m_list;
-    QPushButton *m_regionButton;
+    QPushButton *m_stillButton;
     QRadioButton *m_cardRadio;
     QRadioButton *m_windowRadio;
-    QList<QLabel *> m_bars;   // left, top, right, bottom
-    VideoView *m_view = nullptr;
-    QPointer<PictureViewer> m_viewer;
-    QMenu *m_listMenu = nullptr;
     QMenu *m_modeMenu = nullptr;
     QMenu *m_canvasMenu = nullptr;
     QAction *m_cardAction = nullptr;
     QAction *m_windowAction = nullptr;
 
-    bool m_started = false;
-    bool m_running = false;
-    int m_hovered = -1;
-    bool m_dragArmed = false;
-    bool m_dragging = false;
-    QString m_dragPath;
-    QPoint m_barPress;
+    std::unique_ptr<VideoController> m_video;
+    std::unique_ptr<RegionBars> m_bars;
+    std::unique_ptr<StillListView> m_list;
 };

@@ -98,7 +98,7 @@ DicomActions::~DicomActions()
 void DicomActions::openWorklist()
 {
     if (!m_worklist) {
-        m_worklist = new WorklistWindow(m_c.widget(QStringLiteral("诊断页"))->window());
+        m_worklist = new WorklistWindow(m_c.must<QWidget>(QStringLiteral("诊断页"))->window());
         connect(m_worklist, &WorklistWindow::chosen, this, &DicomActions::fillForm);
     }
     m_worklist->setSettings(m_panel->settings());

@@ -94,14 +94,9 @@ void NotePane::restore()
     showStored(m_content, m_current.isEmpty() ? QString() : m_store.read(m_current));
 }
 
-void NotePane::renameStarted(const QModelIndex &index)
-{
-    m_editName = index.data().toString();
-}
-
 void NotePane::renameEdited(const QModelIndex &index, const QString &text)
 {
-    const QString old = m_editName;
+    const QString old = renameOrigin().top;
     const RenameOutcome outcome = m_store.rename(old, text);
     if (outcome == RenameOutcome::Conflict) {
         message(PersonalCaptions::noteTaken());

@@ -37,7 +37,6 @@ protected:
     void selectItem(const QModelIndex &index) override;
     void confirm() override;
     void restore() override;
-    void renameStarted(const QModelIndex &index) override;
     void renameEdited(const QModelIndex &index, const QString &text) override;
     void markItem(const QModelIndex &index) override;
     void moveOnto(const QModelIndex &target, MovePlace place) override;
@@ -54,5 +53,4 @@ private:
     Hooks m_hooks;
     QStringList m_notes;
     QString m_current;
-    QString m_editName;
 };

@@ -73,7 +73,7 @@ PersonalPane::PersonalPane(Parts parts, const QString &menuName, UserPrompt &pro
         if (!m_filling)
             m_model->itemFromIndex(i)->setIcon(PersonalIcons::closedFolder());
     });
-    connect(m_delegate, &RenameDelegate::started, this, [this](const QPersistentModelIndex &i) { renameStarted(i); });
+    connect(m_delegate, &RenameDelegate::started, this, [this](const QPersistentModelIndex &i) { m_renameOrigin = pathOf(i); });
     connect(m_delegate, &RenameDelegate::edited, this, [this](const QPersistentModelIndex &i, const QString &text) {
         if (i.isValid())
             renameEdited(i, text);
@@ -94,6 +94,13 @@ PersonalPane::PersonalPane(Parts parts, const QString &menuName, UserPrompt &pro
     }
     m_parts.editCheck->setChecked(false);
     setEditMode(false);
+}
+
+PersonalPane::ItemPath PersonalPane::pathOf(const QModelIndex &index)
+{
+    if (index.parent().isValid())
+        return {index.parent().data().toString(), index.data().toString()};
+    return {index.data().toString(), QString()};
 }
 
 bool PersonalPane::editing() const

@@ -57,10 +57,19 @@ public:
 protected:
     enum { PositionRole = Qt::UserRole + 1 };
 
+    // Where an item stands in the tree: a top row (an organ, a note), or a
+    // row under one (a disease) with its top row's name.
+    struct ItemPath
+    {
+        QString top;
+        QString child;
+    };
+    static ItemPath pathOf(const QModelIndex &index);
+
     virtual void selectItem(const QModelIndex &index) = 0;
     virtual void confirm() = 0;
     virtual void restore() = 0;
-    virtual void renameStarted(const QModelIndex &index) = 0;
+    // An in-place rename ended with text; the item was at renameOrigin().
     virtual void renameEdited(const QModelIndex &index, const QString &text) = 0;
     virtual void markItem(const QModelIndex &index) = 0;
     virtual void moveOnto(const QModelIndex &target, MovePlace place) = 0;
@@ -70,6 +79,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QModelIndex selected() const;
+    // The item as it was named when the running rename started.
+    const ItemPath &renameOrigin() const { return m_renameOrigin; }
     void select(const QModelIndex &index);
     void message(const QString &text);
     static QStandardItem *newItem(const QString &text, int position, bool folder);
@@ -90,4 +101,5 @@ private:
     RenameDelegate *m_delegate;
     QMenu *m_menu;
     QPersistentModelIndex m_renaming;
+    ItemPath m_renameOrigin;
 };

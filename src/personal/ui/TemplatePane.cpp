@@ -159,17 +159,10 @@ void TemplatePane::restore()
     showStored(m_boxes.conclusion, t.conclusion);
 }
 
-void TemplatePane::renameStarted(const QModelIndex &index)
-{
-    const bool disease = index.parent().isValid();
-    m_editOrgan = disease ? index.parent().data().toString() : index.data().toString();
-    m_editDisease = disease ? index.data().toString() : QString();
-}
-
 void TemplatePane::renameEdited(const QModelIndex &index, const QString &text)
 {
-    const QString organ = m_editOrgan;
-    const QString disease = m_editDisease;
+    const QString organ = renameOrigin().top;
+    const QString disease = renameOrigin().child;
     const RenameOutcome outcome = disease.isEmpty() ? m_store.renameOrgan(organ, text)
                                                     : m_store.renameDisease(organ, disease, text);
     if (outcome == RenameOutcome::Conflict) {

@@ -54,7 +54,6 @@ protected:
     void selectItem(const QModelIndex &index) override;
     void confirm() override;
     void restore() override;
-    void renameStarted(const QModelIndex &index) override;
     void renameEdited(const QModelIndex &index, const QString &text) override;
     void markItem(const QModelIndex &index) override;
     void moveOnto(const QModelIndex &target, MovePlace place) override;
@@ -72,6 +71,4 @@ private:
     QStringList m_organs;
     QString m_currentOrgan;
     QString m_currentDisease;
-    QString m_editOrgan;    // where the running rename started
-    QString m_editDisease;
 };

@@ -26,10 +26,29 @@ const QString kAsk = QStringLiteral("询问");
 const QString kDiscard = QStringLiteral("当前报告尚未记录备案，是否放弃？");
 const QString kFileAgain = QStringLiteral("此报告已记录备案，是否再次备案为一份新的检查记录？");
 
-template<class T>
-T *must(Controls &c, const char *name)
+// The form's controls, each looked up once: a name missing from the layout
+// tables stops the page's construction and says which.
+ExamFormPage::Form formOf(const Controls &c)
 {
-    return c.get<T>(QString::fromUtf8(name));
+    ExamFormPage::Form f;
+    f.newButton = c.must<QPushButton>(QStringLiteral("新建按钮"));
+    f.fileButton = c.must<QPushButton>(QStringLiteral("记录备案按钮"));
+    f.name = c.must<QLineEdit>(QStringLiteral("姓名编辑框"));
+    f.sex = c.must<QLineEdit>(QStringLiteral("性别编辑框"));
+    f.age = c.must<QLineEdit>(QStringLiteral("年龄编辑框"));
+    f.ageUnit = c.must<QLabel>(QStringLiteral("岁标签"));
+    f.addressCaption = c.must<QLabel>(QStringLiteral("地址标签"));
+    f.address = c.must<QLineEdit>(QStringLiteral("地址编辑框"));
+    f.department = c.must<QComboBox>(QStringLiteral("送检科室组合框"));
+    f.referringDoctor = c.must<QComboBox>(QStringLiteral("送检医师组合框"));
+    f.examiningDoctor = c.must<QComboBox>(QStringLiteral("检查医师组合框"));
+    f.date = c.must<QDateTimeEdit>(QStringLiteral("检查日期框"));
+    f.findings = c.must<QPlainTextEdit>(QStringLiteral("超声所见编辑框"));
+    f.conclusion = c.must<QPlainTextEdit>(QStringLiteral("超声提示编辑框"));
+    f.note = c.must<QPlainTextEdit>(QStringLiteral("备注编辑框"));
+    f.canvas = c.must<CanvasWidget>(QStringLiteral("诊断画板"));
+    f.composed = c.must<CanvasWidget>(QStringLiteral("模拟诊断画板"));
+    return f;
 }
 
 } // namespace
@@ -39,19 +58,20 @@ ExamFormPage::ExamFormPage(Controls &controls, Workstation &workstation, UserPro
     , m_c(controls)
     , m_ws(workstation)
     , m_prompt(prompt)
+    , m_form(formOf(controls))
 {
-    connect(must<QPushButton>(m_c, "新建按钮"), &QPushButton::clicked, this, [this] { newExamination(false); });
-    connect(must<QPushButton>(m_c, "记录备案按钮"), &QPushButton::clicked, this, [this] { fileExamination(); });
+    connect(m_form.newButton, &QPushButton::clicked, this, [this] { newExamination(false); });
+    connect(m_form.fileButton, &QPushButton::clicked, this, [this] { fileExamination(); });
     for (const char *name : {"新建按钮", "记录备案按钮", "清空诊断透明标签", "性别编辑框", "性别标签", "年龄标签", "岁标签",
                              "地址标签", "超声所见透明标签", "超声提示透明标签", "备注透明标签"})
-        m_c.widget(QString::fromUtf8(name))->installEventFilter(this);
-    must<QComboBox>(m_c, "送检科室组合框")->installEventFilter(this);
+        m_c.must<QWidget>(QString::fromUtf8(name))->installEventFilter(this);
+    m_form.department->installEventFilter(this);
 
     m_ageMenu = new QMenu(QStringLiteral("年龄单位右键"), m_c.widget(QStringLiteral("诊断页")));
     m_ageMenu->setObjectName(QStringLiteral("年龄单位右键"));
     for (const QString &unit : {QStringLiteral("岁"), QStringLiteral("月"), QStringLiteral("天")}) {
         connect(m_ageMenu->addAction(unit), &QAction::triggered, this, [this, unit] {
-            must<QLabel>(m_c, "岁标签")->setText(unit);
+            m_form.ageUnit->setText(unit);
         });
     }
     m_addressMenu = new QMenu(QStringLiteral("地址标识右键"), m_c.widget(QStringLiteral("诊断页")));
@@ -79,34 +99,33 @@ void ExamFormPage::setAddressCaption(const QString &caption)
 
 void ExamFormPage::wireInputAids()
 {
-    for (const char *name : {"姓名编辑框", "性别编辑框", "年龄编辑框", "地址编辑框"})
-        connect(must<QLineEdit>(m_c, name), &QLineEdit::textChanged, this, &ExamFormPage::markEdited);
-    for (const char *name : {"超声所见编辑框", "超声提示编辑框", "备注编辑框"})
-        connect(must<QPlainTextEdit>(m_c, name), &QPlainTextEdit::textChanged, this, &ExamFormPage::markEdited);
+    for (QLineEdit *edit : {m_form.name, m_form.sex, m_form.age, m_form.address})
+        connect(edit, &QLineEdit::textChanged, this, &ExamFormPage::markEdited);
+    for (QPlainTextEdit *box : {m_form.findings, m_form.conclusion, m_form.note})
+        connect(box, &QPlainTextEdit::textChanged, this, &ExamFormPage::markEdited);
     // The program sets the date only with the box's signals blocked: a
     // change seen here is the user's.
-    connect(must<QDateTimeEdit>(m_c, "检查日期框"), &QDateTimeEdit::dateTimeChanged, this, [this] {
+    connect(m_form.date, &QDateTimeEdit::dateTimeChanged, this, [this] {
         m_dateSetByUser = true;
         markEdited();
     });
-    for (const char *name : {"送检医师组合框", "检查医师组合框"}) {
-        auto *c = must<QComboBox>(m_c, name);
+    for (QComboBox *c : {m_form.referringDoctor, m_form.examiningDoctor}) {
         connect(c, &QComboBox::editTextChanged, this, &ExamFormPage::markEdited);
         connect(c, &QComboBox::activated, this, &ExamFormPage::markEdited);
     }
-    auto *examiner = must<QComboBox>(m_c, "检查医师组合框");
+    auto *examiner = m_form.examiningDoctor;
     connect(examiner, &QComboBox::activated, this,
             [this, examiner](int index) { rememberExaminingDoctor(examiner->itemText(index)); });
-    auto *sex = must<QLineEdit>(m_c, "性别编辑框");
+    auto *sex = m_form.sex;
     sex->installEventFilter(this);
 
-    auto *department = must<QComboBox>(m_c, "送检科室组合框");
+    auto *department = m_form.department;
     connect(department, &QComboBox::editTextChanged, this, [this, department](const QString &text) {
         if (department->count() == 0)
             return;
         const QString d = TextCodec::removeAllSpaces(text);
         if (!d.isEmpty() && !m_ws.settings().departments.contains(d))
-            must<QComboBox>(m_c, "送检医师组合框")->clear();
+            m_form.referringDoctor->clear();
         else
             fillReferringDoctors(d);
         showPaperHint();
@@ -116,7 +135,7 @@ void ExamFormPage::wireInputAids()
         const QString picked = department->itemText(index);
         fillReferringDoctors(picked);
         if (!m_rememberedDepartment.isEmpty() && m_rememberedDepartment != picked)
-            must<QComboBox>(m_c, "送检医师组合框")->setEditText(QString());
+            m_form.referringDoctor->setEditText(QString());
         showPaperHint();
         markEdited();
     });
@@ -124,7 +143,7 @@ void ExamFormPage::wireInputAids()
 
 void ExamFormPage::fillReferringDoctors(const QString &department)
 {
-    auto *doctors = must<QComboBox>(m_c, "送检医师组合框");
+    auto *doctors = m_form.referringDoctor;
     const QString text = doctors->currentText();
     doctors->blockSignals(true);
     doctors->clear();
@@ -143,7 +162,7 @@ void ExamFormPage::showPaperHint()
 void ExamFormPage::markEdited()
 {
     if (!m_filing) {
-        must<QPushButton>(m_c, "记录备案按钮")->setText(kFile);
+        m_form.fileButton->setText(kFile);
         m_workSinceReset = true;
     }
 }
@@ -152,7 +171,7 @@ bool ExamFormPage::hasUnfiledWork() const
 {
     // After a filing the caption says so until the next change, a picture's
     // included.
-    if (must<QPushButton>(m_c, "记录备案按钮")->text() == kFiled)
+    if (m_form.fileButton->text() == kFiled)
         return false;
     const qint64 picture = m_hooks.pictureKey();
     const bool newPicture = picture != 0 && picture != m_pictureAtReset;
@@ -160,12 +179,12 @@ bool ExamFormPage::hasUnfiledWork() const
         return false;
     if (newPicture)
         return true;
-    for (const char *name : {"姓名编辑框", "性别编辑框", "年龄编辑框", "地址编辑框"}) {
-        if (!TextCodec::removeAllSpaces(must<QLineEdit>(m_c, name)->text()).isEmpty())
+    for (QLineEdit *edit : {m_form.name, m_form.sex, m_form.age, m_form.address}) {
+        if (!TextCodec::removeAllSpaces(edit->text()).isEmpty())
             return true;
     }
-    for (const char *name : {"超声所见编辑框", "超声提示编辑框", "备注编辑框"}) {
-        if (!must<QPlainTextEdit>(m_c, name)->toPlainText().trimmed().isEmpty())
+    for (QPlainTextEdit *box : {m_form.findings, m_form.conclusion, m_form.note}) {
+        if (!box->toPlainText().trimmed().isEmpty())
             return true;
     }
     return false;
@@ -184,7 +203,7 @@ void ExamFormPage::startAfresh()
 
 void ExamFormPage::setDateQuietly(const QDateTime &when)
 {
-    auto *date = must<QDateTimeEdit>(m_c, "检查日期框");
+    auto *date = m_form.date;
     const QSignalBlocker quiet(date);
     date->setDateTime(when);
 }
@@ -194,7 +213,7 @@ void ExamFormPage::restoreExaminingDoctor()
     const QString name = m_ws.settings().lastExaminingDoctor;
     if (name.isEmpty())
         return;
-    auto *examiner = must<QComboBox>(m_c, "检查医师组合框");
+    auto *examiner = m_form.examiningDoctor;
     const QSignalBlocker quiet(examiner);
     const int i = examiner->findText(name);
     if (i >= 0)
@@ -221,7 +240,7 @@ bool ExamFormPage::eventFilter(QObject *watched, QEvent *event)
         ? static_cast<QMouseEvent *>(event)
         : nullptr;
     const QString name = watched->objectName().mid(1);
-    auto *sex = must<QLineEdit>(m_c, "性别编辑框");
+    auto *sex = m_form.sex;
 
     // Tabbing into an empty box gives "男". A click gives it through the
     // press that follows the focus, which toggles an empty box to "男"; were
@@ -247,16 +266,16 @@ bool ExamFormPage::eventFilter(QObject *watched, QEvent *event)
     } else if (name == QStringLiteral("地址标签") && right && !dbl) {
         m_addressMenu->popup(mouse->globalPosition().toPoint());
     } else if (dbl && left && name == QStringLiteral("超声所见透明标签")) {
-        must<QPlainTextEdit>(m_c, "超声所见编辑框")->clear();
+        m_form.findings->clear();
     } else if (dbl && left && name == QStringLiteral("超声提示透明标签")) {
-        must<QPlainTextEdit>(m_c, "超声提示编辑框")->clear();
+        m_form.conclusion->clear();
     } else if (dbl && left && name == QStringLiteral("备注透明标签")) {
-        must<QPlainTextEdit>(m_c, "备注编辑框")->clear();
+        m_form.note->clear();
     } else if (name == QStringLiteral("新建按钮") && right && !dbl) {
         newExamination(true);
         return true;
     } else if (name == QStringLiteral("记录备案按钮") && right && !dbl) {
-        must<QPushButton>(m_c, "记录备案按钮")->setText(kFile);
+        m_form.fileButton->setText(kFile);
         return true;
     } else if (name == QStringLiteral("清空诊断透明标签")) {
         if (dbl && left)
@@ -264,7 +283,7 @@ bool ExamFormPage::eventFilter(QObject *watched, QEvent *event)
         else if (right && !dbl)
             clearReport(true);
     } else if (name == QStringLiteral("送检科室组合框") && !dbl) {
-        m_rememberedDepartment = TextCodec::removeAllSpaces(must<QComboBox>(m_c, "送检科室组合框")->currentText());
+        m_rememberedDepartment = TextCodec::removeAllSpaces(m_form.department->currentText());
     }
     return QObject::eventFilter(watched, event);
 }
@@ -276,15 +295,15 @@ bool ExamFormPage::newExamination(bool rightButton)
     m_hooks.resetQuickPanel();
     m_hooks.clearReportPicture(rightButton);
     if (!rightButton) {
-        for (const char *name : {"诊断画板", "模拟诊断画板"})
-            must<CanvasWidget>(m_c, name)->clear();
+        for (CanvasWidget *canvas : {m_form.canvas, m_form.composed})
+            canvas->clear();
     }
-    for (const char *name : {"姓名编辑框", "性别编辑框", "年龄编辑框", "地址编辑框"})
-        must<QLineEdit>(m_c, name)->clear();
-    for (const char *name : {"超声所见编辑框", "超声提示编辑框", "备注编辑框"})
-        must<QPlainTextEdit>(m_c, name)->clear();
-    must<QPushButton>(m_c, "记录备案按钮")->setText(kFile);
-    must<QLineEdit>(m_c, "姓名编辑框")->setFocus();
+    for (QLineEdit *edit : {m_form.name, m_form.sex, m_form.age, m_form.address})
+        edit->clear();
+    for (QPlainTextEdit *box : {m_form.findings, m_form.conclusion, m_form.note})
+        box->clear();
+    m_form.fileButton->setText(kFile);
+    m_form.name->setFocus();
     if (m_ws.settings().clearCapturedOnNew)
         m_hooks.clearCapturedImages();
     // A date the user set was for the examination just ended; the next one
@@ -305,32 +324,32 @@ bool ExamFormPage::newExamination(bool rightButton)
 void ExamFormPage::clearReport(bool keepNote)
 {
     m_hooks.clearReportPicture(false);
-    for (const char *name : {"诊断画板", "模拟诊断画板"})
-        must<CanvasWidget>(m_c, name)->clear();
-    must<QPlainTextEdit>(m_c, "超声所见编辑框")->clear();
-    must<QPlainTextEdit>(m_c, "超声提示编辑框")->clear();
+    for (CanvasWidget *canvas : {m_form.canvas, m_form.composed})
+        canvas->clear();
+    m_form.findings->clear();
+    m_form.conclusion->clear();
     if (!keepNote)
-        must<QPlainTextEdit>(m_c, "备注编辑框")->clear();
-    must<QPushButton>(m_c, "记录备案按钮")->setText(kFile);
+        m_form.note->clear();
+    m_form.fileButton->setText(kFile);
 }
 
 ExamForm ExamFormPage::snapshot() const
 {
     ExamForm f;
-    f.name = must<QLineEdit>(m_c, "姓名编辑框")->text();
-    f.sexText = must<QLineEdit>(m_c, "性别编辑框")->text();
-    f.age = must<QLineEdit>(m_c, "年龄编辑框")->text();
-    f.ageUnitCaption = must<QLabel>(m_c, "岁标签")->text();
-    f.addressCaption = must<QLabel>(m_c, "地址标签")->text();
-    f.address = must<QLineEdit>(m_c, "地址编辑框")->text();
-    f.department = must<QComboBox>(m_c, "送检科室组合框")->currentText();
-    f.referringDoctor = must<QComboBox>(m_c, "送检医师组合框")->currentText();
-    f.examiningDoctor = must<QComboBox>(m_c, "检查医师组合框")->currentText();
-    f.findings = must<QPlainTextEdit>(m_c, "超声所见编辑框")->toPlainText();
-    f.conclusion = must<QPlainTextEdit>(m_c, "超声提示编辑框")->toPlainText();
-    f.note = must<QPlainTextEdit>(m_c, "备注编辑框")->toPlainText();
-    f.date = must<QDateTimeEdit>(m_c, "检查日期框")->dateTime();
-    f.picture = must<CanvasWidget>(m_c, "模拟诊断画板")->image();
+    f.name = m_form.name->text();
+    f.sexText = m_form.sex->text();
+    f.age = m_form.age->text();
+    f.ageUnitCaption = m_form.ageUnit->text();
+    f.addressCaption = m_form.addressCaption->text();
+    f.address = m_form.address->text();
+    f.department = m_form.department->currentText();
+    f.referringDoctor = m_form.referringDoctor->currentText();
+    f.examiningDoctor = m_form.examiningDoctor->currentText();
+    f.findings = m_form.findings->toPlainText();
+    f.conclusion = m_form.conclusion->toPlainText();
+    f.note = m_form.note->toPlainText();
+    f.date = m_form.date->dateTime();
+    f.picture = m_form.composed->image();
     return f;
 }
 
@@ -340,7 +359,7 @@ bool ExamFormPage::fileExamination()
     // filing, or the two would interleave their record indices.
     if (m_filing)
         return false;
-    auto *button = must<QPushButton>(m_c, "记录备案按钮");
+    auto *button = m_form.fileButton;
     // The same form filed again is a second examination: on purpose only.
     if (button->text() == kFiled && !m_prompt.question(kAsk, kFileAgain, UserPrompt::Icon::None, true))
         return false;
@@ -379,7 +398,7 @@ void ExamFormPage::learnNames(const ExamForm &form)
     const QString department = Profile::safeName(TextCodec::removeAllSpaces(form.department));
     const QString doctor = TextCodec::removeAllSpaces(form.referringDoctor);
     const QString examiner = TextCodec::removeAllSpaces(form.examiningDoctor);
-    auto *referring = must<QComboBox>(m_c, "送检医师组合框");
+    auto *referring = m_form.referringDoctor;
     if (!department.isEmpty() && !s.departments.contains(department)) {
         s.departments << department;
         for (const char *name : {"送检科室组合框", "送检科室设置组合框", "送检科室选择组合框", "导出科组合框"}) {

@@ -7,9 +7,14 @@
 
 #include <functional>
 
+class CanvasWidget;
 class Controls;
 class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class UserPrompt;
 class Workstation;
@@ -61,6 +66,18 @@ public:
     void restoreExaminingDoctor();
     void setAddressCaption(const QString &caption);
 
+    // The controls the form works with, looked up when the page is built.
+    struct Form
+    {
+        QPushButton *newButton, *fileButton;
+        QLineEdit *name, *sex, *age, *address;
+        QLabel *ageUnit, *addressCaption;
+        QComboBox *department, *referringDoctor, *examiningDoctor;
+        QDateTimeEdit *date;
+        QPlainTextEdit *findings, *conclusion, *note;
+        CanvasWidget *canvas, *composed;
+    };
+
 signals:
     // The form was emptied for the next patient.
     void newExaminationStarted();
@@ -81,6 +98,7 @@ private:
     Controls &m_c;
     Workstation &m_ws;
     UserPrompt &m_prompt;
+    const Form m_form;
     Hooks m_hooks;
     QMenu *m_ageMenu = nullptr;
     QMenu *m_addressMenu = nullptr;

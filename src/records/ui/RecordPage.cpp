@@ -117,7 +117,7 @@ RecordPage::RecordPage(Controls &controls, Workstation &workstation, UserPrompt 
     // What the page shows is the archive: it is changed only on purpose.
     connect(m_c.get<QPushButton>(QStringLiteral("修改记录按钮")), &QPushButton::clicked, this, &RecordPage::startEditing);
     connect(m_c.get<QPushButton>(QStringLiteral("保存修改按钮")), &QPushButton::clicked, this, [this] { saveEdits(true); });
-    m_c.get<QDateTimeEdit>(QStringLiteral("记录日期框"))->setReadOnly(true);
+    m_c.must<QDateTimeEdit>(QStringLiteral("记录日期框"))->setReadOnly(true);
     setEditing(false);
 
     m_search = new RecordSearchPanel(controls, workstation.examDatabase(), prompt, [this](int item) { openItem(item); }, this);
@@ -130,12 +130,12 @@ void RecordPage::setEditing(bool on)
     for (const EditableBox &b : editableBoxes()) {
         const QString name = QString::fromUtf8(b.control);
         if (b.textBox)
-            m_c.get<QPlainTextEdit>(name)->setReadOnly(!on);
+            m_c.must<QPlainTextEdit>(name)->setReadOnly(!on);
         else
-            m_c.get<QLineEdit>(name)->setReadOnly(!on);
+            m_c.must<QLineEdit>(name)->setReadOnly(!on);
     }
-    m_c.get<QPushButton>(QStringLiteral("修改记录按钮"))->setEnabled(!on && m_loadedRecord > 0);
-    m_c.get<QPushButton>(QStringLiteral("保存修改按钮"))->setEnabled(on);
+    m_c.must<QPushButton>(QStringLiteral("修改记录按钮"))->setEnabled(!on && m_loadedRecord > 0);
+    m_c.must<QPushButton>(QStringLiteral("保存修改按钮"))->setEnabled(on);
 }
 
 QMap<QString, QString> RecordPage::shownTexts() const
@@ -143,7 +143,7 @@ QMap<QString, QString> RecordPage::shownTexts() const
     QMap<QString, QString> out;
     for (const EditableBox &b : editableBoxes()) {
         const QString name = QString::fromUtf8(b.control);
-        out.insert(b.field, b.textBox ? m_c.get<QPlainTextEdit>(name)->toPlainText() : m_c.get<QLineEdit>(name)->text());
+        out.insert(b.field, b.textBox ? m_c.must<QPlainTextEdit>(name)->toPlainText() : m_c.must<QLineEdit>(name)->text());
     }
     return out;
 }
@@ -153,7 +153,7 @@ void RecordPage::startEditing()
     if (m_loadedRecord <= 0 || m_editing)
         return;
     setEditing(true);
-    m_c.get<QPlainTextEdit>(QStringLiteral("记录描述编辑框"))->setFocus();
+    m_c.must<QPlainTextEdit>(QStringLiteral("记录描述编辑框"))->setFocus();
 }
 
 bool RecordPage::hasUnsavedEdits() const
@@ -273,11 +273,11 @@ void RecordPage::emptyPage()
 {
     for (const char *name : {"记录姓名编辑框", "记录性别编辑框", "记录年龄编辑框", "记录地址编辑框", "记录送检医师编辑框",
                              "记录检查医师编辑框"})
-        m_c.get<QLineEdit>(QString::fromUtf8(name))->clear();
+        m_c.must<QLineEdit>(QString::fromUtf8(name))->clear();
     for (const char *name : {"记录描述编辑框", "记录结论编辑框", "记录备注编辑框"})
-        m_c.get<QPlainTextEdit>(QString::fromUtf8(name))->clear();
-    m_c.get<QDateTimeEdit>(QStringLiteral("记录日期框"))->setDateTime(QDateTime::currentDateTime());
-    m_c.get<CanvasWidget>(QStringLiteral("记录画板"))->clear();
+        m_c.must<QPlainTextEdit>(QString::fromUtf8(name))->clear();
+    m_c.must<QDateTimeEdit>(QStringLiteral("记录日期框"))->setDateTime(QDateTime::currentDateTime());
+    m_c.must<CanvasWidget>(QStringLiteral("记录画板"))->clear();
     // An empty page shows no examination: printing it must not fetch the
     // picture of the one shown before.
     forgetLoaded();
@@ -302,25 +302,25 @@ void RecordPage::loadItem(int itemIndex)
     m_loadedItemNumber = r->itemNumber;
     m_loadedText = r->itemName;
     m_ws.setLoadedExamination({n, r->itemNumber, r->itemName});
-    m_c.get<QLineEdit>(QStringLiteral("记录姓名编辑框"))->setText(r->name);
+    m_c.must<QLineEdit>(QStringLiteral("记录姓名编辑框"))->setText(r->name);
     if (r->sex == 1 || r->sex == 2)
-        m_c.get<QLineEdit>(QStringLiteral("记录性别编辑框"))->setText(r->sex == 1 ? QStringLiteral("男") : QStringLiteral("女"));
-    m_c.get<QLineEdit>(QStringLiteral("记录年龄编辑框"))->setText(r->age);
+        m_c.must<QLineEdit>(QStringLiteral("记录性别编辑框"))->setText(r->sex == 1 ? QStringLiteral("男") : QStringLiteral("女"));
+    m_c.must<QLineEdit>(QStringLiteral("记录年龄编辑框"))->setText(r->age);
     static const QStringList units = {QStringLiteral("岁"), QStringLiteral("月"), QStringLiteral("天")};
     if (r->ageUnit >= 0 && r->ageUnit < units.size())
-        m_c.get<QLabel>(QStringLiteral("记录岁标签"))->setText(units[r->ageUnit]);
+        m_c.must<QLabel>(QStringLiteral("记录岁标签"))->setText(units[r->ageUnit]);
     const QString caption = addressCaptionFor(r->addressKind);
     if (!caption.isEmpty())
         setAddressCaption(caption);
-    m_c.get<QLineEdit>(QStringLiteral("记录地址编辑框"))->setText(r->address);
-    m_c.get<QLineEdit>(QStringLiteral("记录科室编辑框"))->setText(r->department);
-    m_c.get<QPlainTextEdit>(QStringLiteral("记录描述编辑框"))->setPlainText(r->findings);
-    m_c.get<QPlainTextEdit>(QStringLiteral("记录结论编辑框"))->setPlainText(r->conclusion);
-    m_c.get<QPlainTextEdit>(QStringLiteral("记录备注编辑框"))->setPlainText(r->note);
-    m_c.get<QDateTimeEdit>(QStringLiteral("记录日期框"))->setDateTime(r->time);
-    m_c.get<QLineEdit>(QStringLiteral("记录送检医师编辑框"))->setText(r->referringDoctor);
-    m_c.get<QLineEdit>(QStringLiteral("记录检查医师编辑框"))->setText(r->examiningDoctor);
-    m_c.get<CanvasWidget>(QStringLiteral("记录画板"))->setImage(QImage::fromData(r->picture, "JPEG"));
+    m_c.must<QLineEdit>(QStringLiteral("记录地址编辑框"))->setText(r->address);
+    m_c.must<QLineEdit>(QStringLiteral("记录科室编辑框"))->setText(r->department);
+    m_c.must<QPlainTextEdit>(QStringLiteral("记录描述编辑框"))->setPlainText(r->findings);
+    m_c.must<QPlainTextEdit>(QStringLiteral("记录结论编辑框"))->setPlainText(r->conclusion);
+    m_c.must<QPlainTextEdit>(QStringLiteral("记录备注编辑框"))->setPlainText(r->note);
+    m_c.must<QDateTimeEdit>(QStringLiteral("记录日期框"))->setDateTime(r->time);
+    m_c.must<QLineEdit>(QStringLiteral("记录送检医师编辑框"))->setText(r->referringDoctor);
+    m_c.must<QLineEdit>(QStringLiteral("记录检查医师编辑框"))->setText(r->examiningDoctor);
+    m_c.must<CanvasWidget>(QStringLiteral("记录画板"))->setImage(QImage::fromData(r->picture, "JPEG"));
     m_shownAtLoad = shownTexts();
     setEditing(false);
 }

@@ -71,7 +71,7 @@ RecordSearchPanel::RecordSearchPanel(Controls &controls, ExamStore &store, UserP
     , m_view(controls.get<QTreeView>(QStringLiteral("搜索结果超级列表框")))
 {
     if (controls.small())
-        controls.get<QLabel>(QStringLiteral("排除标签"))->setText(QStringLiteral("不含"));
+        controls.must<QLabel>(QStringLiteral("排除标签"))->setText(QStringLiteral("不含"));
     m_results->setIcons(resultIcons());
     m_view->setModel(m_results);
     // Designed widths; on a grown window the columns share the list's growth.

@@ -105,18 +105,18 @@ void SpreadsheetExportPanel::exportSpreadsheet()
     ExportSelection selection;
     if (m_button->text() == kOne) {
         selection.onePerson = true;
-        selection.name = m_c.get<QLineEdit>(QStringLiteral("记录姓名编辑框"))->text();
+        selection.name = m_c.must<QLineEdit>(QStringLiteral("记录姓名编辑框"))->text();
         if (selection.name.isEmpty())
             return;
-        selection.sex = ExportSelection::sexOf(m_c.get<QLineEdit>(QStringLiteral("记录性别编辑框"))->text());
+        selection.sex = ExportSelection::sexOf(m_c.must<QLineEdit>(QStringLiteral("记录性别编辑框"))->text());
     }
     QString path = m_prompt.saveFileName(QStringLiteral("导出EXCEL"), QStringLiteral("EXCEL(*.xls)|*.xls"), m_ws.paths().desktopDir);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".xls");
-    selection.first = m_c.get<QDateTimeEdit>(QStringLiteral("甲日期框"))->date();
-    selection.last = m_c.get<QDateTimeEdit>(QStringLiteral("乙日期框"))->date();
+    selection.first = m_c.must<QDateTimeEdit>(QStringLiteral("甲日期框"))->date();
+    selection.last = m_c.must<QDateTimeEdit>(QStringLiteral("乙日期框"))->date();
     selection.department = m_departments->currentText();
 
     m_running = true;

@@ -7,17 +7,16 @@
 #include "ReportLogo.h"
 #include "ReportPdf.h"
 #include "ReportPreview.h"
+#include "Sound.h"
 #include "TextCodec.h"
 #include "Workstation.h"
 
-#include <QAudioOutput>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -129,6 +128,41 @@ private:
     std::function<void()> m_done;
 };
 
+// The controls a report's particulars and texts are read from.
+struct ReportFields
+{
+    const char *name, *sex, *age, *ageUnit, *addressCaption, *address;
+    const char *department, *referringDoctor, *examiningDoctor, *date;
+    const char *findings, *conclusion, *notes;
+};
+
+const ReportFields CurrentExamFields = {
+    "姓名编辑框", "性别编辑框", "年龄编辑框", "岁标签", "地址标签", "地址编辑框",
+    "送检科室组合框", "送检医师组合框", "检查医师组合框", "检查日期框",
+    "超声所见编辑框", "超声提示编辑框", "备注编辑框",
+};
+
+const ReportFields FiledRecordFields = {
+    "记录姓名编辑框", "记录性别编辑框", "记录年龄编辑框", "记录岁标签", "记录地址标签", "记录地址编辑框",
+    "记录科室编辑框", "记录送检医师编辑框", "记录检查医师编辑框", "记录日期框",
+    "记录描述编辑框", "记录结论编辑框", "记录备注编辑框",
+};
+
+// The text a control shows, whatever kind of text control it is.
+QString controlText(const Controls &c, const char *name)
+{
+    QWidget *w = c.must<QWidget>(QString::fromUtf8(name));
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        return edit->text();
+    if (auto *label = qobject_cast<QLabel *>(w))
+        return label->text();
+    if (auto *box = qobject_cast<QPlainTextEdit *>(w))
+        return box->toPlainText();
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return combo->currentText();
+    throw MissingControl(c.fullName(QString::fromUtf8(name)), "text control");
+}
+
 } // namespace
 
 ReportActions::ReportActions(Controls &controls, Workstation &workstation, QObject *parent)
@@ -136,6 +170,7 @@ ReportActions::ReportActions(Controls &controls, Workstation &workstation, QObje
     , m_c(controls)
     , m_ws(workstation)
     , m_writer(new ProfileWriter(workstation))
+    , m_sound(new Sound(this))
 {
     m_ws.setLogoImage(ReportLogo::forKind(logoKindFromName(m_ws.settings().logoChoice), customLogoFile(m_ws)));
 
@@ -214,39 +249,26 @@ ReportData ReportActions::snapshot(Source source) const
     d.paper = s.a4Paper ? ReportPaper::A4 : ReportPaper::Sixteenmo;
     d.logo = logoSettingsOf(s);
     d.logoImage = m_ws.logoImage();
-    auto text = [this](const char *name) { return m_c.get<QLineEdit>(QString::fromUtf8(name))->text(); };
-    auto label = [this](const char *name) { return m_c.get<QLabel>(QString::fromUtf8(name))->text(); };
-    auto box = [this](const char *name) { return m_c.get<QPlainTextEdit>(QString::fromUtf8(name))->toPlainText(); };
-    auto combo = [this](const char *name) { return m_c.get<QComboBox>(QString::fromUtf8(name))->currentText(); };
+    // The same particulars stand in other controls on 诊断页 and on the
+    // record page.
+    const ReportFields &f = source == Source::CurrentExam ? CurrentExamFields : FiledRecordFields;
+    const auto text = [this](const char *name) { return controlText(m_c, name); };
+    d.name = text(f.name);
+    d.sex = text(f.sex);
+    d.age = text(f.age);
+    d.ageUnit = text(f.ageUnit);
+    d.addressCaption = text(f.addressCaption);
+    d.address = text(f.address);
+    d.department = text(f.department);
+    d.referringDoctor = text(f.referringDoctor);
+    d.examiningDoctor = text(f.examiningDoctor);
+    d.date = m_c.must<QDateTimeEdit>(QString::fromUtf8(f.date))->date();
+    d.findings = text(f.findings);
+    d.conclusion = text(f.conclusion);
+    d.notes = text(f.notes);
     if (source == Source::CurrentExam) {
-        d.name = text("姓名编辑框");
-        d.sex = text("性别编辑框");
-        d.age = text("年龄编辑框");
-        d.ageUnit = label("岁标签");
-        d.addressCaption = label("地址标签");
-        d.address = text("地址编辑框");
-        d.department = combo("送检科室组合框");
-        d.referringDoctor = combo("送检医师组合框");
-        d.examiningDoctor = combo("检查医师组合框");
-        d.date = m_c.get<QDateTimeEdit>(QStringLiteral("检查日期框"))->date();
-        d.findings = box("超声所见编辑框");
-        d.conclusion = box("超声提示编辑框");
-        d.notes = box("备注编辑框");
-        d.picture = m_c.get<CanvasWidget>(QStringLiteral("模拟诊断画板"))->image();
+        d.picture = m_c.must<CanvasWidget>(QStringLiteral("模拟诊断画板"))->image();
     } else {
-        d.name = text("记录姓名编辑框");
-        d.sex = text("记录性别编辑框");
-        d.age = text("记录年龄编辑框");
-        d.ageUnit = label("记录岁标签");
-        d.addressCaption = label("记录地址标签");
-        d.address = text("记录地址编辑框");
-        d.department = text("记录科室编辑框");
-        d.referringDoctor = text("记录送检医师编辑框");
-        d.examiningDoctor = text("记录检查医师编辑框");
-        d.date = m_c.get<QDateTimeEdit>(QStringLiteral("记录日期框"))->date();
-        d.findings = box("记录描述编辑框");
-        d.conclusion = box("记录结论编辑框");
-        d.notes = box("记录备注编辑框");
         // The filed picture itself, read again from the database, and only
         // from the examination whose texts the page shows: a picture of
         // another patient is worse than none.
@@ -353,14 +375,7 @@ void ReportActions::playSound()
     const QString sound = m_ws.paths().accessoryDir + QStringLiteral("/导出.mp3");
     if (!QFile::exists(sound))
         QFile::copy(QStringLiteral(":/report/export.mp3"), sound);
-    if (!m_player) {
-        auto *player = new QMediaPlayer(this);
-        player->setAudioOutput(new QAudioOutput(player));
-        m_player = player;
-    }
-    auto *player = static_cast<QMediaPlayer *>(m_player);
-    player->setSource(QUrl::fromLocalFile(sound));
-    player->play();
+    m_sound->play(sound);
 }
 
 void ReportActions::setPaper(bool a4)
@@ -368,7 +383,7 @@ void ReportActions::setPaper(bool a4)
     m_ws.settings().a4Paper = a4;
     // A setting the file did not take is told by the profile's failure handler.
     (void)m_ws.profile().write(QStringLiteral("set"), QStringLiteral("bgdzz"), a4 ? QStringLiteral("1") : QString());
-    m_c.get<QComboBox>(QStringLiteral("报告纸张组合框"))->setCurrentIndex(a4 ? 1 : 0);
+    m_c.must<QComboBox>(QStringLiteral("报告纸张组合框"))->setCurrentIndex(a4 ? 1 : 0);
     m_hooks.showHint(paperHint(a4));
 }
 
@@ -390,7 +405,7 @@ void ReportActions::logoCheckClicked(bool checked)
 void ReportActions::openLogoWindow()
 {
     if (!m_logoWindow) {
-        QWidget *window = m_c.widget(QStringLiteral("设置页"))->window();
+        QWidget *window = m_c.must<QWidget>(QStringLiteral("设置页"))->window();
         m_logoWindow = new LogoSettingsWindow(logoSettingsOf(m_ws.settings()), customLogoFile(m_ws), *m_writer,
                                               [window] { return LogoSettingsWindow::askForLogoFile(window); });
         connect(m_logoWindow, &LogoSettingsWindow::logoChanged, this, [this](const LogoSettings &l, const QImage &image) {
@@ -404,7 +419,7 @@ void ReportActions::openLogoWindow()
         });
         connect(m_logoWindow, &LogoSettingsWindow::logoNotTaken, this, [this](const QString &message) { m_hooks.showHint(message); });
         connect(m_logoWindow, &LogoSettingsWindow::logoShown, this,
-                [this] { m_c.get<QCheckBox>(QStringLiteral("显示标志选择框"))->setChecked(true); });
+                [this] { m_c.must<QCheckBox>(QStringLiteral("显示标志选择框"))->setChecked(true); });
     }
     // The settings as they are now: the kind may have changed since the
     // window was last open.

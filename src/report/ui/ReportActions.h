@@ -13,6 +13,7 @@ class LogoSettingsWindow;
 class QAction;
 class QMenu;
 class QPushButton;
+class Sound;
 class Workstation;
 
 // The report buttons of both pages: printing the current or the filed
@@ -86,6 +87,6 @@ private:
     LogoSettingsWindow *m_logoWindow = nullptr;
     class ProfileWriter;
     ProfileWriter *m_writer;
-    QObject *m_player = nullptr;
+    Sound *m_sound;
     QPointer<QWidget> m_previewWindow;
 };

@@ -82,12 +82,12 @@ SettingsPage::SettingsPage(Controls &controls, Workstation &workstation, UserPro
             [this](int index) { (void)m_options.setColourReport(index == 0); });
     // Success is said only of what reached the file.
     connect(m_c.get<QPushButton>(QStringLiteral("报告单标题按钮")), &QPushButton::clicked, this, [this] {
-        const auto title = m_options.setTitle(m_c.get<QLineEdit>(QStringLiteral("报告单标题编辑框"))->text());
+        const auto title = m_options.setTitle(m_c.must<QLineEdit>(QStringLiteral("报告单标题编辑框"))->text());
         if (title.written)
             say(SettingsMessages::title(title.set));
     });
     connect(m_c.get<QPushButton>(QStringLiteral("互认标识按钮")), &QPushButton::clicked, this, [this] {
-        const auto mark = m_options.setMark(m_c.get<QLineEdit>(QStringLiteral("互认标识编辑框"))->text());
+        const auto mark = m_options.setMark(m_c.must<QLineEdit>(QStringLiteral("互认标识编辑框"))->text());
         if (mark.written)
             say(SettingsMessages::mark(mark.set));
     });
@@ -101,7 +101,7 @@ SettingsPage::SettingsPage(Controls &controls, Workstation &workstation, UserPro
             [this](bool on) { (void)m_options.setClearCapturedOnNew(on); });
     connect(m_c.get<QCheckBox>(QStringLiteral("显示个人模板按钮选择框")), &QCheckBox::clicked, this, [this](bool on) {
         (void)m_options.setTemplateButtonShown(on);
-        m_c.widget(QStringLiteral("个人模板按钮"))->setVisible(on);
+        m_c.must<QWidget>(QStringLiteral("个人模板按钮"))->setVisible(on);
     });
     connect(m_c.get<QPushButton>(QStringLiteral("密码设置按钮")), &QPushButton::clicked, this,
             &SettingsPage::passwordConfirmed);
@@ -116,42 +116,42 @@ void SettingsPage::fillControls()
     for (const char *name : {"送检科室组合框", "送检医师组合框", "检查医师组合框"})
         quiet.emplace_back(m_c.get<QComboBox>(QString::fromUtf8(name)));
     for (const char *name : {"送检科室组合框", "送检科室设置组合框", "送检科室选择组合框"})
-        m_c.get<QComboBox>(QString::fromUtf8(name))->addItems(s.departments);
+        m_c.must<QComboBox>(QString::fromUtf8(name))->addItems(s.departments);
     // 导出科组合框 ("所有科" and the departments) is filled by the record page's export group.
     for (const char *name : {"检查医师组合框", "超声医师设置组合框"})
-        m_c.get<QComboBox>(QString::fromUtf8(name))->addItems(s.examiningDoctors);
+        m_c.must<QComboBox>(QString::fromUtf8(name))->addItems(s.examiningDoctors);
     // Nothing is chosen until the user chooses.
     for (const char *name : {"送检科室组合框", "送检医师组合框", "检查医师组合框", "送检科室选择组合框"})
-        m_c.get<QComboBox>(QString::fromUtf8(name))->setCurrentIndex(-1);
+        m_c.must<QComboBox>(QString::fromUtf8(name))->setCurrentIndex(-1);
     quiet.clear();
     for (const char *name : {"超声增删组合框", "送检科室增删组合框", "送检医师增删组合框"})
-        m_c.get<QComboBox>(QString::fromUtf8(name))->addItems({QStringLiteral("增加"), QStringLiteral("删除")});
+        m_c.must<QComboBox>(QString::fromUtf8(name))->addItems({QStringLiteral("增加"), QStringLiteral("删除")});
 
     auto *fontCombo = m_c.get<QComboBox>(QStringLiteral("字体大小组合框"));
     for (const ReportOptions::FontSize &size : ReportOptions::FontSizes)
         fontCombo->addItem(QString::fromUtf8(size.comboText));
     applyReportFontSize(s.reportFontSize);
 
-    m_c.get<QLineEdit>(QStringLiteral("报告单标题编辑框"))->setText(s.reportTitle());
-    m_c.get<QLineEdit>(QStringLiteral("互认标识编辑框"))->setText(s.mark);
+    m_c.must<QLineEdit>(QStringLiteral("报告单标题编辑框"))->setText(s.reportTitle());
+    m_c.must<QLineEdit>(QStringLiteral("互认标识编辑框"))->setText(s.mark);
     auto *type = m_c.get<QComboBox>(QStringLiteral("报告类型组合框"));
     type->addItems({QStringLiteral("彩超报告"), QStringLiteral("B超报告")});
     type->setCurrentIndex(s.colourReport ? 0 : 1);
     auto *paper = m_c.get<QComboBox>(QStringLiteral("报告纸张组合框"));
     paper->addItems({QStringLiteral("16开纸"), QStringLiteral(" A4纸")});
     paper->setCurrentIndex(s.a4Paper ? 1 : 0);
-    m_c.get<QCheckBox>(QStringLiteral("启用审核选择框"))->setChecked(s.reviewLine);
-    m_c.get<QCheckBox>(QStringLiteral("新建清空图片选择框"))->setChecked(s.clearCapturedOnNew);
+    m_c.must<QCheckBox>(QStringLiteral("启用审核选择框"))->setChecked(s.reviewLine);
+    m_c.must<QCheckBox>(QStringLiteral("新建清空图片选择框"))->setChecked(s.clearCapturedOnNew);
     const bool showButton = s.templateButton == QStringLiteral("显示");
-    m_c.get<QCheckBox>(QStringLiteral("显示个人模板按钮选择框"))->setChecked(showButton);
-    m_c.widget(QStringLiteral("个人模板按钮"))->setVisible(showButton);
+    m_c.must<QCheckBox>(QStringLiteral("显示个人模板按钮选择框"))->setChecked(showButton);
+    m_c.must<QWidget>(QStringLiteral("个人模板按钮"))->setVisible(showButton);
     for (const char *name : {"原密码编辑框", "新密码编辑框", "再确认编辑框"})
-        m_c.get<QLineEdit>(QString::fromUtf8(name))->setEchoMode(QLineEdit::Password);
+        m_c.must<QLineEdit>(QString::fromUtf8(name))->setEchoMode(QLineEdit::Password);
 }
 
 void SettingsPage::pageShown()
 {
-    m_c.get<QComboBox>(QStringLiteral("报告纸张组合框"))->setCurrentIndex(m_ws.settings().a4Paper ? 1 : 0);
+    m_c.must<QComboBox>(QStringLiteral("报告纸张组合框"))->setCurrentIndex(m_ws.settings().a4Paper ? 1 : 0);
 }
 
 void SettingsPage::applyReportFontSize(int points)
@@ -165,7 +165,7 @@ void SettingsPage::applyReportFontSize(int points)
     }
     const int index = ReportOptions::fontSizeIndex(points);
     if (index >= 0)
-        m_c.get<QComboBox>(QStringLiteral("字体大小组合框"))->setCurrentIndex(index);
+        m_c.must<QComboBox>(QStringLiteral("字体大小组合框"))->setCurrentIndex(index);
 }
 
 void SettingsPage::chooseReportFontSize(int points)
@@ -176,7 +176,7 @@ void SettingsPage::chooseReportFontSize(int points)
 
 bool SettingsPage::adding(const char *modeCombo) const
 {
-    return m_c.get<QComboBox>(QString::fromUtf8(modeCombo))->currentIndex() != 1;
+    return m_c.must<QComboBox>(QString::fromUtf8(modeCombo))->currentIndex() != 1;
 }
 
 void SettingsPage::say(const SettingsMessages::Message &message)
@@ -187,7 +187,7 @@ void SettingsPage::say(const SettingsMessages::Message &message)
 
 void SettingsPage::examiningDoctorConfirmed()
 {
-    const QString typed = m_c.get<QComboBox>(QStringLiteral("超声医师设置组合框"))->currentText();
+    const QString typed = m_c.must<QComboBox>(QStringLiteral("超声医师设置组合框"))->currentText();
     const bool add = adding("超声增删组合框");
     const SettingsLists::Change change = add ? m_lists.addExaminingDoctor(typed) : m_lists.removeExaminingDoctor(typed);
     for (const char *name : {"检查医师组合框", "超声医师设置组合框"}) {
@@ -203,7 +203,7 @@ void SettingsPage::examiningDoctorConfirmed()
 
 void SettingsPage::departmentConfirmed()
 {
-    const QString typed = m_c.get<QComboBox>(QStringLiteral("送检科室设置组合框"))->currentText();
+    const QString typed = m_c.must<QComboBox>(QStringLiteral("送检科室设置组合框"))->currentText();
     const bool add = adding("送检科室增删组合框");
     const SettingsLists::Change change = add ? m_lists.addDepartment(typed) : m_lists.removeDepartment(typed);
     if (change.outcome == Outcome::Added || change.outcome == Outcome::Removed) {
@@ -246,7 +246,7 @@ void SettingsPage::departmentConfirmed()
 void SettingsPage::chooserDepartmentChanged()
 {
     auto *doctors = m_c.get<QComboBox>(QStringLiteral("送检医师选择组合框"));
-    const QString department = m_c.get<QComboBox>(QStringLiteral("送检科室选择组合框"))->currentText();
+    const QString department = m_c.must<QComboBox>(QStringLiteral("送检科室选择组合框"))->currentText();
     doctors->clear();
     doctors->setCurrentIndex(-1);
     doctors->addItems(m_lists.referringDoctors(department));
@@ -256,7 +256,7 @@ void SettingsPage::chooserDepartmentChanged()
 
 void SettingsPage::referringDoctorConfirmed()
 {
-    const QString department = m_c.get<QComboBox>(QStringLiteral("送检科室选择组合框"))->currentText();
+    const QString department = m_c.must<QComboBox>(QStringLiteral("送检科室选择组合框"))->currentText();
     auto *doctors = m_c.get<QComboBox>(QStringLiteral("送检医师选择组合框"));
     const bool add = adding("送检医师增删组合框");
     const SettingsLists::Change change = add ? m_lists.addReferringDoctor(department, doctors->currentText())
