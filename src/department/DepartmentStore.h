@@ -39,6 +39,9 @@ public:
     QString serverMessage() const { return m_db.lastMessage(); }
     // What the login says, in words for the user.
     static QString openErrorText(OpenError error, const QString &pendingMigration = {});
+    // What a login at the address would meet, changing nothing: None when
+    // it would open (upgradeDue: after bringing the layout up to date).
+    static OpenError probe(const Postgres::Address &address, QString *pendingMigration = nullptr, bool *upgradeDue = nullptr);
     const Postgres::Address &address() const { return m_address; }
 
     void close() override;
@@ -98,6 +101,8 @@ signals:
     void changedElsewhere();
 
 private:
+    static OpenError connectAndCheck(Postgres::Connection &db, const Postgres::Address &address, bool apply,
+                                     QString *pendingMigration, bool *upgradeDue);
     bool follow() const;
     bool reloadKeys() const;
     bool writeStep();
