@@ -5,6 +5,7 @@
 
 #include <QMetaObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -232,6 +233,13 @@ bool DepartmentStore::open(const Postgres::Address &address)
     }
     m_notifier = new QSocketNotifier(m_db.socket(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &DepartmentStore::notificationsArrived);
+    m_queuedCheck = new QTimer(this);
+    m_queuedCheck->setInterval(250);
+    connect(m_queuedCheck, &QTimer::timeout, this, [this] {
+        if (m_depth == 0 && m_db.hasQueuedNotifications())
+            notificationsArrived();
+    });
+    m_queuedCheck->start();
     return true;
 }
 
@@ -239,6 +247,8 @@ void DepartmentStore::close()
 {
     delete m_notifier;
     m_notifier = nullptr;
+    delete m_queuedCheck;
+    m_queuedCheck = nullptr;
     m_db.close();
     m_open = false;
     m_display.clear();

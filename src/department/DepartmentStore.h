@@ -8,6 +8,7 @@
 #include <vector>
 
 class QSocketNotifier;
+class QTimer;
 
 // The examination database of a department, on a PostgreSQL server that
 // every room shares. The same records, tree and texts as a room's local
@@ -138,6 +139,9 @@ private:
     std::vector<std::pair<qint64, qint64>> m_removed;
     std::vector<size_t> m_removedMarks; // m_removed's length at each savepoint
     QSocketNotifier *m_notifier = nullptr;
+    // Looks for notifications that came in with the answers to this room's
+    // own statements, of which the socket says nothing.
+    QTimer *m_queuedCheck = nullptr;
     std::function<void(const QString &)> m_damageHandler;
     std::function<void()> m_refusalHandler;
 };
