@@ -68,6 +68,7 @@ public:
     int deleteSubtree(int itemIndex) override { return m_target->deleteSubtree(itemIndex); }
     bool setExpanded(int itemIndex, bool expanded) override { return m_target->setExpanded(itemIndex, expanded); }
     QList<TreeRow> treeRows() const override { return m_target->treeRows(); }
+    void readTreeRows(TreeRowReader &reader) const override { m_target->readTreeRows(reader); }
 
     QList<ExamRecord> records(int first, int last, const QStringList &fields, const Condition &condition = {}) const override
     {
