@@ -176,6 +176,7 @@ int main(int argc, char *argv[])
 
     const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
     QStringList childArgs{self, QString(), a.host, QString::number(a.port), a.database, a.user};
+    Bench::LoadWatch load;
     if (mode == "filing") {
         const int count = argc > 6 ? QByteArray(argv[6]).toInt() : 50;
         QList<pid_t> others;
@@ -201,23 +202,34 @@ int main(int argc, char *argv[])
             waitpid(pid, nullptr, 0);
         if (!ours.ok)
             return 1;
-        Bench::printHeader("one room filing while nine other processes file", 1);
+        std::printf("one room filing while nine other processes file at once (each filing timed in that room's process)\n");
+        std::printf("  %-58s %9s %9s %9s\n", "", "min", "median", "max");
         Bench::printRow(qPrintable(QStringLiteral("filing (%1 filings)").arg(count)), figures(ours.output, "filing"));
+        load.print();
         return 0;
     }
 
     const int runs = Bench::countedRuns(argc, argv, 6);
     const bool login = mode == "login";
     childArgs[1] = login ? QStringLiteral("--login-child") : QStringLiteral("--search-child");
-    QStringList fields;
-    for (const QString &f : SearchQuery::fromInputs({}, {}, {}, kKeyword, {}, SearchScope::Keyword).fieldsToRead())
-        fields << QLatin1Char('"') + f + QLatin1Char('"');
+    // The search's baseline: the same columns of the records that hold the
+    // word in one of the texts the store looks in, newest first.
+    const SearchQuery query = SearchQuery::fromInputs({}, {}, {}, kKeyword, {}, SearchScope::Keyword);
+    QStringList fields, tests;
+    for (const QString &f : query.fieldsToRead()) {
+        if (f != ExamField::ItemIndex && f != ExamField::ParentIndex)
+            fields << QLatin1Char('"') + f + QLatin1Char('"');
+    }
+    for (const FieldTerm &t : query.storeFilter()) {
+        for (const QString &f : QStringList{t.field} + t.orFields)
+            tests << QStringLiteral("strpos(\"%1\", '%2') > 0").arg(f, t.value.toString());
+    }
     const QString sql = login ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SELECT version, last_key FROM qcws_state; "
                                                "SELECT rec, parent, \"图片索引\", \"项目名称\" FROM qcws_exams ORDER BY rec; COMMIT;")
-                              : QStringLiteral("SELECT rec, parent, %1 FROM qcws_exams ORDER BY rec DESC;").arg(fields.join(QStringLiteral(", ")));
+                              : QStringLiteral("SELECT rec, parent, %1 FROM qcws_exams WHERE %2 ORDER BY rec DESC;")
+                                    .arg(fields.join(QStringLiteral(", ")), tests.isEmpty() ? QStringLiteral("true") : tests.join(QStringLiteral(" OR ")));
     QList<double> ourWall, ourProcess, shellWall;
     double rows = 0;
-    Bench::LoadWatch load;
     for (int i = 0; i <= runs; ++i) {
         const Bench::Run ours = Bench::spawn(childArgs, true);
         const Bench::Run shell = Bench::spawn(psqlArgs(a) + QStringList{QStringLiteral("-c"), sql}, false);
