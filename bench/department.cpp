@@ -205,6 +205,7 @@ int main(int argc, char *argv[])
         std::printf("one room filing while nine other processes file at once (each filing timed in that room's process)\n");
         std::printf("  %-58s %9s %9s %9s\n", "", "min", "median", "max");
         Bench::printRow(qPrintable(QStringLiteral("filing (%1 filings)").arg(count)), figures(ours.output, "filing"));
+        load.sample();
         load.print();
         return 0;
     }
