@@ -831,6 +831,26 @@ QString DepartmentStore::termSql(const FieldTerm &term, const QString &field, QL
     return QStringLiteral("false");
 }
 
+QString DepartmentStore::wordsIndexTerm(const FieldTerm &term, const QStringList &fields, QList<QVariant> *params) const
+{
+    // The fields of the trigram index (0001_examinations.sql), in its order:
+    // a term over exactly these is first narrowed by the index, then
+    // decided by the exact test beside it.
+    static const QStringList indexed{ExamField::Name,    ExamField::ReferringDoctor, ExamField::ExaminingDoctor, ExamField::ItemName,
+                                     ExamField::Age,     ExamField::Address,         ExamField::Department,      ExamField::Findings,
+                                     ExamField::Conclusion, ExamField::Note};
+    if (term.op != FieldTerm::Op::Contains || fields.size() != indexed.size()
+        || !std::all_of(indexed.begin(), indexed.end(), [&](const QString &f) { return fields.contains(f); }))
+        return {};
+    QStringList concat;
+    for (const QString &f : indexed)
+        concat << columnOf(f);
+    QString pattern = term.value.toString().toLower();
+    pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%")).replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    params->append(QLatin1Char('%') + pattern + QLatin1Char('%'));
+    return QStringLiteral("lower(%1) LIKE $%2").arg(concat.join(QStringLiteral(" || chr(1) || ")), QString::number(params->size()));
+}
+
 QString DepartmentStore::where(const Condition &condition, QList<QVariant> *params) const
 {
     QStringList parts;
@@ -840,9 +860,13 @@ QString DepartmentStore::where(const Condition &condition, QList<QVariant> *para
             continue;
         }
         QStringList any;
-        for (const QString &field : QStringList{term.field} + term.orFields)
+        const QStringList fields = QStringList{term.field} + term.orFields;
+        for (const QString &field : fields)
             any << termSql(term, field, params);
-        parts << QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        QString sql = QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        if (const QString words = wordsIndexTerm(term, fields, params); !words.isEmpty())
+            sql = QStringLiteral("(%1 AND %2)").arg(words, sql);
+        parts << sql;
     }
     return parts.isEmpty() ? QStringLiteral("true") : parts.join(QStringLiteral(" AND "));
 }
