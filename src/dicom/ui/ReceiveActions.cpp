@@ -102,6 +102,21 @@ ReceiveActions::~ReceiveActions()
     delete m_measurementWindow;
 }
 
+ReceiveWindow *ReceiveActions::window() const
+{
+    return m_window;
+}
+
+QWidget *ReceiveActions::measurementWindow() const
+{
+    return m_measurementWindow;
+}
+
+FrameStrip *ReceiveActions::frameStrip() const
+{
+    return m_strip;
+}
+
 void ReceiveActions::applySettings(const DicomSettings &settings)
 {
     const DicomReceiver &r = settings.receiver;

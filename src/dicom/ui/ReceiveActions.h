@@ -32,10 +32,10 @@ public:
     ~ReceiveActions() override;
 
     StorageService &service() { return *m_service; }
-    ReceiveWindow *window() const { return m_window; }
+    ReceiveWindow *window() const;
     MeasurementPanel *measurements() const { return m_panel; }
-    QWidget *measurementWindow() const { return m_measurementWindow; }
-    FrameStrip *frameStrip() const { return m_strip; }
+    QWidget *measurementWindow() const;
+    FrameStrip *frameStrip() const;
     // Objects spooled and objects shown (or set aside) since the start.
     int received() const { return m_total; }
     int handled() const { return m_done; }
