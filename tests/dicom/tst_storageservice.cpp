@@ -3,6 +3,7 @@
 // whole in the spool and are drawn and read as the machine meant them;
 // what must be refused is refused and leaves nothing behind.
 #include "DicomAssociation.h"
+#include "Profile.h"
 #include "ReceivedObject.h"
 #include "StorageService.h"
 
@@ -43,6 +44,8 @@ private slots:
     void cleanupTestCase();
     void init();
 
+    void callers_data();
+    void callers();
     void pictures_data();
     void pictures();
     void refusals_data();
@@ -126,6 +129,34 @@ QStringList TestStorageService::spooled() const
     QStringList all = m_service->spool().pending();
     all += QDir(m_dir.filePath(u"spool/接收中"_s)).entryList(QDir::Files);
     return all;
+}
+
+void TestStorageService::callers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("invalid");
+    QTest::newRow("empty takes any caller") << u"  "_s << QStringList() << QStringList();
+    QTest::newRow("blanks, commas, backslashes")
+        << u"US1, US2\\US3，US1"_s << QStringList{u"US1"_s, u"US2"_s, u"US3"_s} << QStringList();
+    QTest::newRow("too long and not ASCII")
+        << u"US1 ABCDEFGHIJKLMNOPQ 超声"_s << QStringList{u"US1"_s} << QStringList{u"ABCDEFGHIJKLMNOPQ"_s, u"超声"_s};
+}
+
+void TestStorageService::callers()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, invalid);
+    QStringList rejected;
+    QCOMPARE(aeTitleList(typed, &rejected), titles);
+    QCOMPARE(rejected, invalid);
+    // Kept in the profile and read back the same.
+    Profile profile(m_dir.filePath(u"set.dll"_s));
+    DicomSettings settings;
+    settings.receiver = {true, 4242, titles};
+    QVERIFY(settings.save(profile));
+    QCOMPARE(DicomSettings::load(Profile(m_dir.filePath(u"set.dll"_s))).receiver, settings.receiver);
 }
 
 void TestStorageService::pictures_data()

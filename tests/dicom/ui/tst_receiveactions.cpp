@@ -7,10 +7,12 @@
 #include "../DicomTestPeers.h"
 
 #include "CapturePage.h"
+#include "FrameStrip.h"
 #include "MeasurementPanel.h"
 #include "PictureFolder.h"
 #include "ReceiveActions.h"
 #include "ReceiveWindow.h"
+#include "StorageService.h"
 #include "WorkstationFixture.h"
 
 #include <QLineEdit>
@@ -145,7 +147,25 @@ void TestReceiveActions::picturesAndMeasurementsReachTheExamination()
     QTest::mouseClick(window->findChild<QPushButton *>(u"认领按钮"_s), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return images.count() == 2; }, 20000));
     QCOMPARE(unclaimed->count(), 0);
+
+    // A loop opens the strip; the frames picked become stills.
+    QFile loop(m_dir.filePath(u"loop.raw"_s));
+    QVERIFY(loop.open(QIODevice::WriteOnly));
+    for (const char shade : {'\x10', '\x80', '\xf0'})
+        loop.write(QByteArray(64 * 48, shade));
+    loop.close();
+    send(make(u"loop"_s, imageDump(u"1.2.3.500.4"_s, 64, 48, u"MONOCHROME2"_s, 1, 8, u"loop.raw"_s, {}, 3)), port);
+    QVERIFY(QTest::qWaitFor([&] { return receive.frameStrip() != nullptr; }, 20000));
+    FrameStrip *strip = receive.frameStrip();
+    QCOMPARE(strip->findChild<QListWidget *>(u"帧列表"_s)->count(), 3);
+    strip->selectFrames({0, 2});
+    QTest::mouseClick(strip->findChild<QPushButton *>(u"保留所选帧按钮"_s), Qt::LeftButton);
+    QCOMPARE(images.count(), 4);
+    QCOMPARE(QImage(images.paths().at(2)).pixelColor(5, 5), QColor(0x10, 0x10, 0x10));
+    QCOMPARE(QImage(images.paths().at(3)).pixelColor(5, 5), QColor(0xf0, 0xf0, 0xf0));
     QCOMPARE(receive.handled(), receive.received());
+    // Nothing is left in the spool once everything was shown.
+    QCOMPARE(receive.service().spool().pending(), QStringList());
 }
 
 QTEST_MAIN(TestReceiveActions)
