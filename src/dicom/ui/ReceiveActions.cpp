@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,15 +51,25 @@ ReceiveActions::ReceiveActions(Controls &controls, Workstation &workstation, Dic
     m_worker.setMaxThreadCount(1);
     QWidget *top = m_c.must<QWidget>(QStringLiteral("诊断页"))->window();
     m_window = new ReceiveWindow(top);
-    m_measurementWindow = new QWidget(top, Qt::Tool);
-    m_measurementWindow->setObjectName(QStringLiteral("测量值窗口"));
-    m_measurementWindow->setWindowTitle(QStringLiteral("测量值"));
-    auto *layout = new QVBoxLayout(m_measurementWindow);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_panel = new MeasurementPanel(m_measurementWindow);
-    layout->addWidget(m_panel);
-    m_measurementWindow->resize(520, 300);
+    // The large layout keeps the list on a page of the template tab control,
+    // under the findings and beside 快捷模板, never over the report picture;
+    // the small layout, which has no room, in a window of its own.
+    m_templateTabs = m_c.small() ? nullptr : m_c.get<QTabWidget>(QStringLiteral("模板高级选择夹"));
+    if (m_templateTabs) {
+        m_panel = new MeasurementPanel;
+        m_templateTabs->addTab(m_panel, QStringLiteral("测量值"));
+    } else {
+        m_measurementWindow = new QWidget(top, Qt::Tool);
+        m_measurementWindow->setObjectName(QStringLiteral("测量值窗口"));
+        m_measurementWindow->setWindowTitle(QStringLiteral("测量值"));
+        auto *layout = new QVBoxLayout(m_measurementWindow);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_panel = new MeasurementPanel(m_measurementWindow);
+        layout->addWidget(m_panel);
+        m_measurementWindow->resize(520, 300);
+    }
     m_panel->setFindings(m_c.get<QPlainTextEdit>(QStringLiteral("超声所见编辑框")));
+    connect(m_panel, &MeasurementPanel::changed, this, &ReceiveActions::showCount);
 
     connect(m_service, &StorageService::stored, this, [this](const QString &path) {
         ++m_total;
@@ -79,7 +91,9 @@ ReceiveActions::ReceiveActions(Controls &controls, Workstation &workstation, Dic
     if (auto *button = m_c.get<QPushButton>(QStringLiteral("设备接收按钮")))
         connect(button, &QPushButton::clicked, this, [this] {
             showWindow();
-            if (!m_panel->set().isEmpty())
+            if (m_templateTabs && !m_panel->set().isEmpty())
+                m_templateTabs->setCurrentWidget(m_panel);
+            else if (!m_panel->set().isEmpty())
                 showMeasurements();
         });
     if (DicomSettingsPanel *panel = m_dicom.settingsPanel()) {
@@ -253,14 +267,30 @@ void ReceiveActions::showWindow()
         m_window->show();
 }
 
+void ReceiveActions::showCount()
+{
+    if (!m_templateTabs)
+        return;
+    const int count = int(m_panel->set().rows().size());
+    m_templateTabs->setTabText(m_templateTabs->indexOf(m_panel),
+                               count ? QStringLiteral("测量值(%1)").arg(count) : QStringLiteral("测量值"));
+}
+
 void ReceiveActions::showMeasurements()
 {
-    if (m_measurementWindow->isVisible())
+    // On its page the list waits to be looked at; 快捷模板 stays in front.
+    if (m_templateTabs || m_measurementWindow->isVisible())
         return;
-    // Beside the findings box, where the eye goes from a value to its blank.
-    if (auto *findings = m_c.get<QPlainTextEdit>(QStringLiteral("超声所见编辑框"))) {
-        const QPoint corner = findings->mapToGlobal(QPoint(findings->width() + 8, 0));
-        m_measurementWindow->move(corner);
-    }
+    // Beside the main window at the findings' height when the screen has
+    // room, else at the screen's right edge: never over the form's middle.
+    QWidget *top = m_measurementWindow->parentWidget();
+    const QRect screen = top->screen()->availableGeometry();
+    int x = top->frameGeometry().right() + 4;
+    if (x + m_measurementWindow->width() > screen.right())
+        x = screen.right() - m_measurementWindow->width();
+    int y = top->geometry().top();
+    if (auto *findings = m_c.get<QPlainTextEdit>(QStringLiteral("超声所见编辑框")))
+        y = findings->mapToGlobal(QPoint(0, 0)).y();
+    m_measurementWindow->move(x, y);
     m_measurementWindow->show();
 }

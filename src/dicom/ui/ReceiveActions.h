@@ -34,6 +34,8 @@ public:
     StorageService &service() { return *m_service; }
     ReceiveWindow *window() const;
     MeasurementPanel *measurements() const { return m_panel; }
+    // The window of the list in the small layout (null in the large, where
+    // the list is the page "测量值" of the template tab control).
     QWidget *measurementWindow() const;
     FrameStrip *frameStrip() const;
     // Objects spooled and objects shown (or set aside) since the start.
@@ -55,6 +57,7 @@ private:
     void deliver(const Outcome &outcome);
     void keepFrames(const ReceivedObject &object, const QList<int> &frames);
     void finishOne();
+    void showCount();
     void discard(const ReceivedObject &object);
 
     Controls &m_c;
@@ -65,6 +68,7 @@ private:
     QThreadPool m_worker;
     QPointer<ReceiveWindow> m_window;
     QPointer<QWidget> m_measurementWindow;
+    class QTabWidget *m_templateTabs = nullptr;
     MeasurementPanel *m_panel;
     QPointer<FrameStrip> m_strip;
     DicomReceiver m_running;

@@ -234,4 +234,5 @@ void MeasurementPanel::refresh()
     m_fill->setEnabled(ready > 0);
     if (m_set.isEmpty())
         m_state->setText(QStringLiteral("尚未收到测量值。"));
+    emit changed();
 }

@@ -44,6 +44,8 @@ public:
 
 signals:
     void hint(const QString &text);
+    // The list was filled, emptied or its states changed.
+    void changed();
 
 private:
     void refresh();

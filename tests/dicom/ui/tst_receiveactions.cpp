@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QStandardPaths>
 #include <QTreeWidget>
 
@@ -106,7 +107,11 @@ void TestReceiveActions::picturesAndMeasurementsReachTheExamination()
     QCOMPARE(list->topLevelItem(0)->text(0), u"双顶径"_s);
     QCOMPARE(list->topLevelItem(0)->text(1), u"45.2"_s);
     QCOMPARE(list->topLevelItem(3)->text(5), MeasurementSet::stateText(MeasurementSet::State::UnknownCode));
-    QVERIFY(receive.measurementWindow()->isVisible());
+    // On the large layout the list is a page beside 快捷模板, which stays in front.
+    auto *tabs = f.get<QTabWidget>(u"模板高级选择夹"_s);
+    QCOMPARE(tabs->tabText(tabs->indexOf(panel)), u"测量值(4)"_s);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QVERIFY(!receive.measurementWindow());
 
     auto *findings = f.get<QPlainTextEdit>(u"超声所见编辑框"_s);
     const QString blank = u"颅骨光环完整，双顶径mm，头围mm，股骨长mm，心率次/分，律齐。"_s;
