@@ -32,7 +32,7 @@ int child(const QString &path)
         if (!store.open(path))
             return 1;
         RecordTreeModel model;
-        model.build(store.treeRows());
+        model.build(store);
         rows = model.count();
     }
     std::printf("start_cpu=%.3f\nlogin_cpu=%.3f\nlogin_wall=%.3f\nrows=%lld\n", startCpu,

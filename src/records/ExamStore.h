@@ -2,6 +2,7 @@
 
 #include "ExamSchema.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -33,6 +34,16 @@ struct TreeRow
 };
 // Moved by memcpy when a list of them grows: the login reads one per record.
 Q_DECLARE_TYPEINFO(TreeRow, Q_RELOCATABLE_TYPE);
+
+// Takes the tree rows one by one as they are read, for a reader that keeps
+// them its own way (the tree model): nothing is kept per row on the way.
+class TreeRowReader
+{
+public:
+    virtual ~TreeRowReader() = default;
+    // The record's 项目名称 as UTF-8, valid during the call only.
+    virtual void row(int parentIndex, int imageIndex, QByteArrayView name) = 0;
+};
 
 // The examination database as the rest of the program sees it: records in a
 // fixed pre-order (record numbers counted from 1, 项目索引 = number - 1), each
@@ -96,6 +107,12 @@ public:
     virtual bool setExpanded(int itemIndex, bool expanded) = 0;
     // The tree fields of every record in order, in one pass.
     virtual QList<TreeRow> treeRows() const = 0;
+    // The same rows, in the same order, handed to reader as they are read.
+    virtual void readTreeRows(TreeRowReader &reader) const
+    {
+        for (const TreeRow &r : treeRows())
+            reader.row(r.parentIndex, r.imageIndex, r.itemName.toUtf8());
+    }
 
     // Records first..last (record numbers, clamped) in record order with
     // only the named fields read, the others left blank. With a condition,

@@ -691,15 +691,28 @@ bool RecordStore::setExpanded(int itemIndex, bool expanded)
 
 QList<TreeRow> RecordStore::treeRows() const
 {
-    QList<TreeRow> rows;
+    struct Collector : TreeRowReader
+    {
+        QList<TreeRow> rows;
+        void row(int parentIndex, int imageIndex, QByteArrayView name) override
+        {
+            rows.append(TreeRow{int(rows.size()), parentIndex, imageIndex, QString::fromUtf8(name)});
+        }
+    } collector;
+    if (const qint64 held = m_keys.heldCount(); held >= 0)
+        collector.rows.reserve(qsizetype(held));
+    readTreeRows(collector);
+    return std::move(collector.rows);
+}
+
+void RecordStore::readTreeRows(TreeRowReader &reader) const
+{
     // Read from the tree index alone; the keys come along and are kept.
     Statement st(m_db, QStringLiteral("SELECT rec, parent, %1, %2 FROM main.%3 ORDER BY rec")
                            .arg(quoteIdentifier(ExamField::ImageIndex), quoteIdentifier(ExamField::ItemName), quoteIdentifier(kRecords)));
     std::vector<qint64> keys;
-    if (const qint64 held = m_keys.heldCount(); held >= 0) {
+    if (const qint64 held = m_keys.heldCount(); held >= 0)
         keys.reserve(size_t(held));
-        rows.reserve(qsizetype(held));
-    }
     // The parent of a record in pre-order is on the path from the root to
     // the record before it.
     std::vector<std::pair<qint64, int>> path;
@@ -720,12 +733,11 @@ QList<TreeRow> RecordStore::treeRows() const
             }
         }
         const int position = int(keys.size());
-        rows.append(TreeRow{position, parent, int(st.columnInt(2)), st.columnText(3)});
+        reader.row(parent, int(st.columnInt(2)), st.columnUtf8(3));
         path.emplace_back(key, position);
         keys.push_back(key);
     }
     m_keys.adopt(std::move(keys));
-    return rows;
 }
 
 qint64 RecordStore::bytesForAYear(const QDateTime &now) const

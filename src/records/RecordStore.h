@@ -114,6 +114,7 @@ public:
     int eraseDeleted(int maxRecords);
     int erasuresPending() const override;
     QList<TreeRow> treeRows() const override;
+    void readTreeRows(TreeRowReader &reader) const override;
 
     // What a year of filings takes at the current rate: the bytes per record
     // of both files times the records dated in the last 365 days before now.

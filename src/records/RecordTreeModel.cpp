@@ -1,13 +1,50 @@
 #include "RecordTreeModel.h"
 
 #include <QPixmap>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+// Blocks start small (a new or small database) and grow to huge pages.
+constexpr size_t FirstBlockBytes = 64 * 1024;
+
+size_t nextBlockBytes(size_t previous, size_t atLeast)
+{
+    return std::max(atLeast, previous ? std::min(previous * 2, LargeBlock::HugePage) : FirstBlockBytes);
+}
+
+} // namespace
+
+// Feeds a store's rows straight into the model's blocks.
+class RecordTreeModel::Builder : public TreeRowReader
+{
+public:
+    explicit Builder(RecordTreeModel &model)
+        : m_model(model)
+    {
+    }
+    void row(int parentIndex, int imageIndex, QByteArrayView name) override
+    {
+        m_model.addRow(parentIndex, imageIndex);
+        m_model.keepUtf8Name(m_model.m_nodes.back(), name);
+    }
+
+private:
+    RecordTreeModel &m_model;
+};
 
 RecordTreeModel::RecordTreeModel(QObject *parent)
     : QAbstractItemModel(parent)
 {
 }
 
-RecordTreeModel::~RecordTreeModel() = default;
+RecordTreeModel::~RecordTreeModel()
+{
+    dropNodes();
+}
 
 void RecordTreeModel::setIcons(const QList<QPixmap> &pictures)
 {
@@ -25,27 +62,92 @@ RecordTreeModel::Node *RecordTreeModel::node(int itemIndex) const
     return itemIndex >= 0 && itemIndex < int(m_nodes.size()) ? m_nodes[size_t(itemIndex)] : nullptr;
 }
 
-RecordTreeModel::Node *RecordTreeModel::newNode(size_t room)
+RecordTreeModel::Node *RecordTreeModel::newNode()
 {
-    if (m_blocks.empty() || m_blockUsed == m_blockSize) {
-        m_blockSize = std::max<size_t>(room, 256);
-        m_blocks.push_back(std::make_unique<Node[]>(m_blockSize));
-        m_blockUsed = 0;
+    if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().capacity()) {
+        const size_t previous = m_blocks.empty() ? 0 : m_blocks.back().memory.size();
+        m_blocks.push_back(NodeBlock{LargeBlock(nextBlockBytes(previous, sizeof(Node))), 0});
     }
-    return &m_blocks.back()[m_blockUsed++];
+    NodeBlock &b = m_blocks.back();
+    return new (static_cast<Node *>(b.memory.data()) + b.used++) Node;
+}
+
+char16_t *RecordTreeModel::nameRoom(qsizetype length)
+{
+    const size_t need = size_t(length) * sizeof(char16_t);
+    if (m_names.empty() || (m_names.back().size() - m_namesUsed * sizeof(char16_t)) < need) {
+        const size_t previous = m_names.empty() ? 0 : m_names.back().size();
+        m_names.push_back(LargeBlock(nextBlockBytes(previous, need)));
+        m_namesUsed = 0;
+    }
+    return static_cast<char16_t *>(m_names.back().data()) + m_namesUsed;
+}
+
+void RecordTreeModel::keepName(Node *n, QStringView name)
+{
+    char16_t *room = nameRoom(name.size());
+    std::copy(name.utf16(), name.utf16() + name.size(), room);
+    n->name = room;
+    n->nameLength = int(name.size());
+    m_namesUsed += size_t(name.size());
+}
+
+void RecordTreeModel::keepUtf8Name(Node *n, QByteArrayView name)
+{
+    // UTF-16 never needs more units than the UTF-8 has bytes.
+    char16_t *room = nameRoom(name.size());
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QChar *end = decode.appendToBuffer(reinterpret_cast<QChar *>(room), name);
+    n->name = room;
+    n->nameLength = int(reinterpret_cast<char16_t *>(end) - room);
+    m_namesUsed += size_t(n->nameLength);
+}
+
+QString RecordTreeModel::nameOf(const Node *n)
+{
+    return QString(reinterpret_cast<const QChar *>(n->name), n->nameLength);
 }
 
 void RecordTreeModel::dropNodes()
 {
     m_nodes.clear();
     m_roots.clear();
+    for (NodeBlock &b : m_blocks) {
+        Node *nodes = static_cast<Node *>(b.memory.data());
+        for (size_t i = 0; i < b.used; ++i)
+            nodes[i].~Node();
+    }
     m_blocks.clear();
-    m_blockSize = m_blockUsed = 0;
+    m_names.clear();
+    m_namesUsed = 0;
 }
 
 std::vector<RecordTreeModel::Node *> &RecordTreeModel::siblingsOf(Node *parent)
 {
     return parent ? parent->children : m_roots;
+}
+
+void RecordTreeModel::addRow(int parentIndex, int icon)
+{
+    Node *n = newNode();
+    n->itemIndex = int(m_nodes.size());
+    n->parentIndex = parentIndex;
+    n->icon = icon;
+    // Records are in pre-order, so a parent always comes first.
+    n->parent = parentIndex >= 0 ? node(parentIndex) : nullptr;
+    auto &siblings = siblingsOf(n->parent);
+    n->row = int(siblings.size());
+    siblings.push_back(n);
+    m_nodes.push_back(n);
+}
+
+void RecordTreeModel::build(const ExamStore &store)
+{
+    beginResetModel();
+    dropNodes();
+    Builder builder(*this);
+    store.readTreeRows(builder);
+    endResetModel();
 }
 
 void RecordTreeModel::build(const QList<TreeRow> &rows)
@@ -54,17 +156,8 @@ void RecordTreeModel::build(const QList<TreeRow> &rows)
     dropNodes();
     m_nodes.reserve(size_t(rows.size()));
     for (const TreeRow &r : rows) {
-        Node *n = newNode(size_t(rows.size()));
-        n->itemIndex = int(m_nodes.size());
-        n->parentIndex = r.parentIndex;
-        n->icon = r.imageIndex;
-        n->name = r.itemName;
-        // Records are in pre-order, so a parent always comes first.
-        n->parent = r.parentIndex >= 0 ? node(r.parentIndex) : nullptr;
-        auto &siblings = siblingsOf(n->parent);
-        n->row = int(siblings.size());
-        siblings.push_back(n);
-        m_nodes.push_back(n);
+        addRow(r.parentIndex, r.imageIndex);
+        keepName(m_nodes.back(), r.itemName);
     }
     endResetModel();
 }
@@ -82,11 +175,11 @@ void RecordTreeModel::append(int parentIndex, const QString &name, int icon)
     auto &siblings = siblingsOf(parent);
     const int row = int(siblings.size());
     beginInsertRows(parent ? createIndex(parent->row, 0, parent) : QModelIndex(), row, row);
-    Node *n = newNode(256);
+    Node *n = newNode();
     n->itemIndex = int(m_nodes.size());
     n->parentIndex = parent ? parentIndex : -1;
     n->icon = icon;
-    n->name = name;
+    keepName(n, name);
     n->parent = parent;
     n->row = row;
     siblings.push_back(n);
@@ -109,7 +202,7 @@ void RecordTreeModel::removeSubtree(int a, int e)
         siblings[i]->row = int(i);
     // The removed nodes' places stay in their block; what they hold goes now.
     for (int i = a; i <= e; ++i) {
-        m_nodes[size_t(i)]->name = QString();
+        m_nodes[size_t(i)]->nameLength = 0;
         std::vector<Node *>().swap(m_nodes[size_t(i)]->children);
     }
     m_nodes.erase(m_nodes.begin() + a, m_nodes.begin() + e + 1);
@@ -134,7 +227,7 @@ void RecordTreeModel::setIcon(int itemIndex, int icon)
 void RecordTreeModel::setText(int itemIndex, const QString &text)
 {
     if (Node *n = node(itemIndex)) {
-        n->name = text;
+        keepName(n, text);
         const QModelIndex i = createIndex(n->row, 0, n);
         emit dataChanged(i, i, {Qt::DisplayRole});
     }
@@ -166,7 +259,7 @@ int RecordTreeModel::iconOf(int itemIndex) const
 QString RecordTreeModel::textOf(int itemIndex) const
 {
     Node *n = node(itemIndex);
-    return n ? n->name : QString();
+    return n ? nameOf(n) : QString();
 }
 
 QModelIndex RecordTreeModel::index(int row, int column, const QModelIndex &parent) const
@@ -206,7 +299,7 @@ QVariant RecordTreeModel::data(const QModelIndex &index, int role) const
     const Node *n = static_cast<Node *>(index.internalPointer());
     switch (role) {
     case Qt::DisplayRole:
-        return n->name;
+        return nameOf(n);
     case Qt::DecorationRole:
         return n->icon >= 0 && n->icon / 2 < m_icons.size() ? QVariant(m_icons[n->icon / 2]) : QVariant();
     case ItemIndexRole:

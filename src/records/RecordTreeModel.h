@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExamStore.h"
+#include "LargeBlock.h"
 
 #include <QAbstractItemModel>
 #include <QIcon>
@@ -23,6 +24,8 @@ public:
     // The eight node pictures; item icons are pairs (normal, selected).
     void setIcons(const QList<QPixmap> &pictures);
 
+    // Builds the tree from the store's rows as they are read.
+    void build(const ExamStore &store);
     void build(const QList<TreeRow> &rows);
     void clear();
     int count() const { return int(m_nodes.size()); }
@@ -53,25 +56,40 @@ private:
         int itemIndex = 0;
         int parentIndex = -1;
         int icon = 0;
-        QString name;
+        int nameLength = 0;
+        const char16_t *name = nullptr; // in m_names
         Node *parent = nullptr;
         std::vector<Node *> children;
         int row = 0;
     };
+    class Builder;
     Node *node(int itemIndex) const;
     std::vector<Node *> &siblingsOf(Node *parent);
-    // A node from the current block, a new block of at least `room` nodes
-    // when it is full.
-    Node *newNode(size_t room);
+    // A node from the current block, a new block when it is full.
+    Node *newNode();
+    // Adds a node for a read row at the end (a build in progress).
+    void addRow(int parentIndex, int icon);
+    // Keeps a copy of a name in m_names and points the node at it.
+    void keepName(Node *n, QStringView name);
+    void keepUtf8Name(Node *n, QByteArrayView name);
+    char16_t *nameRoom(qsizetype length);
+    static QString nameOf(const Node *n);
     void dropNodes();
 
-    // The nodes live in blocks that never move, so the pointers in model
-    // indexes and children lists stay valid: one allocation for a whole
-    // build instead of one per record. A removed node's place is given back
-    // at the next build or clear.
-    std::vector<std::unique_ptr<Node[]>> m_blocks;
-    size_t m_blockSize = 0;
-    size_t m_blockUsed = 0;
+    // The nodes and their names live in blocks that never move, so the
+    // pointers in model indexes and children lists stay valid: a handful of
+    // allocations for a whole build instead of two per record. A removed
+    // node's place and a renamed node's old name are given back at the next
+    // build or clear.
+    struct NodeBlock
+    {
+        LargeBlock memory;
+        size_t used = 0;
+        size_t capacity() const { return memory.size() / sizeof(Node); }
+    };
+    std::vector<NodeBlock> m_blocks;
+    std::vector<LargeBlock> m_names;
+    size_t m_namesUsed = 0;                        // char16_t used in m_names.back()
     std::vector<Node *> m_nodes;                   // by item index
     std::vector<Node *> m_roots;
     QList<QIcon> m_icons;                          // by icon pair: 0..3 for icons 0, 2, 4, 6

@@ -203,6 +203,48 @@ private slots:
             }
             QCOMPARE(treeInvariantViolation(*s), QString());
         }
+        // A view built afresh from the rows as the store reads them agrees too.
+        RecordTreeModel fresh;
+        fresh.build(*s);
+        QCOMPARE(modelTree(fresh), tree(*s));
+    }
+
+    // Thousands of nodes and names fill several of the model's blocks; a
+    // node or name at a block's edge, a rename and appends after a full
+    // block keep every text and parent.
+    void modelKeepsNamesAcrossItsBlocks()
+    {
+        QList<TreeRow> rows;
+        QStringList names;
+        int month = -1;
+        for (int i = 0; i < 6000; ++i) {
+            const bool year = i == 0, newMonth = i % 500 == 1;
+            QString name = year ? QStringLiteral("2024年") : QStringLiteral("病人").repeated(i % 37) + QString::number(i);
+            if (i % 101 == 0 && !year)
+                name.clear();
+            if (newMonth)
+                month = i;
+            rows.append(TreeRow{i, year ? -1 : newMonth ? 0 : month, year || newMonth ? 4 : i % 4, name});
+            names << name;
+        }
+        RecordTreeModel model;
+        model.build(rows);
+        for (int i = 0; i < 300; ++i) {
+            model.append(month, QStringLiteral("续%1").arg(i), 0);
+            names << QStringLiteral("续%1").arg(i);
+        }
+        model.setText(7, QStringLiteral("改名后的很长的名字").repeated(50));
+        names[7] = QStringLiteral("改名后的很长的名字").repeated(50);
+        QCOMPARE(model.count(), names.size());
+        for (int i = 0; i < model.count(); ++i) {
+            QCOMPARE(model.textOf(i), names[i]);
+            QCOMPARE(model.data(model.indexOfItem(i)).toString(), names[i]);
+            QCOMPARE(model.parentOf(i), i < rows.size() ? rows[i].parentIndex : month);
+        }
+        model.removeSubtree(1, 500);
+        QCOMPARE(model.count(), names.size() - 500);
+        QCOMPARE(model.textOf(1), names[501]);
+        QCOMPARE(model.parentOf(2), 1);
     }
 
     // A process killed while it files leaves whole filings only: no year

@@ -236,7 +236,7 @@ void RecordPage::build()
 {
     m_building = true;
     m_view->setUpdatesEnabled(false);
-    m_model->build(m_ws.examDatabase().treeRows());
+    m_model->build(m_ws.examDatabase());
     m_view->setUpdatesEnabled(true);
     m_building = false;
 }
