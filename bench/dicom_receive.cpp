@@ -111,7 +111,7 @@ int main(int argc, char *argv[])
         f.write(dump.toUtf8());
         f.close();
         files << dir.filePath(QStringLiteral("f%1.dcm").arg(i));
-        QProcess::execute(QStringLiteral("dump2dcm"), {f.fileName(), files.last()});
+        QProcess::execute(QStringLiteral("dump2dcm"), {QStringLiteral("--write-xfer-little"), f.fileName(), files.last()});
     }
 
     // The workstation, its storage service on.
