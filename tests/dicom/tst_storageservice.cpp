@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -52,6 +54,7 @@ private slots:
     void refusals();
     void reportMeasurements();
     void halfReceivedIsSweptWholeSurvives();
+    void brokenOffLeavesNothing();
 
 private:
     QString make(const QString &name, const QString &dump);
@@ -385,6 +388,48 @@ void TestStorageService::halfReceivedIsSweptWholeSurvives()
     QCOMPARE(again.spool().pending(), m_stored);
     again.stop();
     QVERIFY2(m_service->start(kStation, DicomReceiver{true, m_port, {kMachine, u"SECOND"_s}}, &error), qPrintable(error));
+}
+
+void TestStorageService::brokenOffLeavesNothing()
+{
+    // A loop of 100 MB, its sender stopped in the middle and killed.
+    QDir::setCurrent(m_dir.path());
+    QFile big(m_dir.filePath(u"big.raw"_s));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    const QByteArray frame(1024 * 1024, char(0x40));
+    for (int i = 0; i < 100; ++i)
+        big.write(frame);
+    big.close();
+    const QString file = make(u"big"_s, imageDump(u"1.2.3.600.1"_s, 1024, 1024, u"MONOCHROME2"_s, 1, 8, u"big.raw"_s, {}, 100));
+    QVERIFY(!file.isEmpty());
+    QFile::remove(big.fileName());
+    QProcess sender;
+    sender.start(u"storescu"_s, {u"-aet"_s, kMachine, u"-aec"_s, kStation, u"127.0.0.1"_s, QString::number(m_port), file});
+    const QDir arriving(m_dir.filePath(u"spool/接收中"_s));
+    auto arrivingSize = [&arriving] {
+        const QFileInfoList parts = arriving.entryInfoList(QDir::Files);
+        return parts.isEmpty() ? qint64(-1) : parts.first().size();
+    };
+    QVERIFY(QTest::qWaitFor([&] { return arrivingSize() > 0; }, 20000));
+    ::kill(pid_t(sender.processId()), SIGSTOP);
+    // What was on its way when the sender stopped still arrives: wait until the file stops growing.
+    qint64 before = -2;
+    for (int i = 0; i < 50 && arrivingSize() != before; ++i) {
+        before = arrivingSize();
+        QTest::qWait(200);
+    }
+    if (!m_stored.isEmpty() || before < 0) {
+        ::kill(pid_t(sender.processId()), SIGKILL);
+        sender.waitForFinished();
+        QSKIP("the sender was done before it could be stopped");
+    }
+    ::kill(pid_t(sender.processId()), SIGKILL);
+    sender.waitForFinished();
+    QVERIFY(QTest::qWaitFor([this] { return !m_refused.isEmpty(); }, 20000));
+    QVERIFY2(m_refused.last().contains(u"接收中断"_s), qPrintable(m_refused.last()));
+    QVERIFY(m_stored.isEmpty());
+    QCOMPARE(spooled(), QStringList());
+    QFile::remove(file);
 }
 
 QTEST_GUILESS_MAIN(TestStorageService)

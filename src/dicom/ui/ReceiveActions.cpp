@@ -24,6 +24,7 @@ namespace {
 
 const QString kSpoolFolder = QStringLiteral("DICOM接收");
 constexpr int kThumbnail = 96;
+constexpr int kBacklogShown = 20;
 
 } // namespace
 
@@ -74,6 +75,9 @@ ReceiveActions::ReceiveActions(Controls &controls, Workstation &workstation, Dic
     connect(m_service, &StorageService::stored, this, [this](const QString &path) {
         ++m_total;
         m_window->setProgress(m_done, m_total);
+        // A flood of frames shows its progress while the list catches up.
+        if (m_total - m_done >= kBacklogShown)
+            showWindow();
         enqueue(path, false);
     });
     connect(m_service, &StorageService::refused, this, [this](const QString &reason) {
