@@ -748,41 +748,51 @@ bool DepartmentStore::setExpanded(int itemIndex, bool expanded)
     return ok && tx.commit();
 }
 
+QString DepartmentStore::termSql(const FieldTerm &term, const QString &field, QList<QVariant> *params) const
+{
+    const FieldDef *def = fieldDef(field);
+    if (!def)
+        return QStringLiteral("false");
+    QString col = columnOf(field);
+    QVariant v = term.value;
+    if (def->type == FieldType::DateTime)
+        v = v.toDateTime().toString(kDateFormat);
+    else if (def->type == FieldType::Integer || def->type == FieldType::Logical)
+        v = v.toLongLong();
+    if (isPositionField(field)) {
+        if (term.op == FieldTerm::Op::StartsWith || term.op == FieldTerm::Op::Contains)
+            return QStringLiteral("false");
+        v = onKeyScale(v.toLongLong(), field == ExamField::ParentIndex);
+    }
+    params->append(v);
+    const QString mark = QStringLiteral("$%1").arg(params->size());
+    switch (term.op) {
+    case FieldTerm::Op::Eq: return col + QStringLiteral(" = ") + mark;
+    case FieldTerm::Op::Ne: return col + QStringLiteral(" <> ") + mark;
+    case FieldTerm::Op::Lt: return col + QStringLiteral(" < ") + mark;
+    case FieldTerm::Op::Le: return col + QStringLiteral(" <= ") + mark;
+    case FieldTerm::Op::Gt: return col + QStringLiteral(" > ") + mark;
+    case FieldTerm::Op::Ge: return col + QStringLiteral(" >= ") + mark;
+    case FieldTerm::Op::StartsWith: return QStringLiteral("starts_with(%1::text, %2::text)").arg(col, mark);
+    case FieldTerm::Op::Contains:
+        // Whole characters: the database is UTF-8 and compares characters.
+        return QStringLiteral("strpos(%1::text, %2::text) > 0").arg(col, mark);
+    }
+    return QStringLiteral("false");
+}
+
 QString DepartmentStore::where(const Condition &condition, QList<QVariant> *params) const
 {
     QStringList parts;
     for (const FieldTerm &term : condition) {
-        const FieldDef *def = fieldDef(term.field);
-        if (!def)
-            return QStringLiteral("false");
-        QString col = columnOf(term.field);
-        QVariant v = term.value;
-        if (def->type == FieldType::DateTime)
-            v = v.toDateTime().toString(kDateFormat);
-        else if (def->type == FieldType::Integer || def->type == FieldType::Logical)
-            v = v.toLongLong();
-        if (isPositionField(term.field)) {
-            if (term.op == FieldTerm::Op::StartsWith || term.op == FieldTerm::Op::Contains)
-                return QStringLiteral("false");
-            v = onKeyScale(v.toLongLong(), term.field == ExamField::ParentIndex);
+        if (term.orFields.isEmpty()) {
+            parts << termSql(term, term.field, params);
+            continue;
         }
-        params->append(v);
-        const QString mark = QStringLiteral("$%1").arg(params->size());
-        switch (term.op) {
-        case FieldTerm::Op::Eq: parts << col + QStringLiteral(" = ") + mark; break;
-        case FieldTerm::Op::Ne: parts << col + QStringLiteral(" <> ") + mark; break;
-        case FieldTerm::Op::Lt: parts << col + QStringLiteral(" < ") + mark; break;
-        case FieldTerm::Op::Le: parts << col + QStringLiteral(" <= ") + mark; break;
-        case FieldTerm::Op::Gt: parts << col + QStringLiteral(" > ") + mark; break;
-        case FieldTerm::Op::Ge: parts << col + QStringLiteral(" >= ") + mark; break;
-        case FieldTerm::Op::StartsWith:
-            parts << QStringLiteral("starts_with(%1::text, %2::text)").arg(col, mark);
-            break;
-        case FieldTerm::Op::Contains:
-            // Whole characters: the database is UTF-8 and compares characters.
-            parts << QStringLiteral("strpos(%1::text, %2::text) > 0").arg(col, mark);
-            break;
-        }
+        QStringList any;
+        for (const QString &field : QStringList{term.field} + term.orFields)
+            any << termSql(term, field, params);
+        parts << QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
     return parts.isEmpty() ? QStringLiteral("true") : parts.join(QStringLiteral(" AND "));
 }

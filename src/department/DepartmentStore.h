@@ -109,6 +109,7 @@ private:
     qint64 parentKeyOf(qint64 key) const;
     qint64 onKeyScale(qint64 position, bool parent) const;
     qint64 parentKeyFor(const QVariant &parentIndex, qint64 ownKey) const;
+    QString termSql(const FieldTerm &term, const QString &field, QList<QVariant> *params) const;
     QString where(const Condition &condition, QList<QVariant> *params) const;
     int extremeValue(const char *function, const QString &field, const Condition &condition) const;
     bool insertRecord(const ExamRecord &record, const QStringList &only = {});

@@ -21,6 +21,8 @@ struct FieldTerm
     QString field;
     Op op = Op::Eq;
     QVariant value;
+    // More fields: the term holds when it holds for field or for any of them.
+    QStringList orFields;
 };
 using Condition = QList<FieldTerm>;
 

@@ -39,6 +39,21 @@ bool occursInKeywordFields(const ExamRecord &r, const QString &word)
     return onlyCharsOf(word, kTimeChars) && occurs(ExamText::time(r.time), word);
 }
 
+// A word none of whose characters has a letter case (Chinese, digits,
+// punctuation): no other character folds to one of them, so it occurs
+// regardless of case exactly where it occurs character for character, and
+// the store can look for it as it is.
+bool caseless(const QString &word)
+{
+    for (const char32_t c : QStringView(word).toUcs4()) {
+        const QChar::Category cat = QChar::category(c);
+        if (cat == QChar::Letter_Uppercase || cat == QChar::Letter_Lowercase || cat == QChar::Letter_Titlecase
+            || QChar::toCaseFolded(c) != c)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace SearchScopes {
@@ -154,7 +169,23 @@ Condition SearchQuery::storeFilter() const
         {ExamField::Name, name}, {ExamField::ReferringDoctor, referringDoctor}, {ExamField::ExaminingDoctor, examiningDoctor}};
     for (const auto &[field, text] : filters) {
         if (!text.isEmpty())
-            c << FieldTerm{field, FieldTerm::Op::Contains, text};
+            c << FieldTerm{field, FieldTerm::Op::Contains, text, {}};
+    }
+    // Records without the keyword in any of the texts it is looked for in
+    // need not be read at all. Only where that reading is exact: the sex
+    // words stand for the sex, and the numbers and the date are matched in
+    // their shown form, not the stored one.
+    if (keyword.isEmpty() || !caseless(keyword))
+        return c;
+    using namespace ExamField;
+    switch (scope) {
+    case SearchScope::Keyword:
+        if (keyword != kMale && keyword != kFemale && !onlyCharsOf(keyword, kTimeChars) && !onlyCharsOf(keyword, u"-0123456789"))
+            c << FieldTerm{ItemName, FieldTerm::Op::Contains, keyword,
+                           {Name, Age, Address, Department, Findings, Conclusion, Note, ReferringDoctor, ExaminingDoctor}};
+        break;
+    case SearchScope::Conclusion: c << FieldTerm{Conclusion, FieldTerm::Op::Contains, keyword, {}}; break;
+    case SearchScope::Findings: c << FieldTerm{Findings, FieldTerm::Op::Contains, keyword, {}}; break;
     }
     return c;
 }

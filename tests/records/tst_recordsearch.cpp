@@ -197,6 +197,15 @@ void TestRecordSearch::hits_data()
     QTest::newRow("seconds in the date text") << "" << "" << "" << "8时15分30秒" << "" << k << QStringList{"赵六"};
     QTest::newRow("node names") << "" << "" << "" << "2024年" << "" << k
                                 << QStringList{"Amy", "钱七", "张乤", "张小红", "赵六", "2024年"};
+    // Words the store looks for before the records are read, in each of the fields.
+    QTest::newRow("结石 in the conclusions") << "" << "" << "" << "结石" << "" << k << QStringList{"赵六", "张三"};
+    QTest::newRow("异常 in findings or conclusion") << "" << "" << "" << "异常" << "" << k << QStringList{"Amy", "赵六", "张三"};
+    QTest::newRow("内科 in the department") << "" << "" << "" << "内科" << "结节" << k
+                                          << QStringList{"Amy", "钱七", "张乤", "赵六", "王五", "李四", "张三"};
+    QTest::newRow("王芳 as examining doctor") << "" << "" << "" << "王芳" << "" << k
+                                            << QStringList{"钱七", "张乤", "张小红", "赵六", "王五", "李四", "张三"};
+    QTest::newRow("the age 40 in its text") << "" << "" << "" << "40" << "" << k
+                                           << QStringList{"Amy", "钱七", "张乤", "张小红", "赵六", "王五", "李四", "张三"};
     QTest::newRow("醇 is not in 未见") << "" << "" << "" << "醇" << "" << k << QStringList{};
     QTest::newRow("a is not in 乤") << "" << "" << "" << "a" << "" << k << QStringList{"Amy"};
     QTest::newRow("keyword ignores case") << "" << "" << "" << "cdfi" << "" << k << QStringList{"赵六"};
