@@ -15,7 +15,8 @@ for tool in storescu dump2dcm pdftotext; do command -v $tool >/dev/null || skip 
 install_program "$work"
 acc="$work/prog/工作站附属文件"
 mkdir -p "$acc"
-export QCWS_VIDEO=synthetic:720x576 QT_MEDIA_BACKEND=gstreamer QCWS_PRINT_TO_PDF="$work/report.pdf"
+# No video: the window settles after each click.
+export QT_MEDIA_BACKEND=gstreamer QCWS_PRINT_TO_PDF="$work/report.pdf"
 db="$work/exams.edb"
 QT_QPA_PLATFORM=offscreen "$make_database" "$db" 0 >/dev/null 2>&1 || fail "cannot make the database"
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -66,7 +67,8 @@ storescu -aet USMACHINE -aec QCWS 127.0.0.1 "$port" "$work/img.dcm" "$work/sr.dc
   || fail "storescu: $(cat "$work/storescu")"
 stills="$HOME/Desktop/超声检查图片/*.bmp"
 wait_for "the received picture is no still" 100 file_there "$stills"
-sleep 0.5                            # the report's measurements reach their list
+# Both objects are shown once the spool has let them go.
+wait_for "the received objects stay in the spool" 100 eval '! file_there "$acc/DICOM接收/*.dcm"'
 click 567 702                        # 中晚孕
 click 444 784                        # 快速描述: the text with the numbers in its blanks
 import -window root "$shots/receive-flow.png" 2>/dev/null
