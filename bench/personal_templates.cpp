@@ -38,6 +38,7 @@ public:
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
     bool askText(const QString &, const QString &, QString *) override { return false; }
     bool chooseLoginPassword(QString *) override { return false; }
+    bool chooseDepartmentDatabase(Postgres::Address *, QString *, const DepartmentTest &) override { return false; }
 };
 
 QByteArray bigFile(int organs, int diseases)

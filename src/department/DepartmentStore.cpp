@@ -5,6 +5,7 @@
 
 #include <QMetaObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -138,6 +139,75 @@ QString DepartmentStore::openErrorText(OpenError error, const QString &pendingMi
     return {};
 }
 
+namespace {
+
+DepartmentStore::OpenError openErrorOf(Postgres::Failure failure)
+{
+    using E = DepartmentStore::OpenError;
+    switch (failure) {
+    case Postgres::Failure::Unreachable: return E::Unreachable;
+    case Postgres::Failure::WrongPassword: return E::WrongPassword;
+    case Postgres::Failure::Refused: return E::Refused;
+    case Postgres::Failure::NoDatabase: return E::NoDatabase;
+    case Postgres::Failure::NoRights: return E::NoRights;
+    default: return E::Other;
+    }
+}
+
+} // namespace
+
+DepartmentStore::OpenError DepartmentStore::connectAndCheck(Postgres::Connection &db, const Postgres::Address &address, bool apply,
+                                                            QString *pendingMigration, bool *upgradeDue)
+{
+    if (upgradeDue)
+        *upgradeDue = false;
+    if (!db.open(address))
+        return openErrorOf(db.lastFailure());
+    const DepartmentSchema::Check check = DepartmentSchema::bringUpToDate(db, apply);
+    switch (check.state) {
+    case DepartmentSchema::State::Current:
+    case DepartmentSchema::State::Applied:
+        break;
+    case DepartmentSchema::State::Newer:
+        return OpenError::NewerSchema;
+    case DepartmentSchema::State::Older:
+        if (!apply) {
+            // Only looking: whether this role could bring it up to date at the login.
+            const Postgres::Result may = db.exec(QStringLiteral(
+                "SELECT has_schema_privilege('public', 'CREATE') AND has_database_privilege(current_database(), 'CREATE')"));
+            if (may.ok() && may.integer(0, 0) != 0) {
+                if (upgradeDue)
+                    *upgradeDue = true;
+                if (pendingMigration)
+                    *pendingMigration = check.pendingFile;
+                return OpenError::None;
+            }
+        }
+        [[fallthrough]];
+    case DepartmentSchema::State::NoRights:
+        if (pendingMigration)
+            *pendingMigration = check.pendingFile;
+        return check.pendingFile.isEmpty() ? OpenError::NoRights : OpenError::OlderSchema;
+    case DepartmentSchema::State::Failed:
+        return OpenError::Other;
+    }
+    // The daily work's rights: reading and writing the records.
+    const Postgres::Result rights = db.exec(QStringLiteral(
+        "SELECT has_table_privilege('qcws_exams', 'SELECT, INSERT, UPDATE, DELETE') "
+        "AND has_table_privilege('qcws_pictures', 'SELECT, INSERT, UPDATE, DELETE') "
+        "AND has_table_privilege('qcws_state', 'SELECT, UPDATE') AND has_table_privilege('qcws_removals', 'SELECT, INSERT') "
+        "AND has_sequence_privilege('qcws_exams_id_seq', 'USAGE')"));
+    if (!rights.ok() || rights.integer(0, 0) == 0)
+        return OpenError::NoRights;
+    return OpenError::None;
+}
+
+DepartmentStore::OpenError DepartmentStore::probe(const Postgres::Address &address, QString *pendingMigration, bool *upgradeDue)
+{
+    Postgres::Connection db;
+    return connectAndCheck(db, address, false, pendingMigration, upgradeDue);
+}
+
 bool DepartmentStore::open(const Postgres::Address &address)
 {
     close();
@@ -148,38 +218,9 @@ bool DepartmentStore::open(const Postgres::Address &address)
         m_db.close();
         return false;
     };
-    if (!m_db.open(address)) {
-        switch (m_db.lastFailure()) {
-        case Postgres::Failure::Unreachable: return fail(OpenError::Unreachable);
-        case Postgres::Failure::WrongPassword: return fail(OpenError::WrongPassword);
-        case Postgres::Failure::Refused: return fail(OpenError::Refused);
-        case Postgres::Failure::NoDatabase: return fail(OpenError::NoDatabase);
-        case Postgres::Failure::NoRights: return fail(OpenError::NoRights);
-        default: return fail(OpenError::Other);
-        }
-    }
-    const DepartmentSchema::Check check = DepartmentSchema::bringUpToDate(m_db);
-    switch (check.state) {
-    case DepartmentSchema::State::Current:
-    case DepartmentSchema::State::Applied:
-        break;
-    case DepartmentSchema::State::Newer:
-        return fail(OpenError::NewerSchema);
-    case DepartmentSchema::State::Older:
-    case DepartmentSchema::State::NoRights:
-        m_pendingMigration = check.pendingFile;
-        return fail(check.pendingFile.isEmpty() ? OpenError::NoRights : OpenError::OlderSchema);
-    case DepartmentSchema::State::Failed:
-        return fail(OpenError::Other);
-    }
-    // The daily work's rights: reading and writing the records.
-    const Postgres::Result rights = m_db.exec(QStringLiteral(
-        "SELECT has_table_privilege('qcws_exams', 'SELECT, INSERT, UPDATE, DELETE') "
-        "AND has_table_privilege('qcws_pictures', 'SELECT, INSERT, UPDATE, DELETE') "
-        "AND has_table_privilege('qcws_state', 'SELECT, UPDATE') AND has_table_privilege('qcws_removals', 'SELECT, INSERT') "
-        "AND has_sequence_privilege('qcws_exams_id_seq', 'USAGE')"));
-    if (!rights.ok() || rights.integer(0, 0) == 0)
-        return fail(OpenError::NoRights);
+    const OpenError checked = connectAndCheck(m_db, address, true, &m_pendingMigration, nullptr);
+    if (checked != OpenError::None)
+        return fail(checked);
     if (!m_db.runScript(QStringLiteral("LISTEN ") + kChannel))
         return fail(OpenError::Other);
     m_address = address;
@@ -192,6 +233,13 @@ bool DepartmentStore::open(const Postgres::Address &address)
     }
     m_notifier = new QSocketNotifier(m_db.socket(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &DepartmentStore::notificationsArrived);
+    m_queuedCheck = new QTimer(this);
+    m_queuedCheck->setInterval(250);
+    connect(m_queuedCheck, &QTimer::timeout, this, [this] {
+        if (m_depth == 0 && m_db.hasQueuedNotifications())
+            notificationsArrived();
+    });
+    m_queuedCheck->start();
     return true;
 }
 
@@ -199,6 +247,8 @@ void DepartmentStore::close()
 {
     delete m_notifier;
     m_notifier = nullptr;
+    delete m_queuedCheck;
+    m_queuedCheck = nullptr;
     m_db.close();
     m_open = false;
     m_display.clear();

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QSocketNotifier;
+class QTimer;
 
 // The examination database of a department, on a PostgreSQL server that
 // every room shares. The same records, tree and texts as a room's local
@@ -39,6 +40,9 @@ public:
     QString serverMessage() const { return m_db.lastMessage(); }
     // What the login says, in words for the user.
     static QString openErrorText(OpenError error, const QString &pendingMigration = {});
+    // What a login at the address would meet, changing nothing: None when
+    // it would open (upgradeDue: after bringing the layout up to date).
+    static OpenError probe(const Postgres::Address &address, QString *pendingMigration = nullptr, bool *upgradeDue = nullptr);
     const Postgres::Address &address() const { return m_address; }
 
     void close() override;
@@ -98,6 +102,8 @@ signals:
     void changedElsewhere();
 
 private:
+    static OpenError connectAndCheck(Postgres::Connection &db, const Postgres::Address &address, bool apply,
+                                     QString *pendingMigration, bool *upgradeDue);
     bool follow() const;
     bool reloadKeys() const;
     bool writeStep();
@@ -134,6 +140,9 @@ private:
     std::vector<std::pair<qint64, qint64>> m_removed;
     std::vector<size_t> m_removedMarks; // m_removed's length at each savepoint
     QSocketNotifier *m_notifier = nullptr;
+    // Looks for notifications that came in with the answers to this room's
+    // own statements, of which the socket says nothing.
+    QTimer *m_queuedCheck = nullptr;
     std::function<void(const QString &)> m_damageHandler;
     std::function<void()> m_refusalHandler;
 };

@@ -60,7 +60,9 @@ bool store(const Postgres::Address &address, const QString &password)
     QStringList fields;
     for (const QString &f : keyOf(address))
         fields << escaped(f);
-    lines << fields.join(QLatin1Char(':')) + QLatin1Char(':') + escaped(password);
+    // libpq takes the first line that matches: the one for exactly this
+    // database goes before any wider line ("*") the file already holds.
+    lines.prepend(fields.join(QLatin1Char(':')) + QLatin1Char(':') + escaped(password));
     QSaveFile f(path());
     if (!f.open(QIODevice::WriteOnly))
         return false;

@@ -174,6 +174,7 @@ void Connection::close()
     if (m_conn)
         PQfinish(m_conn);
     m_conn = nullptr;
+    m_queued.clear();
 }
 
 bool Connection::isOpen() const
@@ -265,6 +266,9 @@ bool Connection::runScript(const QString &sql)
 
 void Connection::noteResult(const Result &r)
 {
+    // A notification that came in with the answer waits in libpq, and the
+    // socket, read empty, no longer says so: it is kept for the next take.
+    drainNotifications();
     if (r.ok()) {
         m_failure = Failure::None;
         return;
@@ -281,16 +285,24 @@ int Connection::socket() const
     return m_conn ? PQsocket(m_conn) : -1;
 }
 
-QList<Notification> Connection::takeNotifications()
+void Connection::drainNotifications()
 {
-    QList<Notification> out;
     if (!m_conn)
-        return out;
-    PQconsumeInput(m_conn);
+        return;
     while (PGnotify *n = PQnotifies(m_conn)) {
-        out.append(Notification{QString::fromUtf8(n->relname), QString::fromUtf8(n->extra), n->be_pid});
+        m_queued.append(Notification{QString::fromUtf8(n->relname), QString::fromUtf8(n->extra), n->be_pid});
         PQfreemem(n);
     }
+}
+
+QList<Notification> Connection::takeNotifications()
+{
+    if (m_conn) {
+        PQconsumeInput(m_conn);
+        drainNotifications();
+    }
+    QList<Notification> out;
+    out.swap(m_queued);
     return out;
 }
 

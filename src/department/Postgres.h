@@ -122,18 +122,23 @@ public:
 
     // The socket to watch for notifications; -1 when closed.
     int socket() const;
-    // Reads what the server sent and hands out the notifications received.
+    // Reads what the server sent and hands out the notifications received,
+    // those that came in with the answers to statements too.
     QList<Notification> takeNotifications();
+    // Notifications came in with an answer: the socket will not tell of them.
+    bool hasQueuedNotifications() const { return !m_queued.isEmpty(); }
     int backendPid() const;
 
 private:
     void noteResult(const Result &r);
     void noteConnectFailure();
+    void drainNotifications();
 
     pg_conn *m_conn = nullptr;
     Failure m_failure = Failure::None;
     QString m_message;
     QString m_sqlState;
+    QList<Notification> m_queued;
 };
 
 QString quoteIdentifier(const QString &name);

@@ -244,11 +244,13 @@ void MainWindow::setUpLoginPage()
 
     auto *db = m_controls->get<QLineEdit>(QStringLiteral("数据库编辑框"));
     db->setText(m_login.databaseEditText());
-    m_controls->must<QWidget>(QStringLiteral("首次使用提示标签"))->setVisible(m_ws.settings().databasePath.isEmpty());
+    m_controls->must<QWidget>(QStringLiteral("首次使用提示标签"))
+        ->setVisible(m_ws.settings().databasePath.isEmpty() && !m_ws.settings().departmentChosen);
 
     connect(m_controls->get<QPushButton>(QStringLiteral("确定登录按钮")), &QPushButton::clicked, this, &MainWindow::onLoginClicked);
     connect(m_controls->get<QPushButton>(QStringLiteral("新建数据库按钮")), &QPushButton::clicked, this, &MainWindow::onNewDatabase);
     connect(m_controls->get<QPushButton>(QStringLiteral("浏览数据库按钮")), &QPushButton::clicked, this, &MainWindow::onBrowseDatabase);
+    connect(m_controls->must<QPushButton>(QStringLiteral("科室数据库按钮")), &QPushButton::clicked, this, &MainWindow::onDepartmentDatabase);
 
     LoginController::Hooks hooks;
     hooks.databaseClosed = [this] {
@@ -531,7 +533,7 @@ void MainWindow::onLoginClicked()
 void MainWindow::afterLogin()
 {
     m_controls->must<QLineEdit>(QStringLiteral("登陆码编辑框"))->clear();
-    for (const char *name : {"首次使用提示标签", "数据库标签", "数据库编辑框", "新建数据库按钮", "浏览数据库按钮"})
+    for (const char *name : {"首次使用提示标签", "数据库标签", "数据库编辑框", "新建数据库按钮", "浏览数据库按钮", "科室数据库按钮"})
         m_controls->must<QWidget>(QString::fromUtf8(name))->hide();
     setWorkTabsEnabled(true);
     m_controls->must<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(1);
@@ -593,6 +595,20 @@ void MainWindow::onBrowseDatabase()
     const QString path = m_login.chooseDatabase(chosen);
     if (!path.isEmpty())
         m_controls->must<QLineEdit>(QStringLiteral("数据库编辑框"))->setText(path);
+}
+
+void MainWindow::onDepartmentDatabase()
+{
+    Postgres::Address address = m_login.departmentAddress();
+    QString password;
+    const auto test = [this](const Postgres::Address &a, const QString &p) { return m_login.testDepartment(a, p); };
+    if (!m_prompt.chooseDepartmentDatabase(&address, &password, test))
+        return;
+    const QString text = m_login.chooseDepartment(address, password);
+    if (text.isEmpty())
+        return;
+    m_controls->must<QLineEdit>(QStringLiteral("数据库编辑框"))->setText(text);
+    m_controls->must<QWidget>(QStringLiteral("首次使用提示标签"))->hide();
 }
 
 void MainWindow::onHotKey(int id)

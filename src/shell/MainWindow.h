@@ -93,6 +93,7 @@ private:
     void onEnterInPasswordEdit();
     void onNewDatabase();
     void onBrowseDatabase();
+    void onDepartmentDatabase();
     void onHotKey(int id);
     void setWorkTabsEnabled(bool enabled);
     // The main tab control's page at index is the named page.

@@ -1,5 +1,6 @@
 #include "QtUserPrompt.h"
 
+#include "DepartmentDatabaseDialog.h"
 #include "LoginPasswordDialog.h"
 
 #include <QFileDialog>
@@ -98,4 +99,14 @@ bool QtUserPrompt::chooseLoginPassword(QString *password)
     dialog.exec();
     *password = dialog.password();
     return dialog.passwordChosen();
+}
+
+bool QtUserPrompt::chooseDepartmentDatabase(Postgres::Address *address, QString *password, const DepartmentTest &test)
+{
+    DepartmentDatabaseDialog dialog(*address, test, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *address = dialog.address();
+    *password = dialog.password();
+    return true;
 }

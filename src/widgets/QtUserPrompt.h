@@ -21,6 +21,7 @@ public:
     QString openFileName(const QString &title, const QString &filter, const QString &folder) override;
     bool askText(const QString &title, const QString &label, QString *text) override;
     bool chooseLoginPassword(QString *password) override;
+    bool chooseDepartmentDatabase(Postgres::Address *address, QString *password, const DepartmentTest &test) override;
 
     // Our "description|pattern|..." filters in Qt's form.
     static QString qtFilter(const QString &filter);

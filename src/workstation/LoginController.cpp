@@ -1,6 +1,8 @@
 #include "LoginController.h"
 
+#include "DepartmentStore.h"
 #include "PasswordCodec.h"
+#include "PgPassFile.h"
 #include "PasswordHash.h"
 #include "RecordStore.h"
 #include "StorageCheck.h"
@@ -75,6 +77,8 @@ bool LoginController::hasPassword() const
 
 QString LoginController::databaseEditText() const
 {
+    if (m_ws.settings().departmentChosen)
+        return departmentEditText(departmentAddress());
     const QString stored = m_ws.settings().databasePath;
     return stored.isEmpty() ? NoDatabaseText : withEdbSuffix(stored);
 }
@@ -126,6 +130,8 @@ LoginController::Result LoginController::login(const QString &codeText, const QS
                          UserPrompt::Icon::Information);
         return Result::NoDatabase;
     }
+    if (m_ws.settings().departmentChosen && path == departmentEditText(departmentAddress()))
+        return openDepartment(departmentAddress());
     const Result r = openAndUpgrade(path);
     if (r == Result::Failed) {
         m_prompt.message(kTitle, openFailureMessage(m_ws.localExamDatabase().openError(), path), UserPrompt::Icon::Information);
@@ -176,6 +182,7 @@ LoginController::Result LoginController::openAndUpgrade(const QString &path)
 {
     RecordStore &db = m_ws.localExamDatabase();
     m_ws.closeExamDatabase();
+    m_ws.useDepartmentDatabase(false);
     m_ws.setLoggedIn(false);
     if (m_hooks.databaseClosed)
         m_hooks.databaseClosed();
@@ -220,6 +227,97 @@ LoginController::Result LoginController::openAndUpgrade(const QString &path)
     // behind the window while work goes on, when a check is due.
     m_ws.checkExamDatabaseWhenDue(leftOpen);
     return Result::LoggedIn;
+}
+
+LoginController::Result LoginController::openDepartment(const Postgres::Address &address)
+{
+    m_ws.closeExamDatabase();
+    m_ws.setLoggedIn(false);
+    if (m_hooks.databaseClosed)
+        m_hooks.databaseClosed();
+    DepartmentStore &db = m_ws.departmentDatabase();
+    if (!db.open(address)) {
+        m_ws.useDepartmentDatabase(false);
+        m_prompt.message(kTitle, DepartmentStore::openErrorText(db.openError(), db.pendingMigration()), UserPrompt::Icon::Information);
+        return Result::Failed;
+    }
+    m_ws.useDepartmentDatabase(true);
+    m_ws.setLoggedIn(true);
+    if (m_hooks.loggedIn)
+        m_hooks.loggedIn();
+    return Result::LoggedIn;
+}
+
+Postgres::Address LoginController::departmentAddress() const
+{
+    const WorkstationSettings &s = m_ws.settings();
+    Postgres::Address a;
+    a.host = s.departmentServer;
+    a.port = s.departmentPort;
+    a.database = s.departmentDatabase;
+    a.user = s.departmentUser;
+    a.sslMode = s.departmentSslMode.isEmpty() ? QStringLiteral("prefer") : s.departmentSslMode;
+    a.sslRootCert = s.departmentCaFile;
+    return a;
+}
+
+QString LoginController::departmentEditText(const Postgres::Address &address)
+{
+    return QStringLiteral("科室数据库：") + address.display();
+}
+
+bool LoginController::keepPassword(const Postgres::Address &address, const QString &password)
+{
+    if (password.isEmpty() || PgPassFile::store(address, password))
+        return true;
+    m_prompt.message(kTitle, QStringLiteral("密码未能保存到“%1”，请检查该文件所在文件夹是否可写。")
+                                 .arg(QDir::toNativeSeparators(PgPassFile::path())),
+                     UserPrompt::Icon::Information);
+    return false;
+}
+
+QString LoginController::testDepartment(const Postgres::Address &address, const QString &password)
+{
+    if (!keepPassword(address, password))
+        return QStringLiteral("密码未能保存。");
+    QString pending;
+    bool upgradeDue = false;
+    const DepartmentStore::OpenError e = DepartmentStore::probe(address, &pending, &upgradeDue);
+    if (e != DepartmentStore::OpenError::None)
+        return DepartmentStore::openErrorText(e, pending);
+    if (upgradeDue)
+        return QStringLiteral("连接成功。登录时将建立或升级科室数据库的表（%1）。").arg(pending);
+    return QStringLiteral("连接成功，科室数据库可以使用。");
+}
+
+QString LoginController::chooseDepartment(const Postgres::Address &address, const QString &password)
+{
+    if (!address.isComplete() || !keepPassword(address, password))
+        return {};
+    WorkstationSettings &s = m_ws.settings();
+    s.departmentChosen = true;
+    s.departmentServer = address.host;
+    s.departmentPort = address.port;
+    s.departmentDatabase = address.database;
+    s.departmentUser = address.user;
+    s.departmentSslMode = address.sslMode;
+    s.departmentCaFile = address.sslRootCert;
+    Profile &p = m_ws.profile();
+    const QString sjk = QStringLiteral("sjk");
+    // A setting the file did not take is told by the profile's failure handler.
+    (void)(p.write(sjk, QStringLiteral("ksfwq"), address.host) && p.write(sjk, QStringLiteral("ksdk"), QString::number(address.port))
+           && p.write(sjk, QStringLiteral("kssjk"), address.database) && p.write(sjk, QStringLiteral("ksyh"), address.user)
+           && p.write(sjk, QStringLiteral("ksjm"), address.sslMode) && p.write(sjk, QStringLiteral("kszs"), address.sslRootCert)
+           && p.write(sjk, QStringLiteral("sjklx"), QStringLiteral("科室")));
+    return departmentEditText(address);
+}
+
+void LoginController::forgetDepartmentChoice()
+{
+    if (!m_ws.settings().departmentChosen)
+        return;
+    m_ws.settings().departmentChosen = false;
+    (void)m_ws.profile().write(QStringLiteral("sjk"), QStringLiteral("sjklx"), QString());
 }
 
 bool LoginController::unlock(const QString &code)
@@ -267,6 +365,7 @@ QString LoginController::createDatabase(const QString &chosenName, bool lowerCas
     m_ws.settings().databasePath = path;
     // A setting the file did not take is told by the profile's failure handler.
     (void)m_ws.profile().write(QStringLiteral("sjk"), QStringLiteral("sjkdz"), path);
+    forgetDepartmentChoice();
     return path;
 }
 
@@ -276,6 +375,7 @@ QString LoginController::chooseDatabase(const QString &chosenPath)
         return {};
     m_ws.settings().databasePath = chosenPath;
     (void)m_ws.profile().write(QStringLiteral("sjk"), QStringLiteral("sjkdz"), chosenPath);
+    forgetDepartmentChoice();
     return chosenPath;
 }
 

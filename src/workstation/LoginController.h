@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Postgres.h"
 #include "RecordStore.h"
 
 #include <QObject>
@@ -53,6 +54,19 @@ public:
     // 浏览: the chosen path as stored and shown.
     QString chooseDatabase(const QString &chosenPath);
 
+    // The department's database on a server, as the settings remember it.
+    Postgres::Address departmentAddress() const;
+    // What the database edit shows while the department's database is chosen.
+    static QString departmentEditText(const Postgres::Address &address);
+    // 测试连接: a typed password is kept in the password file first; then
+    // connects and checks as the login would, changing nothing. The words
+    // for the user: what is wrong, or that it works.
+    QString testDepartment(const Postgres::Address &address, const QString &password);
+    // 确定 of the department's form: the password kept (when typed), the
+    // choice remembered in the settings. The edit's new text; empty when the
+    // password could not be kept (said to the user).
+    QString chooseDepartment(const Postgres::Address &address, const QString &password);
+
     // Stores a new login password (a one-way hash); empty means none. False,
     // with nothing changed, when it could not be hashed or written.
     bool setPassword(const QString &plain);
@@ -74,6 +88,10 @@ public:
 
 private:
     Result openAndUpgrade(const QString &path);
+    Result openDepartment(const Postgres::Address &address);
+    bool keepPassword(const Postgres::Address &address, const QString &password);
+    // 新建 or 浏览 chose a local pair: the department's database is no longer the choice.
+    void forgetDepartmentChoice();
     void tellLater(const QString &text);
     bool unlock(const QString &code);
     // checkPassword, and a password still in the old form is stored anew as a hash.

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Postgres.h"
+
 #include <QString>
+
+#include <functional>
 
 // Every question to the user goes through this interface: the workstation
 // shows Qt dialogs, tests answer from a script.
@@ -27,4 +31,9 @@ public:
     virtual bool askText(const QString &title, const QString &label, QString *text) = 0;
     // "是否设置软件登录密码": true when a password was chosen (it may be empty).
     virtual bool chooseLoginPassword(QString *password) = 0;
+    // The department's database on a server: the form filled with *address,
+    // the password typed (empty: the one kept stays). test is 测试连接: it
+    // gets what is filled in and returns the words to show. True on 确定.
+    using DepartmentTest = std::function<QString(const Postgres::Address &, const QString &password)>;
+    virtual bool chooseDepartmentDatabase(Postgres::Address *address, QString *password, const DepartmentTest &test) = 0;
 };

@@ -65,6 +65,15 @@ void Workstation::closeExamDatabase()
     m_integrity.stop();
     m_erasure.finish(2000);
     m_examDatabase.close();
+    m_department.close();
+}
+
+void Workstation::useDepartmentDatabase(bool department)
+{
+    if (department)
+        m_active.setTarget(m_department);
+    else
+        m_active.setTarget(m_examDatabase);
 }
 
 void Workstation::shutDown()

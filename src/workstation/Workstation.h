@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ActiveExamStore.h"
+#include "DepartmentStore.h"
 #include "ErasureSweeper.h"
 #include "IntegrityWatch.h"
 #include "OrganSelection.h"
@@ -34,10 +36,16 @@ public:
     const WorkstationPaths &paths() const { return m_paths; }
     Profile &profile() { return m_profile; }
     WorkstationSettings &settings() { return m_settings; }
-    // The examination database every page reads and writes.
-    ExamStore &examDatabase() { return m_examDatabase; }
+    // The examination database every page reads and writes: the room's
+    // own file pair, or the department's database when the login opened that.
+    ExamStore &examDatabase() { return m_active; }
     // The room's own file pair, for opening, creating and checking it.
     RecordStore &localExamDatabase() { return m_examDatabase; }
+    // The department's database on a server, shared by every room.
+    DepartmentStore &departmentDatabase() { return m_department; }
+    bool usesDepartmentDatabase() const { return &m_active.target() == &m_department; }
+    // Which of the two examDatabase() is from now on; only while both are closed.
+    void useDepartmentDatabase(bool department);
     RecordStore &scratchDatabase() { return m_scratch; }
     // The background integrity check of the examination database.
     IntegrityWatch &integrityWatch() { return m_integrity; }
@@ -81,6 +89,8 @@ private:
     Profile m_profile;
     WorkstationSettings m_settings;
     RecordStore m_examDatabase;
+    DepartmentStore m_department;
+    ActiveExamStore m_active{m_examDatabase};
     RecordStore m_scratch;
     ErasureSweeper m_erasure{m_examDatabase};
     IntegrityWatch m_integrity;

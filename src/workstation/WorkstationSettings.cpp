@@ -94,6 +94,14 @@ WorkstationSettings WorkstationSettings::load(Profile &profile)
     s.lastExaminingDoctor = profile.read(QStringLiteral("jcys"), QStringLiteral("scjcys"));
     s.clearCapturedOnNew = profile.read(kSet, QStringLiteral("xjqktp")) == QStringLiteral("1");
     s.databasePath = profile.read(QStringLiteral("sjk"), QStringLiteral("sjkdz"));
+    const QString sjk = QStringLiteral("sjk");
+    s.departmentChosen = profile.read(sjk, QStringLiteral("sjklx")) == QStringLiteral("科室");
+    s.departmentServer = profile.read(sjk, QStringLiteral("ksfwq"));
+    s.departmentPort = toInt(profile.read(sjk, QStringLiteral("ksdk"), QStringLiteral("5432")), 5432);
+    s.departmentDatabase = profile.read(sjk, QStringLiteral("kssjk"));
+    s.departmentUser = profile.read(sjk, QStringLiteral("ksyh"));
+    s.departmentSslMode = profile.read(sjk, QStringLiteral("ksjm"), QStringLiteral("prefer"));
+    s.departmentCaFile = profile.read(sjk, QStringLiteral("kszs"));
     const QString dzh = profile.read(QStringLiteral("dz"), QStringLiteral("dzh"), QStringLiteral("0"));
     s.addressKind = toInt(dzh, -1);
     s.addressCaption = addressCaptionFor(s.addressKind);

@@ -31,6 +31,15 @@ struct WorkstationSettings
     QString lastExaminingDoctor;      // jcys/scjcys: chosen again at the next start
     bool clearCapturedOnNew = false;  // set/xjqktp == "1": 新建 empties the captured-image list
     QString databasePath;             // sjk/sjkdz
+    // The department's database on a server, when the login page chose it
+    // (sjk/sjklx == "科室"); its password is in the user's ~/.pgpass only.
+    bool departmentChosen = false;    // sjk/sjklx
+    QString departmentServer;         // sjk/ksfwq
+    int departmentPort = 5432;        // sjk/ksdk
+    QString departmentDatabase;       // sjk/kssjk
+    QString departmentUser;           // sjk/ksyh
+    QString departmentSslMode = QStringLiteral("prefer"); // sjk/ksjm
+    QString departmentCaFile;         // sjk/kszs
     int addressKind = 0;              // dz/dzh
     QString addressCaption = QStringLiteral("地址");
     QString logoChoice = QStringLiteral("默认"); // BZTP/bztp

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 
@@ -250,6 +251,23 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(heard.count() >= 1, 1000);
         QCOMPARE(room1->recordCount(), 2);
         QCOMPARE(tree(*room1), tree(*room3));
+    }
+
+    // A notification that comes in with the answer to this room's own
+    // statement (the socket then has nothing more to say) is heard all the same.
+    void notificationReadWithAnAnswerIsHeard()
+    {
+        const QString db = m_pg.freshDatabase();
+        auto room1 = openStore(db);
+        auto room3 = openStore(db);
+        QSignalSpy heard(room1.get(), &DepartmentStore::changedElsewhere);
+        QVERIFY(RecordFiler::file(*room3, form(QStringLiteral("赵六"), QDate(2026, 12, 5))).ok);
+        // No event loop: the word reaches room 1's socket and is read there
+        // by room 1's next statement.
+        QThread::msleep(300);
+        QCOMPARE(room1->count(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(heard.count() >= 1, 1000);
+        QCOMPARE(room1->recordCount(), 3);
     }
 
     // A record a room chose before another room's delete moved it is still

@@ -3,6 +3,7 @@
 #include "RecordSearch.h"
 #include "RecordSearchRun.h"
 #include "RecordStore.h"
+#include "StoreKinds.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -39,7 +40,7 @@ const QList<Exam> &exams()
     return list;
 }
 
-bool fileAll(RecordStore &store)
+bool fileAll(ExamStore &store)
 {
     for (const Exam &e : exams()) {
         ExamForm f;
@@ -95,16 +96,16 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    RecordStore m_store;
+    std::unique_ptr<ExamStore> m_store;
 };
 
 void TestRecordSearch::initTestCase()
 {
-    const QString path = m_dir.filePath(QStringLiteral("s.edb"));
-    QVERIFY(RecordStore::create(path));
-    QVERIFY(m_store.open(path));
-    QVERIFY(fileAll(m_store));
-    QCOMPARE(m_store.recordCount(), 13);
+    // The store of the kind under test, every case on the same records.
+    m_store = StoreKinds::fresh(m_dir.filePath(QStringLiteral("s%1.edb").arg(int(StoreKinds::current()))));
+    QVERIFY(m_store->isOpen());
+    QVERIFY(fileAll(*m_store));
+    QCOMPARE(m_store->recordCount(), 13);
 }
 
 void TestRecordSearch::timeText_data()
@@ -174,7 +175,7 @@ void TestRecordSearch::overlap()
     QFETCH(bool, overlaps);
     const SearchQuery q = SearchQuery::fromInputs(name, doctor, {}, keyword, exclusion, *SearchScopes::fromCaption(scope));
     QCOMPARE(q.exclusionOverlaps(), overlaps);
-    RecordSearchRun run(m_store);
+    RecordSearchRun run(*m_store);
     QCOMPARE(run.start(q) == RecordSearchRun::Start::Overlap, overlaps);
 }
 
@@ -227,7 +228,7 @@ void TestRecordSearch::hits()
     QFETCH(QString, exclusion);
     QFETCH(QString, scope);
     QFETCH(QStringList, expected);
-    RecordSearchRun run(m_store);
+    RecordSearchRun run(*m_store);
     const auto hits = runToEnd(run, SearchQuery::fromInputs(name, referring, examining, keyword, exclusion, *SearchScopes::fromCaption(scope)));
     QStringList names;
     for (const SearchHit &h : hits)
@@ -237,7 +238,7 @@ void TestRecordSearch::hits()
 
 void TestRecordSearch::pathsAndNumbers()
 {
-    RecordSearchRun run(m_store);
+    RecordSearchRun run(*m_store);
     run.setPace(2, 0); // reads that split the file at odd places
     const auto hits = runToEnd(run, SearchQuery::fromInputs({}, {}, {}, QStringLiteral("3月"), {}, SearchScope::Keyword));
     // The month node and every examination dated in some March.
@@ -255,14 +256,14 @@ void TestRecordSearch::pathsAndNumbers()
     QCOMPARE(hits[5].kind, SearchHit::Other);
     QCOMPARE(hits[5].sex, QString());
     QCOMPARE(hits[5].itemIndex, 7);
-    RecordPathText paths(m_store);
+    RecordPathText paths(*m_store);
     QCOMPARE(paths.of(6), QStringLiteral("2024年"));
     QCOMPARE(paths.of(5), QStringLiteral("2023年\\6月\\1—王五"));
 }
 
 void TestRecordSearch::everyWayOutLeavesTheSearchIdle()
 {
-    RecordSearchRun run(m_store);
+    RecordSearchRun run(*m_store);
     QCOMPARE(run.start(SearchQuery::fromInputs(QStringLiteral(" "), {}, {}, {}, QStringLiteral("　"), SearchScope::Keyword)),
              RecordSearchRun::Start::EmptyInput);
     QVERIFY(!run.isRunning());
@@ -280,7 +281,7 @@ void TestRecordSearch::everyWayOutLeavesTheSearchIdle()
 
 void TestRecordSearch::stopKeepsTheHitsSoFar()
 {
-    RecordSearchRun run(m_store);
+    RecordSearchRun run(*m_store);
     run.setPace(1, 0);
     QList<SearchHit> hits;
     // The first hit (Amy, the newest record) asks the scan to stop.
@@ -297,5 +298,5 @@ void TestRecordSearch::stopKeepsTheHitsSoFar()
     QVERIFY(!run.isRunning());
 }
 
-QTEST_GUILESS_MAIN(TestRecordSearch)
+QCWS_STORES_MAIN(QCoreApplication, TestRecordSearch, "hits", "pathsAndNumbers", "everyWayOutLeavesTheSearchIdle", "stopKeepsTheHitsSoFar")
 #include "tst_recordsearch.moc"

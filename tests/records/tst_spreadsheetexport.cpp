@@ -1,6 +1,7 @@
 #include "RecordFiler.h"
 #include "RecordStore.h"
 #include "SpreadsheetExport.h"
+#include "StoreKinds.h"
 #include "XlsReadBack.h"
 
 #include <QTemporaryDir>
@@ -63,14 +64,13 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    RecordStore m_store;
+    std::unique_ptr<ExamStore> m_store;
 };
 
 void TestSpreadsheetExport::initTestCase()
 {
-    const QString path = m_dir.filePath(QStringLiteral("x.edb"));
-    QVERIFY(RecordStore::create(path));
-    QVERIFY(m_store.open(path));
+    m_store = StoreKinds::fresh(m_dir.filePath(QStringLiteral("x%1.edb").arg(int(StoreKinds::current()))));
+    QVERIFY(m_store->isOpen());
     for (const Exam &e : exams()) {
         ExamForm f;
         f.name = QString::fromUtf8(e.name);
@@ -84,7 +84,7 @@ void TestSpreadsheetExport::initTestCase()
         f.conclusion = QStringLiteral("1、胆囊结石\r\n2、脂肪肝");
         f.referringDoctor = QStringLiteral("李明");
         f.examiningDoctor = QStringLiteral("王芳");
-        QVERIFY(RecordFiler::file(m_store, f).ok);
+        QVERIFY(RecordFiler::file(*m_store, f).ok);
     }
 }
 
@@ -130,7 +130,7 @@ void TestSpreadsheetExport::selection()
         s.name = person.section(QLatin1Char('|'), 0, 0);
         s.sex = ExportSelection::sexOf(person.section(QLatin1Char('|'), 1));
     }
-    SpreadsheetExport e(m_store, s);
+    SpreadsheetExport e(*m_store, s);
     runToEnd(e);
     QCOMPARE(exported(e), expected);
 }
@@ -142,7 +142,7 @@ void TestSpreadsheetExport::cellTexts()
     ExportSelection s;
     s.first = QDate(2024, 3, 1);
     s.last = QDate(2024, 4, 1);
-    SpreadsheetExport e(m_store, s);
+    SpreadsheetExport e(*m_store, s);
     runToEnd(e, 1000);
     QCOMPARE(e.rowCount(), 5);
     QCOMPARE(e.row(0), QStringList({"2024年3月1日8时", "张三", "男", "3月", "", "", "", "12床", "", "1、胆囊结石\n2、脂肪肝",
@@ -163,7 +163,7 @@ void TestSpreadsheetExport::fileReadBack()
     ExportSelection s;
     s.first = QDate(2024, 1, 1);
     s.last = QDate(2024, 12, 31);
-    SpreadsheetExport e(m_store, s);
+    SpreadsheetExport e(*m_store, s);
     runToEnd(e);
     const QString path = m_dir.filePath(QStringLiteral("导出.xls"));
     QVERIFY(e.save(path));
@@ -187,7 +187,7 @@ void TestSpreadsheetExport::fileReadBack()
 
     // Nothing selected, nothing written.
     s.department = QStringLiteral("眼科");
-    SpreadsheetExport none(m_store, s);
+    SpreadsheetExport none(*m_store, s);
     runToEnd(none);
     const QString nonePath = m_dir.filePath(QStringLiteral("none.xls"));
     QVERIFY(!none.save(nonePath));
@@ -201,15 +201,15 @@ void TestSpreadsheetExport::rowLimit()
     ExportSelection s;
     s.first = QDate(2024, 3, 1);
     s.last = QDate(2024, 3, 31);
-    SpreadsheetExport over(m_store, s, 3);
+    SpreadsheetExport over(*m_store, s, 3);
     runToEnd(over, 1);
     QVERIFY(over.tooManyRows());
     QVERIFY(over.atEnd());
-    const QString xls = m_dir.filePath(QStringLiteral("over.xls"));
+    const QString xls = m_dir.filePath(QStringLiteral("over%1.xls").arg(int(StoreKinds::current())));
     QVERIFY(!over.save(xls));
     QVERIFY(!QFile::exists(xls));
 
-    SpreadsheetExport fits(m_store, s, 4);
+    SpreadsheetExport fits(*m_store, s, 4);
     runToEnd(fits, 1);
     QVERIFY(!fits.tooManyRows());
     QCOMPARE(fits.rowCount(), 4);
@@ -218,5 +218,5 @@ void TestSpreadsheetExport::rowLimit()
     QCOMPARE(SpreadsheetExport::MaxRows, 65535);
 }
 
-QTEST_GUILESS_MAIN(TestSpreadsheetExport)
+QCWS_STORES_MAIN(QCoreApplication, TestSpreadsheetExport, "selection", "cellTexts", "fileReadBack", "rowLimit")
 #include "tst_spreadsheetexport.moc"

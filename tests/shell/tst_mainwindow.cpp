@@ -62,7 +62,7 @@ private slots:
         WorkstationFixture f(small);
         const QString p = small ? QStringLiteral("小") : QStringLiteral("大");
         QStringList names = {"主高级选择夹", "登录码标签", "登陆码编辑框", "数据库标签", "数据库编辑框", "新建数据库按钮",
-                             "浏览数据库按钮", "确定登录按钮", "首次使用提示标签", "升级数据库标签", "升级提醒图片框", "反射标签",
+                             "浏览数据库按钮", "科室数据库按钮", "确定登录按钮", "首次使用提示标签", "升级数据库标签", "升级提醒图片框", "反射标签",
                              "地址编辑框", "送检科室组合框", "地址标签", "超声所见编辑框", "超声提示编辑框", "备注编辑框",
                              "字体大小组合框", "报告单标题编辑框", "互认标识编辑框", "报告纸张组合框", "报告类型组合框",
                              "启用审核选择框", "显示个人模板按钮选择框", "个人模板按钮", "送检科室设置组合框",
@@ -125,7 +125,7 @@ private slots:
             QVERIFY(f.ws->loggedIn());
             QCOMPARE(tabStates(f), kOpen);
             QCOMPARE(f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->currentIndex(), 1);
-            for (const char *hidden : {"首次使用提示标签", "数据库标签", "数据库编辑框", "新建数据库按钮", "浏览数据库按钮"})
+            for (const char *hidden : {"首次使用提示标签", "数据库标签", "数据库编辑框", "新建数据库按钮", "浏览数据库按钮", "科室数据库按钮"})
                 QVERIFY(f.get<QWidget>(QString::fromUtf8(hidden))->isHidden());
         }
     }

@@ -20,6 +20,14 @@ public:
     bool choosePassword = false;    // "我要设置密码" in the login-password dialog
     QString chosenPassword;
     int passwordDialogs = 0;
+    // The department database's form: its answer (address and password), and
+    // what 测试连接 said when testDepartment is set; cancel when not chosen.
+    bool chooseDepartment = false;
+    Postgres::Address departmentAddress;
+    QString departmentPassword;
+    bool testDepartment = false;
+    QStringList departmentTests;
+    Postgres::Address departmentShown;  // what the form was filled with
 
     void message(const QString &title, const QString &text, Icon icon) override
     {
@@ -56,6 +64,17 @@ public:
         ++passwordDialogs;
         *password = chosenPassword;
         return choosePassword;
+    }
+    bool chooseDepartmentDatabase(Postgres::Address *address, QString *password, const DepartmentTest &test) override
+    {
+        departmentShown = *address;
+        if (testDepartment)
+            departmentTests << test(departmentAddress, departmentPassword);
+        if (!chooseDepartment)
+            return false;
+        *address = departmentAddress;
+        *password = departmentPassword;
+        return true;
     }
     QString last() const { return shown.isEmpty() ? QString() : shown.last(); }
 };

@@ -2,6 +2,8 @@
 
 #include "CanvasWidget.h"
 #include "Controls.h"
+#include "DepartmentStore.h"
+#include "ExamText.h"
 #include "RecordSearchPanel.h"
 #include "RecordTreeModel.h"
 #include "TextCodec.h"
@@ -17,6 +19,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 
 namespace {
@@ -122,6 +125,7 @@ RecordPage::RecordPage(Controls &controls, Workstation &workstation, UserPrompt 
 
     m_search = new RecordSearchPanel(controls, workstation.examDatabase(), prompt, [this](int item) { openItem(item); }, this);
     m_export = new SpreadsheetExportPanel(controls, workstation, prompt, this);
+    connect(&workstation.departmentDatabase(), &DepartmentStore::changedElsewhere, this, &RecordPage::followOtherRooms);
 }
 
 void RecordPage::setEditing(bool on)
@@ -172,45 +176,106 @@ bool RecordPage::saveEdits(bool ask)
                               QStringLiteral("确定保存对 ") + m_loadedText + QStringLiteral(" 检查记录的修改？")))
         return false;
     ExamStore &db = m_ws.examDatabase();
+    const QString failed = QStringLiteral("保存修改失败，检查记录未改变：");
+    for (;;) {
+        QStringList theirs;
+        ExamRecord seen;
+        {
+            // The check and the write in one transaction: no other room
+            // writes in between.
+            StoreTransaction tx(db);
+            if (!tx.isActive()) {
+                m_prompt.message(kTitle, failed + RecordFiler::failureReason(db));
+                return false;
+            }
+            const int n = locateLoaded();
+            const auto r = n > 0 ? db.record(n) : std::nullopt;
+            if (!r) {
+                m_prompt.message(kTitle, failed + QStringLiteral("该检查记录已不在数据库中"));
+                return false;
+            }
+            theirs = changedSinceLoaded(*r);
+            if (theirs.isEmpty()) {
+                const QMap<QString, QString> now = shownTexts();
+                QList<std::pair<QString, QVariant>> values;
+                QString itemName = r->itemName;
+                int icon = r->imageIndex;
+                for (const EditableBox &b : editableBoxes()) {
+                    if (now.value(b.field) == m_shownAtLoad.value(b.field))
+                        continue;
+                    const QString text = b.spaceless ? TextCodec::removeAllSpaces(now.value(b.field)) : now.value(b.field);
+                    if (b.field == ExamField::Sex) {
+                        const int sex = RecordFiler::sexCode(text);
+                        icon = sex == 1 ? NodeIcon::Male : NodeIcon::Female;
+                        values.append({ExamField::Sex, sex});
+                        values.append({ExamField::ImageIndex, icon});
+                        values.append({ExamField::SelectedImageIndex, icon + 1});
+                        continue;
+                    }
+                    if (b.field == ExamField::Name) {
+                        // The node text is the day and the name: it follows the name.
+                        itemName = r->itemName.section(QStringLiteral("—"), 0, 0) + QStringLiteral("—") + text;
+                        values.append({ExamField::ItemName, itemName});
+                    }
+                    values.append({b.field, text});
+                }
+                if (!db.setFields(n, values) || !tx.commit()) {
+                    m_prompt.message(kTitle, failed + RecordFiler::failureReason(db));
+                    return false;
+                }
+                m_model->setText(r->itemIndex, itemName);
+                if (icon != r->imageIndex)
+                    m_model->setIcon(r->itemIndex, icon);
+                m_editing = false;
+                loadItem(r->itemIndex);
+                return true;
+            }
+            // Another room saved this examination since it was shown here:
+            // the transaction ends before the question, so the other rooms
+            // are not held up while the user reads.
+            seen = *r;
+            seen.picture.clear();
+            m_loadedRecord = n;
+            m_loadedText = r->itemName;
+        }
+        QStringList mine;
+        const QMap<QString, QString> now = shownTexts();
+        for (const EditableBox &b : editableBoxes()) {
+            if (now.value(b.field) != m_shownAtLoad.value(b.field))
+                mine << b.field + QStringLiteral("：") + now.value(b.field);
+        }
+        const QString text = QStringLiteral("该检查记录在您打开后已被其他工作站修改。\r\n\r\n其他工作站保存的内容：\r\n")
+            + theirs.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n您的修改：\r\n") + mine.join(QStringLiteral("\r\n"))
+            + QStringLiteral("\r\n\r\n是否仍保存您的修改？您的修改将替换其他工作站对同一项的内容，其余内容保留其他工作站保存的。"
+                             "（选“否”不保存，您的修改仍留在页面上。）");
+        if (!m_prompt.question(QStringLiteral("询问"), text, UserPrompt::Icon::Exclamation, true))
+            return false;
+        // Yes: the version just shown is the one the save goes over; should
+        // it change again meanwhile, the user is asked again.
+        m_loadedValues = seen;
+    }
+}
+
+int RecordPage::locateLoaded() const
+{
+    const ExamStore &db = m_ws.examDatabase();
     const int n = db.locate(m_loadedRecord, m_loadedItemNumber, m_loadedText);
-    const auto r = n > 0 ? db.record(n) : std::nullopt;
-    if (!r) {
-        m_prompt.message(kTitle, QStringLiteral("保存修改失败，检查记录未改变：该检查记录已不在数据库中"));
-        return false;
-    }
-    const QMap<QString, QString> now = shownTexts();
-    QList<std::pair<QString, QVariant>> values;
-    QString itemName = r->itemName;
-    int icon = r->imageIndex;
+    if (n > 0 || m_loadedItemNumber <= 0)
+        return n;
+    // Renamed in another room: the same item number filed at the same time.
+    return db.findFirst({{ExamField::ItemNumber, FieldTerm::Op::Eq, m_loadedItemNumber},
+                         {ExamField::Time, FieldTerm::Op::Eq, m_loadedValues.time}});
+}
+
+QStringList RecordPage::changedSinceLoaded(const ExamRecord &stored) const
+{
+    QStringList theirs;
     for (const EditableBox &b : editableBoxes()) {
-        if (now.value(b.field) == m_shownAtLoad.value(b.field))
-            continue;
-        const QString text = b.spaceless ? TextCodec::removeAllSpaces(now.value(b.field)) : now.value(b.field);
-        if (b.field == ExamField::Sex) {
-            const int sex = RecordFiler::sexCode(text);
-            icon = sex == 1 ? NodeIcon::Male : NodeIcon::Female;
-            values.append({ExamField::Sex, sex});
-            values.append({ExamField::ImageIndex, icon});
-            values.append({ExamField::SelectedImageIndex, icon + 1});
-            continue;
-        }
-        if (b.field == ExamField::Name) {
-            // The node text is the day and the name: it follows the name.
-            itemName = r->itemName.section(QStringLiteral("—"), 0, 0) + QStringLiteral("—") + text;
-            values.append({ExamField::ItemName, itemName});
-        }
-        values.append({b.field, text});
+        const QVariant after = stored.value(b.field);
+        if (m_loadedValues.value(b.field) != after)
+            theirs << b.field + QStringLiteral("：") + (b.field == ExamField::Sex ? ExamText::sex(after.toInt()) : after.toString());
     }
-    if (!db.setFields(n, values)) {
-        m_prompt.message(kTitle, QStringLiteral("保存修改失败，检查记录未改变：") + RecordFiler::failureReason(db));
-        return false;
-    }
-    m_model->setText(r->itemIndex, itemName);
-    if (icon != r->imageIndex)
-        m_model->setIcon(r->itemIndex, icon);
-    m_editing = false;
-    loadItem(r->itemIndex);
-    return true;
+    return theirs;
 }
 
 bool RecordPage::settleEditsForReport()
@@ -301,6 +366,8 @@ void RecordPage::loadItem(int itemIndex)
     m_loadedRecord = n;
     m_loadedItemNumber = r->itemNumber;
     m_loadedText = r->itemName;
+    m_loadedValues = *r;
+    m_loadedValues.picture.clear();
     m_ws.setLoadedExamination({n, r->itemNumber, r->itemName});
     m_c.must<QLineEdit>(QStringLiteral("记录姓名编辑框"))->setText(r->name);
     if (r->sex == 1 || r->sex == 2)
@@ -337,11 +404,18 @@ void RecordPage::openItem(int itemIndex)
 
 void RecordPage::appendFiled(const FilingOutcome &o)
 {
-    if (o.newYearIndex >= 0)
-        m_model->append(-1, o.yearName, 4);
-    if (o.newMonthIndex >= 0)
-        m_model->append(o.yearIndex, o.monthName, 4);
-    m_model->append(o.parentIndex, o.examName, o.examIcon);
+    const int added = (o.newYearIndex >= 0 ? 1 : 0) + (o.newMonthIndex >= 0 ? 1 : 0) + 1;
+    if (m_model->count() + added != m_ws.examDatabase().recordCount()) {
+        // Other rooms filed or deleted since the tree was last read: the
+        // filing's positions are those of the store, not of this tree.
+        rebuildKeepingView();
+    } else {
+        if (o.newYearIndex >= 0)
+            m_model->append(-1, o.yearName, 4);
+        if (o.newMonthIndex >= 0)
+            m_model->append(o.yearIndex, o.monthName, 4);
+        m_model->append(o.parentIndex, o.examName, o.examIcon);
+    }
     QApplication::processEvents();
     selectItem(o.examIndex);
     loadItem(o.examIndex);
@@ -435,9 +509,15 @@ void RecordPage::deleteSelected()
     forgetLoaded();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ExamStore &db = m_ws.examDatabase();
+    const int before = db.recordCount();
     const int e = db.deleteSubtree(s);
     if (e >= 0) {
-        m_model->removeSubtree(s, e);
+        // Other rooms' work that the delete brought in first, or a node
+        // that moved under it, calls for the tree to be read anew.
+        if (before == m_model->count() && db.recordCount() == before - (e - s + 1))
+            m_model->removeSubtree(s, e);
+        else
+            rebuildKeepingView();
         const int n = db.recordNumberOfIndex(s);
         const int next = n > 0 && db.field(n, ExamField::ParentIndex).toInt() == p ? s : s - 1;
         if (next >= 0 && next < m_model->count()) {
@@ -448,4 +528,107 @@ void RecordPage::deleteSelected()
         }
     }
     QApplication::restoreOverrideCursor();
+}
+
+QStringList RecordPage::pathOf(int itemIndex) const
+{
+    // Each step: the name and how many earlier siblings bear it (months of
+    // one year may repeat when examinations were filed out of date order).
+    QStringList path;
+    for (int i = itemIndex; i >= 0 && i < m_model->count(); i = m_model->parentOf(i)) {
+        const QModelIndex at = m_model->indexOfItem(i);
+        const QString name = m_model->textOf(i);
+        int earlier = 0;
+        for (int row = 0; row < at.row(); ++row) {
+            if (m_model->textOf(m_model->itemIndexOf(m_model->index(row, 0, at.parent()))) == name)
+                ++earlier;
+        }
+        path.prepend(name + QChar(0x1F) + QString::number(earlier));
+    }
+    return path;
+}
+
+QModelIndex RecordPage::indexOfPath(const QStringList &path) const
+{
+    QModelIndex parent;
+    for (const QString &step : path) {
+        const QString name = step.section(QChar(0x1F), 0, 0);
+        int earlier = step.section(QChar(0x1F), 1).toInt();
+        QModelIndex found;
+        for (int row = 0, rows = m_model->rowCount(parent); row < rows; ++row) {
+            const QModelIndex i = m_model->index(row, 0, parent);
+            if (m_model->textOf(m_model->itemIndexOf(i)) == name && earlier-- == 0) {
+                found = i;
+                break;
+            }
+        }
+        if (!found.isValid())
+            return {};
+        parent = found;
+    }
+    return parent;
+}
+
+void RecordPage::rebuildKeepingView()
+{
+    const QStringList selected = pathOf(selectedItem());
+    // Only years and months hold children: the expanded ones are among them.
+    QList<QStringList> expanded;
+    for (int y = 0; y < m_model->rowCount(); ++y) {
+        const QModelIndex year = m_model->index(y, 0);
+        if (!m_view->isExpanded(year))
+            continue;
+        expanded << pathOf(m_model->itemIndexOf(year));
+        for (int m = 0; m < m_model->rowCount(year); ++m) {
+            const QModelIndex month = m_model->index(m, 0, year);
+            if (m_view->isExpanded(month))
+                expanded << pathOf(m_model->itemIndexOf(month));
+        }
+    }
+    const int scroll = m_view->verticalScrollBar()->value();
+    build();
+    // Restoring the view is not the user expanding: nothing is written.
+    m_building = true;
+    for (const QStringList &path : std::as_const(expanded)) {
+        const QModelIndex i = indexOfPath(path);
+        if (i.isValid())
+            m_view->expand(i);
+    }
+    // The examination shown is found by what tells it apart, the selection
+    // of a folder by its names.
+    const int n = m_loadedRecord > 0 ? locateLoaded() : 0;
+    const QModelIndex select = n > 0 ? m_model->indexOfItem(n - 1) : indexOfPath(selected);
+    if (select.isValid())
+        m_view->selectionModel()->setCurrentIndex(select, QItemSelectionModel::ClearAndSelect);
+    m_view->verticalScrollBar()->setValue(scroll);
+    m_building = false;
+}
+
+void RecordPage::followOtherRooms()
+{
+    if (!m_ws.loggedIn() || !m_ws.usesDepartmentDatabase())
+        return;
+    const int wasShown = m_loadedRecord;
+    rebuildKeepingView();
+    if (wasShown <= 0)
+        return;
+    const int n = locateLoaded();
+    if (n <= 0) {
+        // Deleted in another room. Edits under way stay on the page; saving
+        // them says the examination is gone.
+        if (!m_editing)
+            emptyPage();
+        return;
+    }
+    m_loadedRecord = n;
+    m_ws.setLoadedExamination({n, m_loadedItemNumber, m_loadedText});
+    if (m_editing)
+        return; // the save compares with what was shown, and asks
+    const auto r = m_ws.examDatabase().record(n);
+    if (!r)
+        return;
+    ExamRecord stored = *r;
+    stored.picture.clear();
+    if (!changedSinceLoaded(stored).isEmpty() || r->itemName != m_loadedText)
+        loadItem(n - 1);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExamSchema.h"
 #include "RecordFiler.h"
 
 #include <QMap>
@@ -58,7 +59,21 @@ public:
     // saving. False when saving was wanted but failed.
     bool settleEditsForReport();
 
+    // Other rooms filed, edited or deleted: the tree is read anew, keeping
+    // what this room selected and expanded, and the examination shown.
+    void followOtherRooms();
+
 private:
+    // The tree built anew from the store, the selection and the expanded
+    // nodes kept by their names (positions move under others' deletes).
+    void rebuildKeepingView();
+    QStringList pathOf(int itemIndex) const;
+    QModelIndex indexOfPath(const QStringList &path) const;
+    // The record number of the examination shown, 0 when it is gone.
+    int locateLoaded() const;
+    // The fields another room changed since the examination was shown, as
+    // "field：value" lines of the stored version.
+    QStringList changedSinceLoaded(const ExamRecord &stored) const;
     void onExpanded(const QModelIndex &index, bool expanded);
     void onContextMenu(const QPoint &pos);
     int selectedItem() const;
@@ -84,4 +99,7 @@ private:
     QString m_loadedText;
     bool m_editing = false;
     QMap<QString, QString> m_shownAtLoad;
+    // The examination as read when it was shown: what a save checks the
+    // stored one against, so no other room's edit is overwritten unseen.
+    ExamRecord m_loadedValues;
 };

@@ -1,6 +1,7 @@
 #include "ExamFormPage.h"
 #include "RecordPage.h"
 #include "RecordTreeModel.h"
+#include "StoreKinds.h"
 #include "TextCodec.h"
 #include "WorkstationFixture.h"
 
@@ -19,12 +20,23 @@
 
 namespace {
 
+// Logs in on a new database of the kind under test: a local pair made by
+// 新建, or a department's database chosen by the login page's form.
 void logIn(WorkstationFixture &f)
 {
-    f.prompt.fileNames.enqueue(f.db(QStringLiteral("exams")));
-    QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建数据库按钮")), Qt::LeftButton);
+    if (StoreKinds::current() == StoreKind::Department) {
+        TestPostgres *pg = StoreKinds::server();
+        QVERIFY(pg);
+        f.prompt.chooseDepartment = true;
+        f.prompt.departmentAddress = pg->address(pg->freshDatabase());
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("科室数据库按钮")), Qt::LeftButton);
+    } else {
+        f.prompt.fileNames.enqueue(f.db(QStringLiteral("exams")));
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建数据库按钮")), Qt::LeftButton);
+    }
     QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
     QVERIFY(f.ws->loggedIn());
+    QCOMPARE(f.ws->usesDepartmentDatabase(), StoreKinds::current() == StoreKind::Department);
 }
 
 void fill(WorkstationFixture &f, const QString &name, const QDate &date, const QString &department = {},
@@ -403,5 +415,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecordPages)
+QCWS_STORES_MAIN(QApplication, TestRecordPages, "filingShowsTheExaminationOnTheRecordPage", "countsPerDayMonthYear",
+                 "expandWritesThroughAndCollapseEmptiesThePage")
 #include "tst_recordpages.moc"

@@ -8,8 +8,10 @@
 #include "RecordPage.h"
 #include "RecordTreeModel.h"
 #include "ReportActions.h"
+#include "StoreKinds.h"
 #include "WorkstationFixture.h"
 
+#include <QApplication>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,10 +23,20 @@
 
 namespace {
 
+// Logs in on a new database of the kind under test: a local pair made by
+// 新建, or a department's database chosen by the login page's form.
 void logIn(WorkstationFixture &f)
 {
-    f.prompt.fileNames.enqueue(f.db(QStringLiteral("exams")));
-    QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建数据库按钮")), Qt::LeftButton);
+    if (StoreKinds::current() == StoreKind::Department) {
+        TestPostgres *pg = StoreKinds::server();
+        QVERIFY(pg);
+        f.prompt.chooseDepartment = true;
+        f.prompt.departmentAddress = pg->address(pg->freshDatabase());
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("科室数据库按钮")), Qt::LeftButton);
+    } else {
+        f.prompt.fileNames.enqueue(f.db(QStringLiteral("exams")));
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建数据库按钮")), Qt::LeftButton);
+    }
     QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
     QVERIFY(f.ws->loggedIn());
 }
@@ -295,5 +307,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecordSafety)
+QCWS_STORES_MAIN(QApplication, TestRecordSafety, "thePageNeverPrintsAnotherPatientsPicture", "filedExaminationChangesOnlyThroughSave",
+                 "printingUnsavedEditsAsksToSaveFirst")
 #include "tst_recordsafety.moc"
