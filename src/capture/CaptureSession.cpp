@@ -80,3 +80,10 @@ QString CaptureSession::takeStill(const QImage &frame, const QDateTime &time) co
         return {};
     return PictureFolder::saveStill(still, m_ws.paths().desktopDir, time);
 }
+
+QString CaptureSession::saveStill(const QImage &still, const QDateTime &time) const
+{
+    if (still.isNull())
+        return {};
+    return PictureFolder::saveStill(still, m_ws.paths().desktopDir, time);
+}

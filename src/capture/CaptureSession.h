@@ -37,6 +37,9 @@ public:
     // Cuts the frame, saves the still in the picture folder under the time's
     // name; the file's path, empty when nothing could be written.
     QString takeStill(const QImage &frame, const QDateTime &time) const;
+    // Saves a picture that arrives whole (the machine's own still) in the
+    // picture folder under the time's name, as a still from the video is.
+    QString saveStill(const QImage &still, const QDateTime &time) const;
 
 private:
     Workstation &m_ws;

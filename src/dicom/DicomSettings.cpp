@@ -2,6 +2,8 @@
 
 #include "Profile.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const QString kSection = QStringLiteral("dicom");
@@ -36,6 +38,12 @@ DicomSettings DicomSettings::load(const Profile &profile)
         settings.stationAeTitle = station;
     settings.worklist = loadPeer(profile, QStringLiteral("wl"), 104);
     settings.pacs = loadPeer(profile, QStringLiteral("pacs"), 104);
+    settings.receiver.enabled = profile.read(kSection, QStringLiteral("rxon")) == QLatin1String("1");
+    bool ok = false;
+    const int port = profile.read(kSection, QStringLiteral("rxport")).toInt(&ok);
+    if (ok && port > 0 && port < 65536)
+        settings.receiver.port = port;
+    settings.receiver.callers = aeTitleList(profile.read(kSection, QStringLiteral("rxcallers")));
     return settings;
 }
 
@@ -43,7 +51,10 @@ bool DicomSettings::save(Profile &profile) const
 {
     return profile.write(kSection, QStringLiteral("aet"), stationAeTitle)
         && savePeer(profile, QStringLiteral("wl"), worklist)
-        && savePeer(profile, QStringLiteral("pacs"), pacs);
+        && savePeer(profile, QStringLiteral("pacs"), pacs)
+        && profile.write(kSection, QStringLiteral("rxon"), receiver.enabled ? QStringLiteral("1") : QString())
+        && profile.write(kSection, QStringLiteral("rxport"), QString::number(receiver.port))
+        && profile.write(kSection, QStringLiteral("rxcallers"), receiver.callers.join(QLatin1Char('\\')));
 }
 
 bool isValidAeTitle(const QString &title)
@@ -56,4 +67,19 @@ bool isValidAeTitle(const QString &title)
             return false;
     }
     return true;
+}
+
+QStringList aeTitleList(const QString &typed, QStringList *invalid)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s,，、\\\\]+"));
+    QStringList titles;
+    for (const QString &part : typed.split(separators, Qt::SkipEmptyParts)) {
+        if (!isValidAeTitle(part)) {
+            if (invalid)
+                invalid->append(part);
+        } else if (!titles.contains(part)) {
+            titles.append(part);
+        }
+    }
+    return titles;
 }

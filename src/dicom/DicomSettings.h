@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Profile;
 
@@ -16,6 +17,18 @@ struct DicomPeer
     bool operator==(const DicomPeer &) const = default;
 };
 
+// The station's own storage service, to which the ultrasound machine sends
+// its pictures and measurements.
+struct DicomReceiver
+{
+    bool enabled = false;
+    int port = 11112;
+    // The calling AE titles it takes objects from; empty takes any caller.
+    QStringList callers;
+
+    bool operator==(const DicomReceiver &) const = default;
+};
+
 // The station's DICOM settings, kept in the [dicom] section of the settings
 // profile.
 struct DicomSettings
@@ -23,6 +36,7 @@ struct DicomSettings
     QString stationAeTitle = QStringLiteral("QCWS");
     DicomPeer worklist;
     DicomPeer pacs;
+    DicomReceiver receiver;
 
     bool operator==(const DicomSettings &) const = default;
 
@@ -34,3 +48,7 @@ struct DicomSettings
 // An AE title is 1 to 16 characters of the default repertoire without
 // backslash or control characters; leading and trailing spaces do not count.
 bool isValidAeTitle(const QString &title);
+
+// The AE titles of a typed list (separated by blanks, commas or "\\"),
+// each valid and each once; `invalid` receives what was not a title.
+QStringList aeTitleList(const QString &typed, QStringList *invalid = nullptr);

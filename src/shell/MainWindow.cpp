@@ -3,6 +3,8 @@
 #include "CanvasWidget.h"
 #include "CapturePage.h"
 #include "DicomActions.h"
+#include "MeasurementPanel.h"
+#include "ReceiveActions.h"
 #include "ExamFormPage.h"
 #include "RecordPage.h"
 #include "SpreadsheetExportPanel.h"
@@ -112,6 +114,8 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     m_report->setHooks(reportHooks);
     m_helpPages = new HelpPages(*m_controls, workstation.paths().helpFile, m_controls->small(), this);
     m_dicom = new DicomActions(*m_controls, workstation, prompt, {m_form, m_records, m_report}, this);
+    m_receive = new ReceiveActions(*m_controls, workstation, *m_dicom, *m_capture, this);
+    connect(m_receive, &ReceiveActions::hint, this, &MainWindow::showHint);
     m_statistics = new StatisticsPage(*m_controls, workstation, prompt, m_controls->widget(QStringLiteral("统计页")));
     connect(m_statistics, &StatisticsPage::hint, this, &MainWindow::showHint);
     setUpLoginPage();
@@ -138,6 +142,8 @@ MainWindow::~MainWindow()
     delete m_hints;
     delete m_settings;
     delete m_statistics;
+    delete m_receive;
+    m_receive = nullptr;
     delete m_dicom;
     m_dicom = nullptr;
     delete m_form;
@@ -333,6 +339,9 @@ void MainWindow::setUpQuickPanel()
             QTextCursor c(edit->document());
             c.movePosition(QTextCursor::End);
             c.insertText(text);
+            // The machine's measurements go straight into the new text's blanks.
+            if (m_receive && edit == m_receive->measurements()->findings())
+                m_receive->measurements()->fillIfAny();
         };
     };
     auto replaceNote = [this](const QString &text) {

@@ -11,6 +11,7 @@
 
 class CapturePage;
 class DicomActions;
+class ReceiveActions;
 class PersonalTemplates;
 class ExamFormPage;
 class GlobalHotKey;
@@ -41,6 +42,7 @@ public:
     RecordPage &recordPage() { return *m_records; }
     ReportActions &reportActions() { return *m_report; }
     DicomActions &dicomActions() { return *m_dicom; }
+    ReceiveActions &receiveActions() { return *m_receive; }
     CapturePage &capturePage() { return *m_capture; }
     HelpPages &helpPages() { return *m_helpPages; }
     PersonalTemplates &personalTemplates() { return *m_personal; }
@@ -112,6 +114,7 @@ private:
     RecordPage *m_records = nullptr;
     ReportActions *m_report = nullptr;
     DicomActions *m_dicom = nullptr;
+    ReceiveActions *m_receive = nullptr;
     CapturePage *m_capture = nullptr;
     HelpPages *m_helpPages = nullptr;
     PersonalTemplates *m_personal = nullptr;

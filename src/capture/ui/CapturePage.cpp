@@ -208,6 +208,14 @@ void CapturePage::takeStill()
     emit hint(kStillHint);
 }
 
+QString CapturePage::addStill(const QImage &still)
+{
+    const QString path = m_session.saveStill(still, now());
+    if (!path.isEmpty())
+        m_images.add(path);
+    return path;
+}
+
 // --- report picture -------------------------------------------------------
 
 void CapturePage::resetFilingCaption()

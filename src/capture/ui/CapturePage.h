@@ -45,6 +45,10 @@ public:
     bool isVideoRunning() const;
     // "采集图像", F4 and the right button on "新建".
     void takeStill();
+    // A still that came whole from the ultrasound machine: saved and listed
+    // as a still from the video is. The file's path, empty when it could not
+    // be written.
+    QString addStill(const QImage &still);
     // A new examination: both report pictures, or only the earlier one. The
     // form clears the canvases itself.
     void clearReportPicture(bool onlyEarlier);

@@ -42,6 +42,9 @@ public:
     PacsLink &link() { return *m_link; }
     WorklistWindow *worklistWindow() const { return m_worklist; }
     DicomSettingsPanel *settingsPanel() const { return m_panel; }
+    // The worklist patient the form was filled from, until 新建.
+    const std::optional<WorklistItem> &worklistPatient() const { return m_fromWorklist; }
+    ExamFormPage *examForm() const { return m_pages.form; }
 
     void openWorklist();
     // Writes a worklist line into the examination form.

@@ -44,6 +44,23 @@ DicomSettingsPanel::DicomSettingsPanel(Profile &profile, UserPrompt &prompt, QWi
     grid->addWidget(new QLabel(QStringLiteral("端口"), this), 1, 3);
     m_worklist = addPeer(grid, 2, QStringLiteral("工作列表"), QStringLiteral("工作列表"), m_settings.worklist, false);
     m_pacs = addPeer(grid, 3, QStringLiteral("PACS"), QStringLiteral("PACS"), m_settings.pacs, true);
+    m_receive = new QCheckBox(QStringLiteral("设备接收"), this);
+    m_receive->setObjectName(QStringLiteral("接收启用选择框"));
+    m_receive->setToolTip(QStringLiteral("接收超声设备发来的图像和测量报告（DICOM存储服务，本机AE标题）"));
+    m_receive->setChecked(m_settings.receiver.enabled);
+    m_callers = new QLineEdit(m_settings.receiver.callers.join(QLatin1Char(' ')), this);
+    m_callers->setObjectName(QStringLiteral("接收设备AE编辑框"));
+    m_callers->setPlaceholderText(QStringLiteral("允许的设备AE标题，空为任意"));
+    m_receivePort = new QSpinBox(this);
+    m_receivePort->setObjectName(QStringLiteral("接收端口框"));
+    m_receivePort->setRange(1, 65535);
+    m_receivePort->setValue(m_settings.receiver.port);
+    grid->addWidget(m_receive, 4, 0);
+    grid->addWidget(m_callers, 4, 1, 1, 2);
+    grid->addWidget(m_receivePort, 4, 3);
+    connect(m_receive, &QCheckBox::toggled, this, &DicomSettingsPanel::store);
+    connect(m_callers, &QLineEdit::editingFinished, this, &DicomSettingsPanel::store);
+    connect(m_receivePort, &QSpinBox::editingFinished, this, &DicomSettingsPanel::store);
     connect(m_station, &QLineEdit::editingFinished, this, &DicomSettingsPanel::store);
     connect(&m_echo, &QFutureWatcher<DicomResult>::finished, this, [this] {
         const DicomResult result = m_echo.result();
@@ -97,6 +114,13 @@ void DicomSettingsPanel::store()
     };
     s.worklist = read(m_worklist);
     s.pacs = read(m_pacs);
+    QStringList invalid;
+    s.receiver = {m_receive->isChecked(), m_receivePort->value(), aeTitleList(m_callers->text(), &invalid)};
+    if (!invalid.isEmpty())
+        m_prompt.message(QStringLiteral("提示"),
+                         QStringLiteral("“%1”不是有效的AE标题，已忽略。").arg(invalid.join(QStringLiteral("”“"))),
+                         UserPrompt::Icon::Exclamation);
+    m_callers->setText(s.receiver.callers.join(QLatin1Char(' ')));
     if (s == m_settings)
         return;
     m_settings = s;

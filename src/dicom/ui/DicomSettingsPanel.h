@@ -14,7 +14,8 @@ class QSpinBox;
 class UserPrompt;
 
 // The group "DICOM连接" of the settings page: this station's AE title, the
-// worklist server and the picture archive, each with "测试连接". Every
+// worklist server and the picture archive, each with "测试连接", and the
+// station's own storage service for the ultrasound machine. Every
 // change is in the settings profile at once.
 class DicomSettingsPanel : public QGroupBox
 {
@@ -48,5 +49,9 @@ private:
     QLineEdit *m_station;
     PeerBoxes m_worklist;
     PeerBoxes m_pacs;
+    // The station's storage service for the ultrasound machine.
+    QCheckBox *m_receive;
+    QLineEdit *m_callers;
+    QSpinBox *m_receivePort;
     QFutureWatcher<DicomResult> m_echo;
 };

@@ -119,9 +119,11 @@ private slots:
         QCOMPARE(v.templates(), bytesOf(defaultTemplates()));
         QCOMPARE(v.notes(), bytesOf(defaultNotes()));
         auto *tabs = v.f.get<QTabWidget>(QStringLiteral("模板高级选择夹"));
-        QCOMPARE(tabs->count(), 3);
+        // 快捷模板, the two personal pages, and the received measurements' page last.
+        QCOMPARE(tabs->count(), 4);
         QCOMPARE(tabs->tabText(1), QStringLiteral("个人模板"));
         QCOMPARE(tabs->tabText(2), QStringLiteral("个人备注"));
+        QCOMPARE(tabs->tabText(3), QStringLiteral("测量值"));
         auto *tree = v.get<QTreeView>(false, "个人模板树型框");
         QCOMPARE(tree->objectName(), QStringLiteral("大个人模板树型框"));
         QCOMPARE(names(tree), QStringList({"肝脏", "胆囊", "胰腺"}));
