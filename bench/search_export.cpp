@@ -156,7 +156,7 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     Bench::LoadWatch load;
     std::printf("%s\n", qPrintable(path));
-    for (const QString kind : {QStringLiteral("keyword"), QStringLiteral("name"), QStringLiteral("export")}) {
+    for (const QString &kind : {QStringLiteral("keyword"), QStringLiteral("name"), QStringLiteral("export")}) {
         const QString script = dir.filePath(kind + QStringLiteral(".sql"));
         {
             QFile f(script);

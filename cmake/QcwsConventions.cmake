@@ -13,6 +13,9 @@ add_library(qcws_warnings INTERFACE)
 if(QCWS_WARNINGS)
     target_compile_options(qcws_warnings INTERFACE
         $<$<COMPILE_LANGUAGE:C,CXX>:-Wall -Wextra -Wshadow>
+        # The layout and control tables name only the fields a row sets; the
+        # others keep the defaults their structs give them.
+        $<$<COMPILE_LANGUAGE:C,CXX>:-Wno-missing-field-initializers>
         $<$<AND:$<BOOL:${QCWS_WERROR}>,$<COMPILE_LANGUAGE:C,CXX>>:-Werror>)
 endif()
 

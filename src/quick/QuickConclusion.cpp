@@ -8,8 +8,8 @@ namespace {
 class Conclusion
 {
 public:
-    Conclusion(const OrganSelection &s, bool colour, const ComposerRegistry &registry)
-        : s(s), composers(s, colour, registry)
+    Conclusion(const OrganSelection &selection, bool colour, const ComposerRegistry &registry)
+        : s(selection), composers(selection, colour, registry)
     {
     }
 

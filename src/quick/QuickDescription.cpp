@@ -93,8 +93,8 @@ QString legText(const QString &side)
 class Description
 {
 public:
-    Description(const OrganSelection &s, bool colour, const ComposerRegistry &registry)
-        : s(s), colour(colour), composers(s, colour, registry)
+    Description(const OrganSelection &selection, bool useColour, const ComposerRegistry &registry)
+        : s(selection), colour(useColour), composers(selection, useColour, registry)
     {
     }
 

@@ -30,7 +30,7 @@ void LayoutScaler::place(QWidget *w, const QRect &design)
         m_order.append(w);
         connect(w, &QObject::destroyed, this, [this](QObject *gone) {
             m_rects.remove(gone);
-            m_order.removeIf([gone](const QWidget *w) { return static_cast<const QObject *>(w) == gone; });
+            m_order.removeIf([gone](const QWidget *kept) { return static_cast<const QObject *>(kept) == gone; });
         });
     }
     m_rects.insert(w, design);

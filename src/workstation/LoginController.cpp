@@ -40,8 +40,8 @@ LoginController::LoginController(Workstation &workstation, UserPrompt &prompt)
     ExamStore &db = m_ws.examDatabase();
     db.setDamageHandler([this](const QString &file) { tellLater(damageMessage(file)); });
     db.setRefusalHandler([this] {
-        const ExamStore &db = m_ws.examDatabase();
-        tellLater(db.isDamaged() ? damageMessage(db.damagedFile()) : ReadOnlyMessage);
+        const ExamStore &store = m_ws.examDatabase();
+        tellLater(store.isDamaged() ? damageMessage(store.damagedFile()) : ReadOnlyMessage);
     });
 }
 

@@ -25,8 +25,11 @@ Workstation::Workstation(const WorkstationPaths &paths)
 {
     m_examDatabase.setErasureHandler([this] { m_erasure.sweepSoon(); });
     QObject::connect(&m_integrity, &IntegrityWatch::finished, &m_integrity, [this](const IntegrityFinding &finding) {
-        if (finding.outcome == IntegrityFinding::Outcome::Sound)
-            m_profile.write(kChecksSection, checkKey(m_integrity.path()), QDateTime::currentDateTime().toString(kCheckTimeFormat));
+        // A time not kept costs only the check again at the next login.
+        if (finding.outcome == IntegrityFinding::Outcome::Sound) {
+            [[maybe_unused]] const bool kept =
+                m_profile.write(kChecksSection, checkKey(m_integrity.path()), QDateTime::currentDateTime().toString(kCheckTimeFormat));
+        }
     });
 }
 

@@ -27,7 +27,7 @@ using namespace Qt::StringLiterals;
 // One layout's panel in a host standing for the main window's page.
 struct Panel
 {
-    explicit Panel(const QString &prefix) : prefix(prefix), model(selection)
+    explicit Panel(const QString &layoutPrefix) : prefix(layoutPrefix), model(selection)
     {
         host.resize(1260, 820);
         if (prefix == u"大") {

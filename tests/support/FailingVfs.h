@@ -71,8 +71,8 @@ private:
 
     static int open(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
     {
-        auto *f = reinterpret_cast<File *>(file);
-        f->real = reinterpret_cast<sqlite3_file *>(f + 1);
+        auto *opened = reinterpret_cast<File *>(file);
+        opened->real = reinterpret_cast<sqlite3_file *>(opened + 1);
         int local = 0;
         if (!outFlags)
             outFlags = &local;
@@ -85,12 +85,12 @@ private:
                 return SQLITE_CANTOPEN;
             flags = (flags & ~SQLITE_OPEN_READWRITE) | SQLITE_OPEN_READONLY;
         }
-        const int rc = s_self->m_real->xOpen(s_self->m_real, name, f->real, flags, outFlags);
-        if (rc != SQLITE_OK || !f->real->pMethods) {
+        const int rc = s_self->m_real->xOpen(s_self->m_real, name, opened->real, flags, outFlags);
+        if (rc != SQLITE_OK || !opened->real->pMethods) {
             file->pMethods = nullptr;
             return rc;
         }
-        s_self->m_methods = *f->real->pMethods;
+        s_self->m_methods = *opened->real->pMethods;
         s_self->m_methods.xClose = &close;
         s_self->m_methods.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); };
         s_self->m_methods.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 o) {

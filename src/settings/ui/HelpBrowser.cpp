@@ -54,8 +54,8 @@ QVariant HelpBrowser::loadResource(int type, const QUrl &name)
     // A new page reads the file again: it may have been restored meanwhile.
     if (type == QTextDocument::HtmlResource || !m_file || m_file->path() != file)
         m_file = std::make_unique<HelpFile>(file);
-    const std::optional<QByteArray> data = m_file->read(inner);
-    if (!data) {
+    const std::optional<QByteArray> content = m_file->read(inner);
+    if (!content) {
         if (type == QTextDocument::HtmlResource)
             return tr("<p>帮助文件中没有这一页：%1</p>").arg(url.toString().toHtmlEscaped());
         return {};
@@ -63,15 +63,15 @@ QVariant HelpBrowser::loadResource(int type, const QUrl &name)
     switch (type) {
     case QTextDocument::HtmlResource:
     case QTextDocument::StyleSheetResource:
-        return QString::fromUtf8(*data);
+        return QString::fromUtf8(*content);
     case QTextDocument::ImageResource: {
         QBuffer buffer;
-        buffer.setData(*data);
+        buffer.setData(*content);
         QImageReader reader(&buffer);
         const QImage image = reader.read();
         return image.isNull() ? QVariant() : QVariant(image);
     }
     default:
-        return *data;
+        return *content;
     }
 }

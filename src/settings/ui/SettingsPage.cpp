@@ -297,5 +297,8 @@ void SettingsPage::passwordConfirmed()
         newBox->clear();
         again->clear();
         break;
+    case SettingsMessages::Password::Failed:
+        // Not stored: what was typed stays for another try.
+        break;
     }
 }
