@@ -28,6 +28,16 @@ function(qcws_folder_sources var folder)
     set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
+# qcws_precompile(<target>): the target's C++ files compiled behind the
+# common precompiled header (cmake/QcwsPrecompiled.h). Most of a file's
+# compile time is reading Qt's headers; a library reads them once.
+function(qcws_precompile target)
+    if(QCWS_PRECOMPILED_HEADERS)
+        target_precompile_headers(${target} PRIVATE
+            "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/QcwsPrecompiled.h>")
+    endif()
+endfunction()
+
 function(qcws_apply_conventions dir)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target ${targets})
@@ -35,6 +45,15 @@ function(qcws_apply_conventions dir)
         if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "EXECUTABLE"
            OR type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
             target_link_libraries(${target} PRIVATE qcws_warnings)
+        endif()
+        # A library of several files; a program of one file gains nothing.
+        if(type STREQUAL "STATIC_LIBRARY")
+            get_target_property(sources ${target} SOURCES)
+            list(FILTER sources INCLUDE REGEX "[.]cpp$")
+            list(LENGTH sources count)
+            if(count GREATER 2)
+                qcws_precompile(${target})
+            endif()
         endif()
     endforeach()
     get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
