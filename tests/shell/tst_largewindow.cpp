@@ -130,7 +130,7 @@ private slots:
     {
         Grown f;
         CapturePage &capture = f.window->capturePage();
-        QVERIFY(capture.isVideoRunning());
+        QTRY_VERIFY(capture.isVideoRunning());
         auto *findings = f.get<QPlainTextEdit>(QStringLiteral("超声所见编辑框"));
         const QFont font = findings->font();
         const QSize box = findings->size();
