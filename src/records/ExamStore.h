@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExamIdentities.h"
 #include "ExamSchema.h"
 
 #include <QByteArrayView>
@@ -14,7 +15,6 @@
 #include <optional>
 #include <utility>
 
-class ExamIdentities;
 class ExamStatisticsSource;
 
 // One condition on a record's fields; several terms are joined with AND.
