@@ -34,11 +34,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kTitle = u"提示"_s;
-const QString kAllDepartments = u"所有科"_s;
-const QString kAllRooms = u"所有诊室"_s;
+const QString PromptTitle = u"提示"_s;
+const QString AllDepartments = u"所有科"_s;
+const QString AllRooms = u"所有诊室"_s;
 // Charts saved and printed at one size, whatever the window's.
-const QSize kChartPicture(1200, 600);
+const QSize ChartPicture(1200, 600);
 
 // The page's sub-tabs and the tables each shows (by title).
 struct SectionSpec
@@ -84,7 +84,7 @@ QImage picture(QChart *chart)
 {
     QChartView view(chart);
     view.setRenderHint(QPainter::Antialiasing);
-    view.resize(kChartPicture);
+    view.resize(ChartPicture);
     return view.grab().toImage();
 }
 
@@ -136,7 +136,7 @@ StatisticsPage::StatisticsPage(Controls &controls, Workstation &workstation, Use
     m_room = new QComboBox(this);
     name(m_room, u"统计诊室组合框"_s);
     m_room->setMinimumContentsLength(6);
-    m_room->addItem(kAllRooms);
+    m_room->addItem(AllRooms);
     bar->addWidget(m_room);
     m_roomLabel->setVisible(false);
     m_room->setVisible(false);
@@ -227,7 +227,7 @@ StatisticsPage::StatisticsPage(Controls &controls, Workstation &workstation, Use
     });
     connect(m_run, &StatisticsRun::failed, this, [this](const QString &reason) {
         setRunning(false);
-        m_prompt.message(kTitle, reason);
+        m_prompt.message(PromptTitle, reason);
     });
     connect(m_run, &StatisticsRun::cancelled, this, [this] { setRunning(false); });
 
@@ -259,7 +259,7 @@ void StatisticsPage::pageShown()
 {
     const QString current = m_department->currentText();
     m_department->clear();
-    m_department->addItem(kAllDepartments);
+    m_department->addItem(AllDepartments);
     m_department->addItems(m_ws.settings().departments);
     const int keep = m_department->findText(current);
     m_department->setCurrentIndex(keep >= 0 ? keep : 0);
@@ -291,7 +291,7 @@ void StatisticsPage::clear()
     m_summary->clear();
     // The next database may be another department's, or a room's own file.
     m_room->clear();
-    m_room->addItem(kAllRooms);
+    m_room->addItem(AllRooms);
     m_roomLabel->setVisible(false);
     m_room->setVisible(false);
     m_exportChart->setEnabled(false);
@@ -309,7 +309,7 @@ void StatisticsPage::start()
     ExamStore &store = m_ws.examDatabase();
     std::shared_ptr<ExamStatisticsSource> source = store.isOpen() ? store.statisticsSource() : nullptr;
     if (!source) {
-        m_prompt.message(kTitle, u"请先登录数据库。"_s);
+        m_prompt.message(PromptTitle, u"请先登录数据库。"_s);
         return;
     }
     const bool byRoom = source->knowsRooms();
@@ -319,7 +319,7 @@ void StatisticsPage::start()
     query.first = m_first->date();
     query.last = m_last->date();
     const QString department = m_department->currentText();
-    if (department != kAllDepartments) {
+    if (department != AllDepartments) {
         query.department = department;
         query.department.remove(u' ').remove(QChar(0x3000));
     }
@@ -361,7 +361,7 @@ QString StatisticsPage::summary(const DepartmentStatistics &s) const
 {
     const QString format = u"yyyy年M月d日"_s;
     QString text = s.query.first.toString(format) + u"至"_s + s.query.last.toString(format) + u"　"_s
-        + (s.query.department.isEmpty() ? kAllDepartments : s.query.department) + u"　"_s;
+        + (s.query.department.isEmpty() ? AllDepartments : s.query.department) + u"　"_s;
     if (!s.query.room.isEmpty())
         text += s.query.room + u"　"_s;
     if (s.examinations == 0)
@@ -381,7 +381,7 @@ void StatisticsPage::offerRooms(const QStringList &rooms)
         offered << current;
     offered.sort();
     m_room->clear();
-    m_room->addItem(kAllRooms);
+    m_room->addItem(AllRooms);
     m_room->addItems(offered);
     m_room->setCurrentIndex(current.isEmpty() ? 0 : m_room->findText(current));
 }
@@ -424,7 +424,7 @@ void StatisticsPage::exportChart()
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG") || !AtomicFile::write(path, bytes))
-        m_prompt.message(kTitle, u"图片保存失败：%1"_s.arg(path));
+        m_prompt.message(PromptTitle, u"图片保存失败：%1"_s.arg(path));
 }
 
 void StatisticsPage::exportTables()
@@ -438,7 +438,7 @@ void StatisticsPage::exportTables()
         path += u".xls"_s;
     QString error;
     if (!StatisticsWorkbook::write(m_shown, path, &error))
-        m_prompt.message(kTitle, u"表格保存失败：%1"_s.arg(path));
+        m_prompt.message(PromptTitle, u"表格保存失败：%1"_s.arg(path));
 }
 
 void StatisticsPage::print()
@@ -469,9 +469,9 @@ void StatisticsPage::print()
                 return;
             self->m_print->setEnabled(self->m_hasResult);
             if (result == StatisticsPrinter::Result::NoPrinter)
-                self->m_prompt.message(kTitle, u"没有可用的打印机。"_s);
+                self->m_prompt.message(PromptTitle, u"没有可用的打印机。"_s);
             else if (result == StatisticsPrinter::Result::Failed)
-                self->m_prompt.message(kTitle, u"打印失败。"_s);
+                self->m_prompt.message(PromptTitle, u"打印失败。"_s);
             else
                 emit self->hint(u"统计已送往打印机。"_s);
         }, Qt::QueuedConnection);
