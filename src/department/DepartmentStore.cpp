@@ -1,9 +1,12 @@
 #include "DepartmentStore.h"
 
+#include "DepartmentIdentities.h"
 #include "DepartmentSchema.h"
+#include "DepartmentStatisticsReader.h"
 #include "RecordStore.h"
 
 #include <QMetaObject>
+#include <QSysInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -114,6 +117,7 @@ QString pictureJoin(bool needed)
 
 DepartmentStore::DepartmentStore(QObject *parent)
     : QObject(parent)
+    , m_room(QSysInfo::machineHostName())
 {
 }
 
@@ -196,6 +200,7 @@ DepartmentStore::OpenError DepartmentStore::connectAndCheck(Postgres::Connection
         "SELECT has_table_privilege('qcws_exams', 'SELECT, INSERT, UPDATE, DELETE') "
         "AND has_table_privilege('qcws_pictures', 'SELECT, INSERT, UPDATE, DELETE') "
         "AND has_table_privilege('qcws_state', 'SELECT, UPDATE') AND has_table_privilege('qcws_removals', 'SELECT, INSERT') "
+        "AND has_table_privilege('qcws_exam_identities', 'SELECT, INSERT, UPDATE') "
         "AND has_sequence_privilege('qcws_exams_id_seq', 'USAGE')"));
     if (!rights.ok() || rights.integer(0, 0) == 0)
         return OpenError::NoRights;
@@ -622,8 +627,9 @@ bool DepartmentStore::insertRecord(const ExamRecord &record, const QStringList &
 {
     // Appended at the end: a key above every key ever given.
     const qint64 key = std::max(m_lastKey, m_keys.empty() ? 0 : m_keys.back()) + 1;
-    QStringList cols{QStringLiteral("rec"), QStringLiteral("parent")};
-    QList<QVariant> params{key, parentKeyFor(record.parentIndex, key)};
+    // The room that files it, for the statistics of one room.
+    QStringList cols{QStringLiteral("rec"), QStringLiteral("parent"), QStringLiteral("room")};
+    QList<QVariant> params{key, parentKeyFor(record.parentIndex, key), m_room};
     QByteArray picture;
     for (const FieldDef &f : examFields()) {
         if (isPositionField(f.name))
@@ -1068,4 +1074,19 @@ bool DepartmentStore::copyTo(const QString &path)
         }
     }
     return tx.commit();
+}
+
+// What the pages beside the records read: the examinations' identities
+// and the statistics, each on its own terms.
+
+std::unique_ptr<ExamIdentities> DepartmentStore::identities()
+{
+    return std::make_unique<DepartmentIdentities>(*this);
+}
+
+std::shared_ptr<ExamStatisticsSource> DepartmentStore::statisticsSource() const
+{
+    if (!m_open)
+        return nullptr;
+    return std::make_shared<DepartmentStatisticsReader>(m_address);
 }

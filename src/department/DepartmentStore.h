@@ -91,6 +91,15 @@ public:
     bool commitWrite() override;
     void rollBackWrite() override;
 
+    // Identities in their own table, going with their records (ON DELETE
+    // CASCADE); the statistics on a connection of their own, summed by the
+    // server.
+    std::unique_ptr<ExamIdentities> identities() override;
+    std::shared_ptr<ExamStatisticsSource> statisticsSource() const override;
+    // The room this workstation files as: the machine's name unless told.
+    const QString &roomName() const { return m_room; }
+    void setRoomName(const QString &room) { m_room = room; }
+
     // Reads what other rooms changed since this connection last looked;
     // true when anything changed.
     bool refresh();
@@ -102,6 +111,8 @@ signals:
     void changedElsewhere();
 
 private:
+    friend class DepartmentIdentities;
+
     static OpenError connectAndCheck(Postgres::Connection &db, const Postgres::Address &address, bool apply,
                                      QString *pendingMigration, bool *upgradeDue);
     bool follow() const;
@@ -146,4 +157,5 @@ private:
     QTimer *m_queuedCheck = nullptr;
     std::function<void(const QString &)> m_damageHandler;
     std::function<void()> m_refusalHandler;
+    QString m_room;
 };

@@ -311,6 +311,31 @@ int Connection::backendPid() const
     return m_conn ? PQbackendPID(m_conn) : 0;
 }
 
+Canceller::Canceller(pg_cancel *cancel)
+    : m_cancel(cancel)
+{
+}
+
+Canceller::~Canceller()
+{
+    if (m_cancel)
+        PQfreeCancel(m_cancel);
+}
+
+bool Canceller::cancel()
+{
+    char error[256];
+    return m_cancel && PQcancel(m_cancel, error, int(sizeof error)) != 0;
+}
+
+std::shared_ptr<Canceller> Connection::canceller() const
+{
+    if (!m_conn)
+        return nullptr;
+    pg_cancel *c = PQgetCancel(m_conn);
+    return c ? std::make_shared<Canceller>(c) : nullptr;
+}
+
 QString quoteIdentifier(const QString &name)
 {
     QString q = name;

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+struct pg_cancel;
 struct pg_conn;
 struct pg_result;
 
@@ -77,6 +78,21 @@ struct Notification
     int pid = 0;
 };
 
+// Asks the server to stop the statement a connection is running, from any
+// thread: made by the connection's own thread before the statement.
+class Canceller
+{
+public:
+    explicit Canceller(pg_cancel *cancel);
+    ~Canceller();
+    Canceller(const Canceller &) = delete;
+    Canceller &operator=(const Canceller &) = delete;
+    bool cancel();
+
+private:
+    pg_cancel *m_cancel;
+};
+
 class Connection
 {
 public:
@@ -128,6 +144,8 @@ public:
     // Notifications came in with an answer: the socket will not tell of them.
     bool hasQueuedNotifications() const { return !m_queued.isEmpty(); }
     int backendPid() const;
+    // Stops this connection's statement from another thread; null when closed.
+    std::shared_ptr<Canceller> canceller() const;
 
 private:
     void noteResult(const Result &r);

@@ -3,9 +3,11 @@
 #include "AtomicFile.h"
 
 #include <QHash>
+#include <QLibrary>
 
 #include <algorithm>
-#include <mutex>
+#include <optional>
+#include <type_traits>
 
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
@@ -223,10 +225,57 @@ private:
     QList<std::pair<quint32, quint16>> m_buckets;
 };
 
-void initGsf()
+// libgsf (and the GLib it brings) is opened the first time a workbook is
+// written, not when the program starts: its loading and symbol binding were
+// a part of every start, for a command used now and then.
+struct Gsf
 {
-    static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
+    decltype(&gsf_init) init = nullptr;
+    decltype(&gsf_output_memory_new) outputMemoryNew = nullptr;
+    decltype(&gsf_outfile_msole_new) outfileMsoleNew = nullptr;
+    decltype(&gsf_outfile_new_child) outfileNewChild = nullptr;
+    decltype(&gsf_output_write) outputWrite = nullptr;
+    decltype(&gsf_output_close) outputClose = nullptr;
+    decltype(&gsf_output_is_closed) outputIsClosed = nullptr;
+    decltype(&gsf_output_size) outputSize = nullptr;
+    decltype(&gsf_output_memory_get_bytes) outputMemoryGetBytes = nullptr;
+    decltype(&g_object_unref) objectUnref = nullptr;
+
+    bool complete() const
+    {
+        return init && outputMemoryNew && outfileMsoleNew && outfileNewChild && outputWrite && outputClose && outputIsClosed
+            && outputSize && outputMemoryGetBytes && objectUnref;
+    }
+};
+
+// The library, initialised; null when it cannot be opened (the export then
+// fails with its message instead of the program failing to start).
+const Gsf *gsf()
+{
+    static const std::optional<Gsf> loaded = []() -> std::optional<Gsf> {
+        static QLibrary library(QStringLiteral("gsf-1"), 114);
+        if (!library.load())
+            return std::nullopt;
+        Gsf g;
+        const auto bind = [](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+        };
+        bind(g.init, "gsf_init");
+        bind(g.outputMemoryNew, "gsf_output_memory_new");
+        bind(g.outfileMsoleNew, "gsf_outfile_msole_new");
+        bind(g.outfileNewChild, "gsf_outfile_new_child");
+        bind(g.outputWrite, "gsf_output_write");
+        bind(g.outputClose, "gsf_output_close");
+        bind(g.outputIsClosed, "gsf_output_is_closed");
+        bind(g.outputSize, "gsf_output_size");
+        bind(g.outputMemoryGetBytes, "gsf_output_memory_get_bytes");
+        bind(g.objectUnref, "g_object_unref"); // GObject's, found through libgsf's own dependencies
+        if (!g.complete())
+            return std::nullopt;
+        g.init();
+        return g;
+    }();
+    return loaded ? &*loaded : nullptr;
 }
 
 } // namespace
@@ -436,30 +485,34 @@ QByteArray XlsWriter::toBytes() const
 {
     if (m_sheets.empty())
         return {};
-    initGsf();
+    const Gsf *g = gsf();
+    if (!g)
+        return {};
     const QByteArray stream = workbookStream();
-    GsfOutput *memory = gsf_output_memory_new();
-    GsfOutfile *ole = gsf_outfile_msole_new(memory);
+    // The outputs are GObjects whose first member is their parent class, so
+    // a pointer to one is a pointer to its base (what GSF_OUTPUT checks).
+    GsfOutput *memory = g->outputMemoryNew();
+    GsfOutfile *ole = g->outfileMsoleNew(memory);
     QByteArray out;
     bool ok = ole != nullptr;
     if (ok) {
-        GsfOutput *workbook = gsf_outfile_new_child(ole, "Workbook", FALSE);
-        ok = workbook && gsf_output_write(workbook, gsize(stream.size()), reinterpret_cast<const guint8 *>(stream.constData()));
+        GsfOutput *workbook = g->outfileNewChild(ole, "Workbook", FALSE);
+        ok = workbook && g->outputWrite(workbook, gsize(stream.size()), reinterpret_cast<const guint8 *>(stream.constData()));
         if (workbook) {
-            ok = gsf_output_close(workbook) && ok;
-            g_object_unref(workbook);
+            ok = g->outputClose(workbook) && ok;
+            g->objectUnref(workbook);
         }
-        ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
-        g_object_unref(ole);
+        ok = g->outputClose(reinterpret_cast<GsfOutput *>(ole)) && ok;
+        g->objectUnref(ole);
     }
     if (ok) {
-        const guint8 *bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory));
-        out = QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(gsf_output_size(memory)));
+        const guint8 *bytes = g->outputMemoryGetBytes(reinterpret_cast<GsfOutputMemory *>(memory));
+        out = QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(g->outputSize(memory)));
     }
     // Closing the compound file closes its sink as well.
-    if (!gsf_output_is_closed(memory))
-        gsf_output_close(memory);
-    g_object_unref(memory);
+    if (!g->outputIsClosed(memory))
+        g->outputClose(memory);
+    g->objectUnref(memory);
     return out;
 }
 

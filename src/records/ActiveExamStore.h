@@ -82,6 +82,8 @@ public:
     int erasuresPending() const override { return m_target->erasuresPending(); }
     bool copyTo(const QString &path) override { return m_target->copyTo(path); }
     QString failureReason() const override { return m_target->failureReason(); }
+    std::unique_ptr<ExamIdentities> identities() override { return m_target->identities(); }
+    std::shared_ptr<ExamStatisticsSource> statisticsSource() const override { return m_target->statisticsSource(); }
     bool beginWrite() override { return m_target->beginWrite(); }
     bool commitWrite() override { return m_target->commitWrite(); }
     void rollBackWrite() override { m_target->rollBackWrite(); }

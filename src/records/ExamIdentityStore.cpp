@@ -18,7 +18,7 @@ ExamIdentityStore::ExamIdentityStore(RecordStore &store)
 {
 }
 
-QString ExamIdentityStore::newUid()
+QString ExamIdentities::newUid()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
@@ -117,15 +117,4 @@ bool ExamIdentityStore::assign(int number, ExamIdentity identity, QString *error
     if (!st.run() || !tx.commit())
         return failed(db.lastError());
     return true;
-}
-
-std::optional<ExamIdentity> ExamIdentityStore::obtain(int number)
-{
-    if (std::optional<ExamIdentity> known = find(number))
-        return known;
-    ExamIdentity identity;
-    identity.uid = newUid();
-    if (!assign(number, identity))
-        return std::nullopt;
-    return identity;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExamIdentities.h"
 #include "ExamSchema.h"
 
 #include <QByteArrayView>
@@ -10,8 +11,11 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
+
+class ExamStatisticsSource;
 
 // One condition on a record's fields; several terms are joined with AND.
 struct FieldTerm
@@ -131,6 +135,13 @@ public:
 
     // Why the last write failed, in words for the user.
     virtual QString failureReason() const = 0;
+
+    // The examinations' identities for the hospital's archive, kept beside
+    // the records; valid while the store stays open.
+    virtual std::unique_ptr<ExamIdentities> identities() = 0;
+    // A reader of the statistics' counts that runs on a thread of its own
+    // beside this store's work; null while the store is closed.
+    virtual std::shared_ptr<ExamStatisticsSource> statisticsSource() const = 0;
 
     // Several writes that belong together. Write scopes nest; only the
     // outermost one commits, and one left without a commit undoes its writes.

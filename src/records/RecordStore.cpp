@@ -2,6 +2,8 @@
 
 #include "ConditionSql.h"
 #include "DatabasePair.h"
+#include "ExamIdentityStore.h"
+#include "ExamStatisticsReader.h"
 #include "LocalSchema.h"
 #include "RecordColumns.h"
 #include "SchemaUpgrade.h"
@@ -895,6 +897,18 @@ QString RecordStore::failureReason() const
     case 0: return QStringLiteral("数据库写入失败");
     default: return QStringLiteral("数据库写入失败（") + m_db.lastFailureMessage() + QStringLiteral("）");
     }
+}
+
+std::unique_ptr<ExamIdentities> RecordStore::identities()
+{
+    return std::make_unique<ExamIdentityStore>(*this);
+}
+
+std::shared_ptr<ExamStatisticsSource> RecordStore::statisticsSource() const
+{
+    if (!isOpen())
+        return nullptr;
+    return std::make_shared<ExamStatisticsReader>(path(), writeActivity());
 }
 
 bool RecordStore::beginWrite()

@@ -135,6 +135,10 @@ public:
     bool upgrade(const QString &sortPath);
 
     QString failureReason() const override;
+    // The identities in a table of this .edb file (ExamIdentityStore).
+    std::unique_ptr<ExamIdentities> identities() override;
+    // Reads the files through connections of its own (ExamStatisticsReader).
+    std::shared_ptr<ExamStatisticsSource> statisticsSource() const override;
     bool beginWrite() override;
     bool commitWrite() override;
     void rollBackWrite() override;

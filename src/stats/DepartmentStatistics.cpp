@@ -107,7 +107,9 @@ DepartmentStatistics build(const ExamStatisticsQuery &query, StatisticsPeriod::G
 {
     using namespace StatisticsPeriod;
     DepartmentStatistics s;
-    s.query = {query.from(), query.to(), query.department};
+    s.query = {query.from(), query.to(), query.department, query.room};
+    for (const ExamTally &room : counts.rooms)
+        s.rooms << room.value;
     s.grouping = grouping;
     const QDate first = s.query.first, last = s.query.last;
 

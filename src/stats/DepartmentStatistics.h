@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExamStatisticsReader.h"
+#include "ExamStatistics.h"
 #include "StatisticsPeriod.h"
 
 #include <QList>
@@ -28,6 +28,9 @@ struct StatisticsTable
 struct DepartmentStatistics
 {
     ExamStatisticsQuery query;  // first <= last
+    // The rooms that filed in the range (of the department asked for), in
+    // name order; empty where the store keeps no rooms.
+    QStringList rooms;
     StatisticsPeriod::Grouping grouping = StatisticsPeriod::Grouping::Day;
 
     int examinations = 0;

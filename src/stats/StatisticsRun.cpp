@@ -1,6 +1,6 @@
 #include "StatisticsRun.h"
 
-#include "ExamStatisticsReader.h"
+#include "ExamStatistics.h"
 
 #include <QMetaObject>
 
@@ -25,15 +25,15 @@ void StatisticsRun::join()
         m_thread.join();
 }
 
-void StatisticsRun::start(const QString &edbPath, std::shared_ptr<const Sqlite::WriteActivity> activity,
-                          const ExamStatisticsQuery &query, StatisticsPeriod::Grouping grouping)
+void StatisticsRun::start(std::shared_ptr<ExamStatisticsSource> source, const ExamStatisticsQuery &query,
+                          StatisticsPeriod::Grouping grouping)
 {
     if (m_reader)
         m_reader->stop();
     join();
-    m_reader = std::make_shared<ExamStatisticsReader>(edbPath, activity);
+    m_reader = std::move(source);
     m_running = true;
-    m_thread = std::thread(&StatisticsRun::run, this, edbPath, std::move(activity), query, grouping, ++m_generation, m_reader);
+    m_thread = std::thread(&StatisticsRun::run, this, query, grouping, ++m_generation, m_reader);
 }
 
 void StatisticsRun::cancel()
@@ -48,12 +48,10 @@ void StatisticsRun::cancel()
     emit cancelled();
 }
 
-void StatisticsRun::run(QString edb, std::shared_ptr<const Sqlite::WriteActivity> activity, ExamStatisticsQuery query,
-                        StatisticsPeriod::Grouping grouping, quint64 generation, std::shared_ptr<ExamStatisticsReader> reader)
+void StatisticsRun::run(ExamStatisticsQuery query, StatisticsPeriod::Grouping grouping, quint64 generation,
+                        std::shared_ptr<ExamStatisticsSource> reader)
 {
-    Q_UNUSED(edb);
-    Q_UNUSED(activity);
-    using Outcome = ExamStatisticsReader::Outcome;
+    using Outcome = ExamStatisticsSource::Outcome;
     auto deliver = [this, generation](auto &&call) {
         QMetaObject::invokeMethod(this, [this, generation, call] {
             if (generation != m_generation)
@@ -95,7 +93,7 @@ void StatisticsRun::run(QString edb, std::shared_ptr<const Sqlite::WriteActivity
     if (o != Outcome::Done)
         return fail(o);
     const auto [earlierFirst, earlierLast] = StatisticsPeriod::yearEarlier(query.from(), query.to());
-    const ExamStatisticsQuery lastYear{earlierFirst, earlierLast, query.department};
+    const ExamStatisticsQuery lastYear{earlierFirst, earlierLast, query.department, query.room};
     o = settled([&] { return reader->read(lastYear, true, &earlier); });
     if (o != Outcome::Done)
         return fail(o);

@@ -8,13 +8,12 @@
 #include <memory>
 #include <thread>
 
-namespace Sqlite { struct WriteActivity; }
-class ExamStatisticsReader;
+class ExamStatisticsSource;
 
 // One computation of the statistics at a time, on a thread of its own: the
 // reads of the record store and the building of the tables never hold the
-// widget thread. It reads the database's files beside the workstation's
-// connection; a read that overlapped a filing is repeated.
+// widget thread. It reads through the store's statistics source, beside the
+// workstation's own connection; a read that overlapped a filing is repeated.
 class StatisticsRun : public QObject
 {
     Q_OBJECT
@@ -22,10 +21,9 @@ public:
     explicit StatisticsRun(QObject *parent = nullptr);
     ~StatisticsRun() override;
 
-    // Starts a computation over the database at edbPath (whose connection
-    // reports its writes through activity); one still running is cancelled.
-    void start(const QString &edbPath, std::shared_ptr<const Sqlite::WriteActivity> activity,
-               const ExamStatisticsQuery &query, StatisticsPeriod::Grouping grouping);
+    // Starts a computation through source (made by the store for this run);
+    // one still running is cancelled.
+    void start(std::shared_ptr<ExamStatisticsSource> source, const ExamStatisticsQuery &query, StatisticsPeriod::Grouping grouping);
     // The computation under way ends without a result (cancelled()).
     void cancel();
     bool isRunning() const { return m_running; }
@@ -42,12 +40,12 @@ signals:
     void cancelled();
 
 private:
-    void run(QString edb, std::shared_ptr<const Sqlite::WriteActivity> activity, ExamStatisticsQuery query,
-             StatisticsPeriod::Grouping grouping, quint64 generation, std::shared_ptr<ExamStatisticsReader> reader);
+    void run(ExamStatisticsQuery query, StatisticsPeriod::Grouping grouping, quint64 generation,
+             std::shared_ptr<ExamStatisticsSource> reader);
     void join();
 
     std::thread m_thread;
-    std::shared_ptr<ExamStatisticsReader> m_reader;
+    std::shared_ptr<ExamStatisticsSource> m_reader;
     quint64 m_generation = 0;
     bool m_running = false;
 };

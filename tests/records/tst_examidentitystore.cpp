@@ -1,8 +1,10 @@
 // Each filed examination's identity in the archive, kept with its record in
-// the examination database: through deletes of other records, the reuse of
-// a deleted record's row id, a reopening and the upgrade of an old file.
+// the examination database, the room's own file or the department's: through
+// deletes of other records, the reuse of a deleted record's row id, a
+// reopening and the upgrade of an old file.
 #include "ExamIdentityStore.h"
 #include "RecordStore.h"
+#include "StoreKinds.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -11,7 +13,7 @@
 namespace {
 
 // A year, a month and `names` examinations under it, all at the same minute.
-void fileSameMinute(RecordStore &s, const QStringList &names)
+void fileSameMinute(ExamStore &s, const QStringList &names)
 {
     QCOMPARE(s.appendNode(QStringLiteral("2026年"), -1, NodeIcon::FolderCollapsed), 0);
     QCOMPARE(s.appendNode(QStringLiteral("12月"), 0, NodeIcon::FolderCollapsed), 1);
@@ -41,6 +43,20 @@ ExamIdentity worklistIdentity(const QString &patientId, const QString &study)
     return id;
 }
 
+// Closes the store and opens the same database again.
+bool reopen(ExamStore &s)
+{
+    if (auto *local = dynamic_cast<RecordStore *>(&s)) {
+        const QString path = local->path();
+        local->close();
+        return local->open(path);
+    }
+    auto &department = dynamic_cast<DepartmentStore &>(s);
+    const Postgres::Address address = department.address();
+    department.close();
+    return department.open(address);
+}
+
 } // namespace
 
 class TestExamIdentityStore : public QObject
@@ -58,12 +74,12 @@ private:
 
 void TestExamIdentityStore::sameNameSameMinuteAreTwoExaminations()
 {
-    const QString path = m_dir.filePath(QStringLiteral("same.edb"));
-    QVERIFY(RecordStore::create(path));
-    RecordStore s;
-    QVERIFY(s.open(path));
+    const std::unique_ptr<ExamStore> store = StoreKinds::fresh(m_dir.filePath(QStringLiteral("same%1.edb").arg(int(StoreKinds::current()))));
+    QVERIFY(store->isOpen());
+    ExamStore &s = *store;
     fileSameMinute(s, {QStringLiteral("王小明"), QStringLiteral("王小明"), QStringLiteral("王小明")});
-    ExamIdentityStore ids(s);
+    const std::unique_ptr<ExamIdentities> identities = s.identities();
+    ExamIdentities &ids = *identities;
     QVERIFY(!ids.find(3));
     QVERIFY(ids.assign(3, worklistIdentity(QStringLiteral("P001"), QStringLiteral("1.2.9"))));
     QVERIFY(ids.assign(4, worklistIdentity(QStringLiteral("P002"), QStringLiteral("1.2.2"))));
@@ -85,39 +101,37 @@ void TestExamIdentityStore::sameNameSameMinuteAreTwoExaminations()
 
 void TestExamIdentityStore::identityGoesWithItsRecordOnly()
 {
-    const QString path = m_dir.filePath(QStringLiteral("deletes.edb"));
-    QVERIFY(RecordStore::create(path));
+    const std::unique_ptr<ExamStore> store = StoreKinds::fresh(m_dir.filePath(QStringLiteral("deletes%1.edb").arg(int(StoreKinds::current()))));
+    QVERIFY(store->isOpen());
+    ExamStore &s = *store;
     QString first, third;
     {
-        RecordStore s;
-        QVERIFY(s.open(path));
         fileSameMinute(s, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
-        ExamIdentityStore ids(s);
+        const std::unique_ptr<ExamIdentities> ids = s.identities();
         for (int n : {3, 4, 5})
-            QVERIFY(ids.assign(n, worklistIdentity(QString::number(n), QString())));
-        first = ids.find(3)->uid;
-        third = ids.find(5)->uid;
+            QVERIFY(ids->assign(n, worklistIdentity(QString::number(n), QString())));
+        first = ids->find(3)->uid;
+        third = ids->find(5)->uid;
         // A delete moves the later records up: their identities go with them.
         QVERIFY(s.deleteSubtree(3) >= 0);
         QCOMPARE(s.record(4)->name, QStringLiteral("丙"));
-        QCOMPARE(ids.find(3)->uid, first);
-        QCOMPARE(ids.find(4)->uid, third);
+        QCOMPARE(ids->find(3)->uid, first);
+        QCOMPARE(ids->find(4)->uid, third);
         // The last record deleted and erased: its row id may be handed out
         // again, but the new examination does not inherit the identity.
         QVERIFY(s.deleteSubtree(3) >= 0);
         QCOMPARE(s.erasuresPending(), 0);
     }
-    RecordStore s;
-    QVERIFY(s.open(path));
+    QVERIFY(reopen(s));
     ExamRecord r = *s.record(3);
     r.itemIndex = s.recordCount();
     r.parentIndex = 1;
     r.name = QStringLiteral("丁");
     const int added = s.append(r);
     QVERIFY(added > 0);
-    ExamIdentityStore ids(s);
-    QVERIFY2(!ids.find(added), "a new examination inherited a deleted one's identity");
-    QCOMPARE(ids.find(3)->uid, first);
+    const std::unique_ptr<ExamIdentities> ids = s.identities();
+    QVERIFY2(!ids->find(added), "a new examination inherited a deleted one's identity");
+    QCOMPARE(ids->find(3)->uid, first);
 }
 
 void TestExamIdentityStore::identitiesSurviveTheUpgrade()
@@ -163,5 +177,5 @@ void TestExamIdentityStore::identitiesSurviveTheUpgrade()
     QVERIFY(!ids.find(added));
 }
 
-QTEST_GUILESS_MAIN(TestExamIdentityStore)
+QCWS_STORES_MAIN(QCoreApplication, TestExamIdentityStore, "sameNameSameMinuteAreTwoExaminations", "identityGoesWithItsRecordOnly")
 #include "tst_examidentitystore.moc"

@@ -1,5 +1,6 @@
 #include "ConclusionLines.h"
 #include "DepartmentStatistics.h"
+#include "DepartmentStore.h"
 #include "ExamStatisticsReader.h"
 #include "OrganBodyParts.h"
 #include "RecordFiler.h"
@@ -7,11 +8,13 @@
 #include "StatisticsPeriod.h"
 #include "StatisticsRun.h"
 #include "StatisticsWorkbook.h"
+#include "StoreKinds.h"
 #include "XlsReadBack.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -50,9 +53,9 @@ const QList<Exam> &handMade()
     return exams;
 }
 
-bool fileAll(RecordStore &store, const QList<Exam> &exams)
+bool fileAll(ExamStore &store, const QList<Exam> &exams)
 {
-    Sqlite::Transaction tx(store.connection());
+    StoreTransaction tx(store);
     for (const Exam &e : exams) {
         ExamForm f;
         f.name = u"张三"_s;
@@ -71,19 +74,31 @@ bool fileAll(RecordStore &store, const QList<Exam> &exams)
     return tx.commit();
 }
 
-ExamStatisticsCounts readCounts(RecordStore &store, const ExamStatisticsQuery &q, bool datesOnly = false)
+// The counts as the page reads them: through the store's own source.
+ExamStatisticsCounts readCounts(const ExamStore &store, const ExamStatisticsQuery &q, bool datesOnly = false)
 {
-    ExamStatisticsReader reader(store.path(), store.writeActivity());
+    const std::shared_ptr<ExamStatisticsSource> reader = store.statisticsSource();
     ExamStatisticsCounts c;
-    if (reader.read(q, datesOnly, &c) != ExamStatisticsReader::Outcome::Done)
-        qWarning() << "read failed" << reader.lastError();
+    if (!reader || reader->read(q, datesOnly, &c) != ExamStatisticsSource::Outcome::Done)
+        qWarning() << "read failed" << (reader ? reader->lastError() : QStringLiteral("no source"));
     return c;
 }
 
-DepartmentStatistics compute(RecordStore &store, const ExamStatisticsQuery &q, Grouping g)
+DepartmentStatistics compute(const ExamStore &store, const ExamStatisticsQuery &q, Grouping g)
 {
     const auto [a, b] = StatisticsPeriod::yearEarlier(q.from(), q.to());
-    return DepartmentStatisticsBuilder::build(q, g, readCounts(store, q), readCounts(store, {a, b, q.department}, true));
+    return DepartmentStatisticsBuilder::build(q, g, readCounts(store, q), readCounts(store, {a, b, q.department, q.room}, true));
+}
+
+// The two reads agree on every count.
+void compareCounts(const ExamStatisticsCounts &a, const ExamStatisticsCounts &b)
+{
+    QCOMPARE(a.examinations, b.examinations);
+    QCOMPARE(a.perDay, b.perDay);
+    QCOMPARE(a.examiningDoctors, b.examiningDoctors);
+    QCOMPARE(a.referrals, b.referrals);
+    QCOMPARE(a.patients, b.patients);
+    QCOMPARE(a.conclusions, b.conclusions);
 }
 
 QList<NamedCount> named(std::initializer_list<std::pair<const char16_t *, int>> list)
@@ -109,15 +124,20 @@ class TestStatistics : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    RecordStore m_store;
+    std::unique_ptr<ExamStore> m_store;
+    int m_fresh = 0;
+
+    std::unique_ptr<ExamStore> fresh()
+    {
+        return StoreKinds::fresh(m_dir.filePath(u"统计%1.edb"_s.arg(++m_fresh)));
+    }
 
 private slots:
     void initTestCase()
     {
-        const QString path = m_dir.filePath(u"统计.edb"_s);
-        QVERIFY(RecordStore::create(path));
-        QVERIFY(m_store.open(path));
-        QVERIFY(fileAll(m_store, handMade()));
+        m_store = fresh();
+        QVERIFY(m_store->isOpen());
+        QVERIFY(fileAll(*m_store, handMade()));
     }
 
     void normalisesConclusionLines_data()
@@ -287,7 +307,7 @@ private slots:
     {
         QFETCH(QDate, first);
         QFETCH(QDate, last);
-        const DepartmentStatistics s = compute(m_store, {first, last, {}}, Grouping::Day);
+        const DepartmentStatistics s = compute(*m_store, {first, last, {}}, Grouping::Day);
         QCOMPARE(s.query.first, QDate(2025, 3, 1));
         QCOMPARE(s.query.last, QDate(2025, 3, 31));
         QCOMPARE(s.examinations, 5);
@@ -323,7 +343,7 @@ private slots:
 
     void handMadeWeeksOfOneDepartment()
     {
-        const DepartmentStatistics s = compute(m_store, {QDate(2025, 3, 1), QDate(2025, 3, 31), u"妇科"_s}, Grouping::Week);
+        const DepartmentStatistics s = compute(*m_store, {QDate(2025, 3, 1), QDate(2025, 3, 31), u"妇科"_s}, Grouping::Week);
         QCOMPARE(s.examinations, 2);
         QCOMPARE(s.lastYearExaminations, 1);
         QCOMPARE(s.perGroup, (QList<int>{0, 0, 1, 0, 0, 1}));
@@ -347,7 +367,7 @@ private slots:
         QFETCH(QDate, first);
         QFETCH(QDate, last);
         QFETCH(QString, department);
-        const DepartmentStatistics s = compute(m_store, {first, last, department}, Grouping::Day);
+        const DepartmentStatistics s = compute(*m_store, {first, last, department}, Grouping::Day);
         QCOMPARE(s.examinations, 0);
         QCOMPARE(sum(s.perGroup), 0);
         QCOMPARE(s.perGroup.size(), int(first.daysTo(last)) + 1);
@@ -361,12 +381,10 @@ private slots:
 
     void oneExaminationDatabase()
     {
-        QTemporaryDir dir;
-        RecordStore store;
-        QVERIFY(RecordStore::create(dir.filePath(u"一.edb"_s)));
-        QVERIFY(store.open(dir.filePath(u"一.edb"_s)));
-        QVERIFY(fileAll(store, {handMade()[6]}));
-        const DepartmentStatistics s = compute(store, {QDate(2025, 3, 31), QDate(2025, 3, 31), {}}, Grouping::Day);
+        const std::unique_ptr<ExamStore> store = fresh();
+        QVERIFY(store->isOpen());
+        QVERIFY(fileAll(*store, {handMade()[6]}));
+        const DepartmentStatistics s = compute(*store, {QDate(2025, 3, 31), QDate(2025, 3, 31), {}}, Grouping::Day);
         QCOMPARE(s.examinations, 1);
         QCOMPARE(s.perGroup, QList<int>{1});
         QCOMPARE(s.normal, 1);
@@ -377,11 +395,12 @@ private slots:
     // A read that meets a write under way says nothing.
     void readDuringAWriteIsUnsettled()
     {
-        ExamStatisticsReader reader(m_store.path(), m_store.writeActivity());
+        RecordStore &store = static_cast<RecordStore &>(*m_store);
+        ExamStatisticsReader reader(store.path(), store.writeActivity());
         ExamStatisticsCounts c;
         {
-            Sqlite::Transaction tx(m_store.connection());
-            QVERIFY(m_store.setField(1, ExamField::Expanded, true));
+            Sqlite::Transaction tx(store.connection());
+            QVERIFY(store.setField(1, ExamField::Expanded, true));
             QCOMPARE(reader.read({QDate(2025, 3, 1), QDate(2025, 3, 31), {}}, false, &c), ExamStatisticsReader::Outcome::Unsettled);
         }
         QCOMPARE(reader.read({QDate(2025, 3, 1), QDate(2025, 3, 31), {}}, false, &c), ExamStatisticsReader::Outcome::Done);
@@ -395,7 +414,7 @@ private slots:
         StatisticsRun run;
         QSignalSpy finished(&run, &StatisticsRun::finished);
         QSignalSpy progress(&run, &StatisticsRun::progress);
-        run.start(m_store.path(), m_store.writeActivity(), {QDate(2025, 3, 31), QDate(2025, 3, 1), {}}, Grouping::Week);
+        run.start(m_store->statisticsSource(), {QDate(2025, 3, 31), QDate(2025, 3, 1), {}}, Grouping::Week);
         QVERIFY(run.isRunning());
         QVERIFY(finished.wait(20000));
         QVERIFY(!run.isRunning());
@@ -407,7 +426,7 @@ private slots:
         // Cancelled at once: no result follows.
         QSignalSpy cancelled(&run, &StatisticsRun::cancelled);
         finished.clear();
-        run.start(m_store.path(), m_store.writeActivity(), {QDate(2025, 1, 1), QDate(2025, 12, 31), {}}, Grouping::Month);
+        run.start(m_store->statisticsSource(), {QDate(2025, 1, 1), QDate(2025, 12, 31), {}}, Grouping::Month);
         run.cancel();
         QCOMPARE(cancelled.size(), 1);
         QVERIFY(!run.isRunning());
@@ -415,9 +434,70 @@ private slots:
         QCOMPARE(finished.size(), 0);
     }
 
+    // A department's database knows the room that filed each examination:
+    // two rooms file the hand-made examinations in turn, and every count of
+    // one room is what the list says of that room's share. A room's own
+    // file has no rooms to choose.
+    void roomFilter()
+    {
+        if (StoreKinds::current() == StoreKind::Local) {
+            const std::shared_ptr<ExamStatisticsSource> source = m_store->statisticsSource();
+            QVERIFY(source && !source->knowsRooms());
+            QVERIFY(readCounts(*m_store, {QDate(2025, 3, 1), QDate(2025, 3, 31), {}}).rooms.isEmpty());
+            return;
+        }
+        TestPostgres *pg = StoreKinds::server();
+        QVERIFY(pg);
+        const QString db = pg->freshDatabase();
+        const QStringList rooms{u"超声一室"_s, u"超声二室"_s};
+        DepartmentStore one, two;
+        one.setRoomName(rooms[0]);
+        two.setRoomName(rooms[1]);
+        QVERIFY(one.open(pg->address(db)) && two.open(pg->address(db)));
+        QVERIFY(one.statisticsSource()->knowsRooms());
+        QList<Exam> ofRoom[2];
+        for (int i = 0; i < handMade().size(); ++i) {
+            QVERIFY(fileAll(i % 2 == 0 ? static_cast<ExamStore &>(one) : two, {handMade()[i]}));
+            ofRoom[i % 2] << handMade()[i];
+        }
+        const QDate first(2025, 3, 1), last(2025, 3, 31);
+        auto inRange = [](const Exam &e, const QDate &a, const QDate &b) { return e.time.date() >= a && e.time.date() <= b; };
+        QList<ExamTally> perRoom;
+        for (int r = 0; r < 2; ++r) {
+            // The room's share counted from the list itself.
+            int examinations = 0, lastYear = 0;
+            QMap<QString, int> doctors;
+            for (const Exam &e : std::as_const(ofRoom[r])) {
+                if (inRange(e, first, last)) {
+                    ++examinations;
+                    ++doctors[e.examiningDoctor.isEmpty() ? u"（未填）"_s : e.examiningDoctor];
+                }
+                lastYear += inRange(e, first.addYears(-1), last.addYears(-1)) ? 1 : 0;
+            }
+            perRoom.append({rooms[r], examinations});
+            const DepartmentStatistics s = compute(two, {first, last, {}, rooms[r]}, Grouping::Day);
+            QCOMPARE(s.query.room, rooms[r]);
+            QCOMPARE(s.examinations, examinations);
+            QCOMPARE(s.lastYearExaminations, lastYear);
+            QCOMPARE(sum(s.perGroup), examinations);
+            QList<NamedCount> expected;
+            for (auto it = doctors.cbegin(); it != doctors.cend(); ++it)
+                expected.append({it.key(), it.value()});
+            std::sort(expected.begin(), expected.end(), [](const NamedCount &a, const NamedCount &b) {
+                return a.count != b.count ? a.count > b.count : a.name < b.name;
+            });
+            QCOMPARE(s.examiningDoctors, expected);
+        }
+        // Every room's numbers whatever the room asked for; all rooms' together.
+        std::sort(perRoom.begin(), perRoom.end(), [](const ExamTally &a, const ExamTally &b) { return a.value < b.value; });
+        QCOMPARE(readCounts(one, {first, last, {}, rooms[1]}).rooms, perRoom);
+        QCOMPARE(compute(one, {first, last, {}}, Grouping::Day).examinations, 5);
+        QCOMPARE(compute(one, {first, last, {}, u"没有的诊室"_s}, Grouping::Day).examinations, 0);
+    }
+
     void workbookReadBack()
     {
-        const DepartmentStatistics s = compute(m_store, {QDate(2025, 3, 1), QDate(2025, 3, 31), {}}, Grouping::Week);
+        const DepartmentStatistics s = compute(*m_store, {QDate(2025, 3, 1), QDate(2025, 3, 31), {}}, Grouping::Week);
         const QString path = m_dir.filePath(u"统计.xls"_s);
         QVERIFY(StatisticsWorkbook::write(s, path));
         QString error;
@@ -448,12 +528,12 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(u"gen.edb"_s);
         QVERIFY(RecordStore::create(path));
+        QList<Exam> exams;
         {
             RecordStore store;
             QVERIFY(store.open(path));
             QRandomGenerator rng(35);
             auto pick = [&](const QStringList &l) { return l[int(rng.bounded(qint64(l.size())))]; };
-            QList<Exam> exams;
             QDateTime t(QDate(2023, 11, 20), QTime(8, 0));
             for (int i = 0; i < 1500; ++i) {
                 t = t.addSecs(qint64(rng.bounded(40000)));
@@ -502,6 +582,19 @@ private slots:
             conclusions.append({v[u"a"_s].toString(), v[u"n"_s].toInt()});
         QCOMPARE(c.conclusions, conclusions);
 
+        // The department's database, holding the same examinations, counts
+        // the same, summed by its server.
+        {
+            TestPostgres *pg = StoreKinds::server();
+            QVERIFY(pg);
+            DepartmentStore department;
+            QVERIFY(department.open(pg->address(pg->freshDatabase())));
+            QVERIFY(fileAll(department, exams));
+            compareCounts(readCounts(department, q), c);
+            if (QTest::currentTestFailed())
+                return;
+        }
+
         // What the builder makes of them adds up.
         const DepartmentStatistics s = DepartmentStatisticsBuilder::build(q, Grouping::Month, c, {});
         QCOMPARE(sum(s.perGroup), c.examinations);
@@ -510,5 +603,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStatistics)
+QCWS_STORES_MAIN(QCoreApplication, TestStatistics, "handMadeMonth", "handMadeWeeksOfOneDepartment", "emptyResults",
+                 "oneExaminationDatabase", "runOnItsThread", "roomFilter")
 #include "tst_statistics.moc"

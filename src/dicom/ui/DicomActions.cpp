@@ -4,11 +4,10 @@
 #include "DicomControlsTable.h"
 #include "DicomSettingsPanel.h"
 #include "ExamFormPage.h"
-#include "ExamIdentityStore.h"
+#include "ExamIdentities.h"
 #include "PacsLink.h"
 #include "PacsStateDelegate.h"
 #include "RecordPage.h"
-#include "RecordStore.h"
 #include "ExamStore.h"
 #include "RecordTreeModel.h"
 #include "ReportActions.h"
@@ -141,7 +140,7 @@ void DicomActions::fillForm(const WorklistItem &item)
 
 QString DicomActions::keyOfItem(int itemIndex) const
 {
-    RecordStore &store = m_ws.localExamDatabase();
+    ExamStore &store = m_ws.examDatabase();
     if (!store.isOpen())
         return {};
     const int number = store.recordNumberOfIndex(itemIndex);
@@ -151,7 +150,7 @@ QString DicomActions::keyOfItem(int itemIndex) const
     const QList<ExamRecord> records = store.records(number, number, {ExamField::ImageIndex, ExamField::Time, ExamField::Name});
     if (records.size() != 1 || !records.first().isExamination())
         return {};
-    if (const std::optional<ExamIdentity> identity = ExamIdentityStore(store).find(number))
+    if (const std::optional<ExamIdentity> identity = store.identities()->find(number))
         return identity->uid;
     return PacsQueue::examKey(records.first().time, records.first().name);
 }
@@ -203,12 +202,12 @@ QByteArray DicomActions::contentDigest(const ExamRecord &record)
 
 bool DicomActions::queue(int recordNumber, const ExamRecord &record, const ReportData &report)
 {
-    RecordStore &store = m_ws.localExamDatabase();
-    std::optional<ExamIdentity> identity = ExamIdentityStore(store).obtain(recordNumber);
+    const std::unique_ptr<ExamIdentities> identities = m_ws.examDatabase().identities();
+    std::optional<ExamIdentity> identity = identities->obtain(recordNumber);
     if (identity && identity->studyInstanceUid.isEmpty()) {
         // Filed before identities: its study is made now and kept.
         identity->studyInstanceUid = newDicomUid();
-        ExamIdentityStore(store).assign(recordNumber, *identity);
+        identities->assign(recordNumber, *identity);
     }
     PacsExamination exam;
     exam.examUid = identity ? identity->uid : QString();
@@ -251,7 +250,7 @@ void DicomActions::examinationFiled(const FilingOutcome &outcome)
 {
     if (!outcome.ok)
         return;
-    RecordStore &store = m_ws.localExamDatabase();
+    ExamStore &store = m_ws.examDatabase();
     const int number = store.recordNumberOfIndex(outcome.examIndex);
     const std::optional<ExamRecord> record = store.record(number);
     if (!record)
@@ -271,7 +270,7 @@ void DicomActions::examinationFiled(const FilingOutcome &outcome)
         identity.birthDate = fromWorklist->birthDate;
     }
     QString error;
-    const bool assigned = ExamIdentityStore(store).assign(number, identity, &error);
+    const bool assigned = store.identities()->assign(number, identity, &error);
     if (m_delegate)
         m_delegate->forgetKeys(); // the new row's key is its identity now
     if (!assigned && m_panel->settings().pacs.enabled) {

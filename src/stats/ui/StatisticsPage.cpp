@@ -2,7 +2,8 @@
 
 #include "AtomicFile.h"
 #include "Controls.h"
-#include "RecordStore.h"
+#include "ExamStatistics.h"
+#include "ExamStore.h"
 #include "StatisticsCharts.h"
 #include "StatisticsPrinter.h"
 #include "StatisticsRun.h"
@@ -35,6 +36,7 @@ namespace {
 
 const QString PromptTitle = u"提示"_s;
 const QString AllDepartments = u"所有科"_s;
+const QString AllRooms = u"所有诊室"_s;
 // Charts saved and printed at one size, whatever the window's.
 const QSize ChartPicture(1200, 600);
 
@@ -128,6 +130,16 @@ StatisticsPage::StatisticsPage(Controls &controls, Workstation &workstation, Use
     name(m_department, u"统计科室组合框"_s);
     m_department->setMinimumContentsLength(6);
     bar->addWidget(m_department);
+    // Shown on a department's database only, which knows each examination's room.
+    m_roomLabel = new QLabel(u"诊室"_s, this);
+    bar->addWidget(m_roomLabel);
+    m_room = new QComboBox(this);
+    name(m_room, u"统计诊室组合框"_s);
+    m_room->setMinimumContentsLength(6);
+    m_room->addItem(AllRooms);
+    bar->addWidget(m_room);
+    m_roomLabel->setVisible(false);
+    m_room->setVisible(false);
     m_grouping = new QComboBox(this);
     name(m_grouping, u"统计分组组合框"_s);
     m_grouping->addItems(StatisticsPeriod::groupingNames());
@@ -210,6 +222,7 @@ StatisticsPage::StatisticsPage(Controls &controls, Workstation &workstation, Use
     });
     connect(m_run, &StatisticsRun::finished, this, [this](const DepartmentStatistics &s) {
         setRunning(false);
+        offerRooms(s.rooms);
         show(s);
     });
     connect(m_run, &StatisticsRun::failed, this, [this](const QString &reason) {
@@ -250,6 +263,12 @@ void StatisticsPage::pageShown()
     m_department->addItems(m_ws.settings().departments);
     const int keep = m_department->findText(current);
     m_department->setCurrentIndex(keep >= 0 ? keep : 0);
+    if (m_ws.examDatabase().isOpen()) {
+        const std::shared_ptr<ExamStatisticsSource> source = m_ws.examDatabase().statisticsSource();
+        const bool byRoom = source && source->knowsRooms();
+        m_roomLabel->setVisible(byRoom);
+        m_room->setVisible(byRoom);
+    }
     if (!m_hasResult && !isRunning() && m_ws.examDatabase().isOpen())
         start();
 }
@@ -270,6 +289,11 @@ void StatisticsPage::clear()
         }
     }
     m_summary->clear();
+    // The next database may be another department's, or a room's own file.
+    m_room->clear();
+    m_room->addItem(AllRooms);
+    m_roomLabel->setVisible(false);
+    m_room->setVisible(false);
     m_exportChart->setEnabled(false);
     m_exportTables->setEnabled(false);
     m_print->setEnabled(false);
@@ -282,11 +306,15 @@ bool StatisticsPage::isRunning() const
 
 void StatisticsPage::start()
 {
-    RecordStore &store = m_ws.localExamDatabase();
-    if (!store.isOpen()) {
+    ExamStore &store = m_ws.examDatabase();
+    std::shared_ptr<ExamStatisticsSource> source = store.isOpen() ? store.statisticsSource() : nullptr;
+    if (!source) {
         m_prompt.message(PromptTitle, u"请先登录数据库。"_s);
         return;
     }
+    const bool byRoom = source->knowsRooms();
+    m_roomLabel->setVisible(byRoom);
+    m_room->setVisible(byRoom);
     ExamStatisticsQuery query;
     query.first = m_first->date();
     query.last = m_last->date();
@@ -295,9 +323,11 @@ void StatisticsPage::start()
         query.department = department;
         query.department.remove(u' ').remove(QChar(0x3000));
     }
+    if (byRoom && m_room->currentIndex() > 0)
+        query.room = m_room->currentText();
     setRunning(true);
     m_progress->setRange(0, 0);  // busy until the total is known
-    m_run->start(store.path(), store.writeActivity(), query, StatisticsPeriod::Grouping(m_grouping->currentIndex()));
+    m_run->start(std::move(source), query, StatisticsPeriod::Grouping(m_grouping->currentIndex()));
 }
 
 void StatisticsPage::cancel()
@@ -332,9 +362,28 @@ QString StatisticsPage::summary(const DepartmentStatistics &s) const
     const QString format = u"yyyy年M月d日"_s;
     QString text = s.query.first.toString(format) + u"至"_s + s.query.last.toString(format) + u"　"_s
         + (s.query.department.isEmpty() ? AllDepartments : s.query.department) + u"　"_s;
+    if (!s.query.room.isEmpty())
+        text += s.query.room + u"　"_s;
     if (s.examinations == 0)
         return text + u"没有检查记录（去年同期%1例）"_s.arg(s.lastYearExaminations);
     return text + u"共%1例，去年同期%2例；正常%3例，异常%4例"_s.arg(s.examinations).arg(s.lastYearExaminations).arg(s.normal).arg(s.abnormal);
+}
+
+void StatisticsPage::offerRooms(const QStringList &rooms)
+{
+    const QString current = m_room->currentIndex() > 0 ? m_room->currentText() : QString();
+    QStringList offered;
+    for (const QString &room : rooms) {
+        if (!room.isEmpty())  // filed before rooms were recorded
+            offered << room;
+    }
+    if (!current.isEmpty() && !offered.contains(current))
+        offered << current;
+    offered.sort();
+    m_room->clear();
+    m_room->addItem(AllRooms);
+    m_room->addItems(offered);
+    m_room->setCurrentIndex(current.isEmpty() ? 0 : m_room->findText(current));
 }
 
 void StatisticsPage::show(const DepartmentStatistics &s)

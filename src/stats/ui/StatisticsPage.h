@@ -19,7 +19,8 @@ class UserPrompt;
 class Workstation;
 
 // The 统计 page: a date range (本月, 上月, 本年 or one chosen), a
-// department, and the department's numbers for it as charts and tables,
+// department, on a department's database a room (all rooms' or the one
+// that filed), and the department's numbers for it as charts and tables,
 // computed on a thread of their own while a progress bar runs. The charts
 // are saved as PNG pictures, the tables as one .xls workbook, the whole
 // page printed on A4.
@@ -67,6 +68,8 @@ private:
     void setRunning(bool running);
     QChart *chartFor(int section, const DepartmentStatistics &s) const;
     QString summary(const DepartmentStatistics &s) const;
+    // The rooms the choice offers: those of the last result, and the one chosen.
+    void offerRooms(const QStringList &rooms);
 
     Controls &m_c;
     Workstation &m_ws;
@@ -76,6 +79,8 @@ private:
     QDateEdit *m_first;
     QDateEdit *m_last;
     QComboBox *m_department;
+    QLabel *m_roomLabel;
+    QComboBox *m_room;
     QComboBox *m_grouping;
     QPushButton *m_start;
     QPushButton *m_cancel;

@@ -8,9 +8,11 @@
 #include "PacsLink.h"
 #include "PacsStateDelegate.h"
 #include "RecordTreeModel.h"
+#include "StoreKinds.h"
 #include "WorklistWindow.h"
 #include "WorkstationFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -96,10 +98,20 @@ void TestDicomActions::worklistToFormToArchive()
         QDir(m_archive).removeRecursively();
         QVERIFY(QDir().mkpath(m_archive));
         WorkstationFixture f(small, profile());
-        f.prompt.fileNames.enqueue(f.db(QStringLiteral("exams")));
-        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建数据库按钮")), Qt::LeftButton);
+        // A room's own new file, or a new department's database.
+        if (StoreKinds::current() == StoreKind::Department) {
+            TestPostgres *pg = StoreKinds::server();
+            QVERIFY(pg);
+            f.prompt.chooseDepartment = true;
+            f.prompt.departmentAddress = pg->address(pg->freshDatabase());
+            QTest::mouseClick(f.get<QPushButton>(QStringLiteral("科室数据库按钮")), Qt::LeftButton);
+        } else {
+            f.prompt.fileNames.enqueue(f.db(QStringLiteral("exams")));
+            QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建数据库按钮")), Qt::LeftButton);
+        }
         QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
         QVERIFY(f.ws->loggedIn());
+        QCOMPARE(f.ws->usesDepartmentDatabase(), StoreKinds::current() == StoreKind::Department);
         QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建按钮")), Qt::LeftButton);
 
         // 工作列表 opens the window and queries without blocking the window.
@@ -201,5 +213,5 @@ void TestDicomActions::settingsAreWrittenAtOnce()
     QVERIFY2(f.prompt.shown.last().contains(QStringLiteral("连接成功")), qPrintable(f.prompt.shown.last()));
 }
 
-QTEST_MAIN(TestDicomActions)
+QCWS_STORES_MAIN(QApplication, TestDicomActions, "worklistToFormToArchive")
 #include "tst_dicomactions.moc"

@@ -5,15 +5,15 @@
 #include "../DicomTestPeers.h"
 
 #include "DicomActions.h"
-#include "ExamIdentityStore.h"
 #include "PacsLink.h"
 #include "PacsStateDelegate.h"
 #include "RecordPage.h"
-#include "RecordStore.h"
 #include "RecordTreeModel.h"
+#include "StoreKinds.h"
 #include "WorklistClient.h"
 #include "WorkstationFixture.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -112,7 +112,8 @@ void TestOrthanc::initTestCase()
     const QString plugin = QStringLiteral("/usr/share/orthanc/plugins/libModalityWorklists.so");
     QVERIFY2(QFile::exists(plugin), qPrintable(plugin));
     QVERIFY(m_dir.isValid());
-    const QString storage = m_dir.filePath(QStringLiteral("storage"));
+    // An archive of its own for each store the cases run against.
+    const QString storage = m_dir.filePath(QStringLiteral("storage%1").arg(int(StoreKinds::current())));
     const QString lists = m_dir.filePath(QStringLiteral("worklists"));
     QVERIFY(QDir().mkpath(storage) && QDir().mkpath(lists));
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
@@ -200,8 +201,17 @@ void TestOrthanc::worklistNamesAreWholeOrSaidUnreadable()
 
 void TestOrthanc::loginWithNewDatabase(WorkstationFixture &f)
 {
-    f.prompt.fileNames.enqueue(f.db(QStringLiteral("exams")));
-    QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建数据库按钮")), Qt::LeftButton);
+    // A room's own new file, or a new department's database.
+    if (StoreKinds::current() == StoreKind::Department) {
+        TestPostgres *pg = StoreKinds::server();
+        QVERIFY(pg);
+        f.prompt.chooseDepartment = true;
+        f.prompt.departmentAddress = pg->address(pg->freshDatabase());
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("科室数据库按钮")), Qt::LeftButton);
+    } else {
+        f.prompt.fileNames.enqueue(f.db(QStringLiteral("exams")));
+        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建数据库按钮")), Qt::LeftButton);
+    }
     QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
     QVERIFY(f.ws->loggedIn());
 }
@@ -268,7 +278,7 @@ void TestOrthanc::everyExaminationItsOwnIdentity()
     }
 
     // Changed with 保存修改 after it went: a new instance of the same study.
-    RecordStore &store = f.ws->localExamDatabase();
+    ExamStore &store = f.ws->examDatabase();
     const int last = store.recordCount();
     QVERIFY(store.setField(last, ExamField::Conclusion, ConclusionText + QStringLiteral("，建议复查。")));
     auto *tree = f.get<QTreeView>(QStringLiteral("记录树型框"));
@@ -335,5 +345,5 @@ void TestOrthanc::closingWithASilentArchive()
     QTRY_VERIFY_WITH_TIMEOUT(instances().size() == before + 6, 60000);
 }
 
-QTEST_MAIN(TestOrthanc)
+QCWS_STORES_MAIN(QApplication, TestOrthanc, "everyExaminationItsOwnIdentity")
 #include "tst_orthanc.moc"

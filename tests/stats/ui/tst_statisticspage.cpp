@@ -2,6 +2,7 @@
 #include "RecordStore.h"
 #include "StatisticsPage.h"
 #include "StatisticsRun.h"
+#include "StoreKinds.h"
 #include "WorkstationFixture.h"
 
 #include <QChartView>
@@ -20,13 +21,18 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Five examinations in March 2025, one a year earlier.
+bool fileRows(ExamStore &store);
+
 bool makeDatabase(const QString &path)
 {
     if (!RecordStore::create(path))
         return false;
     RecordStore store;
-    if (!store.open(path))
-        return false;
+    return store.open(path) && fileRows(store);
+}
+
+bool fileRows(ExamStore &store)
+{
     struct Row { QDateTime t; const char16_t *doctor, *department, *conclusion; };
     const QList<Row> rows = {
         {QDateTime(QDate(2024, 3, 4), QTime(9, 0)), u"李医生", u"消化内科", u"脂肪肝"},
@@ -194,6 +200,67 @@ private slots:
         QVERIFY(!stats.isRunning());
         QVERIFY(f.window->findChild<QPushButton *>(prefix + u"统计按钮"_s)->isEnabled());
         QVERIFY(!f.window->findChild<QProgressBar *>(prefix + u"统计进度条"_s)->isVisible());
+        // A room's own file: no room to choose.
+        QVERIFY(!f.window->findChild<QComboBox *>(prefix + u"统计诊室组合框"_s)->isVisible());
+    }
+
+    // Logged in to a department's database that two rooms filed into: the
+    // page counts every room's examinations, or one room's.
+    void departmentRooms()
+    {
+        TestPostgres *pg = StoreKinds::server();
+        QVERIFY(pg);
+        const Postgres::Address address = pg->address(pg->freshDatabase());
+        {
+            DepartmentStore one, two;
+            one.setRoomName(u"超声一室"_s);
+            two.setRoomName(u"超声二室"_s);
+            QVERIFY(one.open(address) && two.open(address));
+            QVERIFY(fileRows(one) && fileRows(two));
+        }
+        WorkstationFixture f(false);
+        f.prompt.chooseDepartment = true;
+        f.prompt.departmentAddress = address;
+        QTest::mouseClick(f.get<QPushButton>(u"科室数据库按钮"_s), Qt::LeftButton);
+        QTest::mouseClick(f.get<QPushButton>(u"确定登录按钮"_s), Qt::LeftButton);
+        QVERIFY(f.ws->usesDepartmentDatabase() && f.ws->loggedIn());
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        auto *tabs = f.get<QTabWidget>(u"主高级选择夹"_s);
+        StatisticsPage &stats = f.window->statisticsPage();
+        tabs->setCurrentWidget(f.get<QWidget>(u"统计页"_s));
+        QVERIFY(QTest::qWaitFor([&] { return stats.hasResult() && !stats.isRunning(); }, 20000));
+        auto *room = f.window->findChild<QComboBox *>(u"大统计诊室组合框"_s);
+        QVERIFY(room && room->isVisible());
+
+        f.window->findChild<QDateEdit *>(u"大统计起始日期框"_s)->setDate(QDate(2025, 3, 1));
+        f.window->findChild<QDateEdit *>(u"大统计结束日期框"_s)->setDate(QDate(2025, 3, 31));
+        stats.start();
+        QVERIFY(QTest::qWaitFor([&] { return !stats.isRunning(); }, 20000));
+        QCOMPARE(stats.shown().examinations, 10);
+        QCOMPARE(stats.shown().lastYearExaminations, 2);
+        QStringList offered;
+        for (int i = 0; i < room->count(); ++i)
+            offered << room->itemText(i);
+        QCOMPARE(offered, (QStringList{u"所有诊室"_s, u"超声一室"_s, u"超声二室"_s}));
+
+        room->setCurrentText(u"超声二室"_s);
+        stats.start();
+        QVERIFY(QTest::qWaitFor([&] { return !stats.isRunning(); }, 20000));
+        QCOMPARE(stats.shown().query.room, u"超声二室"_s);
+        QCOMPARE(stats.shown().examinations, 5);
+        QCOMPARE(stats.shown().lastYearExaminations, 1);
+        auto *summary = f.window->findChild<QLabel *>(u"大统计概况标签"_s);
+        QVERIFY2(summary->text().contains(u"超声二室　共5例，去年同期1例"_s), qPrintable(summary->text()));
+        // The choice stays offered after its own result.
+        QCOMPARE(room->count(), 3);
+        QCOMPARE(room->currentText(), u"超声二室"_s);
+
+        const QString shots = qEnvironmentVariable("QCWS_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            QTest::qWait(100);
+            f.window->grab().save(u"%1/department-room.png"_s.arg(shots));
+        }
     }
 };
 
