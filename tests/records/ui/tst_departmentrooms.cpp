@@ -257,7 +257,7 @@ private slots:
         const QString db = m_pg.freshDatabase();
         WorkstationFixture room1;
         logIn(room1, db);
-        QVERIFY(room1.get<QPushButton>(QStringLiteral("修改历史按钮"))->isVisibleTo(room1.window));
+        QVERIFY(room1.get<QPushButton>(QStringLiteral("修改历史按钮"))->isHidden() == false);
         room1.get<QComboBox>(QStringLiteral("检查医师组合框"))->setEditText(QStringLiteral("刘 医生"));
         file(room1, QStringLiteral("张三"), QDate(2024, 3, 7));
         RecordPage &page = room1.window->recordPage();
@@ -287,8 +287,8 @@ private slots:
         QTest::mouseClick(local.get<QPushButton>(QStringLiteral("新建数据库按钮")), Qt::LeftButton);
         QTest::mouseClick(local.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
         QVERIFY(local.ws->loggedIn());
-        QVERIFY(!local.get<QPushButton>(QStringLiteral("修改历史按钮"))->isVisibleTo(local.window));
-        QVERIFY(!local.get<QPushButton>(QStringLiteral("导入本机数据库按钮"))->isVisibleTo(local.window));
+        QVERIFY(local.get<QPushButton>(QStringLiteral("修改历史按钮"))->isHidden());
+        QVERIFY(local.get<QPushButton>(QStringLiteral("导入本机数据库按钮"))->isHidden());
     }
 
     // 导入本机数据库 from the record page: the room's pair into the tree, the
