@@ -91,7 +91,7 @@ bool CaptureSource::waitForFrame(int milliseconds)
 // --- the test picture ---------------------------------------------------
 
 namespace {
-const QList<QSize> kSyntheticSizes = {
+const QList<QSize> SyntheticSizes = {
     {720, 576}, {768, 576}, {640, 480}, {800, 600}, {1024, 768}, {458, 343},
 };
 }
@@ -130,9 +130,9 @@ QString SyntheticSource::description() const
 QList<CaptureSource::Format> SyntheticSource::formats() const
 {
     QList<Format> list;
-    for (const QSize &s : kSyntheticSizes)
+    for (const QSize &s : SyntheticSizes)
         list << Format{s, QStringLiteral("BGRA"), 25};
-    if (!kSyntheticSizes.contains(m_resolution))
+    if (!SyntheticSizes.contains(m_resolution))
         list << Format{m_resolution, QStringLiteral("BGRA"), 25};
     return list;
 }

@@ -40,11 +40,11 @@ enum : quint16 {
 };
 
 // Largest body of one record; longer data goes on in CONTINUE records.
-constexpr int kMaxBody = 8224;
-constexpr quint16 kUnicodeCodePage = 1200;
-constexpr int kStyleXfs = 15;      // XF 0..14: the built-in cell styles
-constexpr int kDefaultCellXf = 15; // XF 15: cells without a format
-constexpr int kDefaultFonts = 5;   // FONT records written for the default font
+constexpr int MaxBody = 8224;
+constexpr quint16 UnicodeCodePage = 1200;
+constexpr int StyleXfs = 15;      // XF 0..14: the built-in cell styles
+constexpr int DefaultCellXf = 15; // XF 15: cells without a format
+constexpr int DefaultFonts = 5;   // FONT records written for the default font
 
 void put16(QByteArray &b, quint16 v)
 {
@@ -185,7 +185,7 @@ private:
         record(m_stream, m_type, m_body);
         m_body.clear();
     }
-    int room() const { return kMaxBody - int(m_body.size()); }
+    int room() const { return MaxBody - int(m_body.size()); }
 
     void add(const QString &s, bool noted)
     {
@@ -272,14 +272,14 @@ XlsSheet *XlsWriter::sheetByName(const QString &name) const
 XlsFont *XlsWriter::addFont()
 {
     // FONT indices skip 4; the default font takes 0..3 and 5.
-    const int index = kDefaultFonts + 1 + int(m_fonts.size());
+    const int index = DefaultFonts + 1 + int(m_fonts.size());
     m_fonts.push_back(std::unique_ptr<XlsFont>(new XlsFont(m_fontPoints, index)));
     return m_fonts.back().get();
 }
 
 XlsFormat *XlsWriter::addFormat()
 {
-    m_formats.push_back(std::unique_ptr<XlsFormat>(new XlsFormat(kDefaultCellXf + 1 + int(m_formats.size()))));
+    m_formats.push_back(std::unique_ptr<XlsFormat>(new XlsFormat(DefaultCellXf + 1 + int(m_formats.size()))));
     return m_formats.back().get();
 }
 
@@ -339,14 +339,14 @@ QByteArray XlsWriter::workbookStream() const
     record(g, RecBof, bof(0x0005));
     {
         QByteArray b;
-        put16(b, kUnicodeCodePage);
+        put16(b, UnicodeCodePage);
         record(g, RecInterfaceHdr, b);
     }
     record(g, RecMms, QByteArray(2, '\0'));
     record(g, RecInterfaceEnd, {});
     {
         QByteArray b;
-        put16(b, kUnicodeCodePage);
+        put16(b, UnicodeCodePage);
         record(g, RecCodePage, b);
     }
     record(g, RecDsf, QByteArray(2, '\0'));
@@ -363,11 +363,11 @@ QByteArray XlsWriter::workbookStream() const
         record(g, RecWindow1, b);
     }
     record(g, RecDateMode, QByteArray(2, '\0'));
-    for (int i = 0; i < kDefaultFonts; ++i)
+    for (int i = 0; i < DefaultFonts; ++i)
         record(g, RecFont, font(m_fontName, m_fontPoints));
     for (const auto &f : m_fonts)
         record(g, RecFont, font(m_fontName, f->size()));
-    for (int i = 0; i < kStyleXfs; ++i)
+    for (int i = 0; i < StyleXfs; ++i)
         record(g, RecXf, xf(0, true, false, i == 0 ? 0x00 : 0xF4));
     record(g, RecXf, xf(0, false, false, 0x00));
     for (const auto &f : m_formats)
@@ -419,7 +419,7 @@ QByteArray XlsWriter::workbookStream() const
             QByteArray b;
             put16(b, quint16(c->row));
             put16(b, quint16(c->column));
-            put16(b, quint16(c->format ? c->format->m_xf : kDefaultCellXf));
+            put16(b, quint16(c->format ? c->format->m_xf : DefaultCellXf));
             if (c->text.isEmpty()) {
                 record(stream, RecBlank, b);
             } else {

@@ -52,7 +52,7 @@
 
 namespace {
 
-constexpr unsigned kF4KeySym = 0xFFC1;
+constexpr unsigned F4KeySym = 0xFFC1;
 // Screens at least this wide (available width) open the large layout maximised.
 constexpr int LargeLayoutMaximisedFrom = 1600;
 
@@ -123,7 +123,7 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     setUpFormLists();
     setUpReportMenu();
 
-    m_hotKey = new GlobalHotKey(kF4KeySym, Qt::Key_F4, this);
+    m_hotKey = new GlobalHotKey(F4KeySym, Qt::Key_F4, this);
     m_hotKey->registerKey(this);
     connect(m_hotKey, &GlobalHotKey::activated, this, &MainWindow::onHotKey);
 
