@@ -1091,7 +1091,7 @@ bool DepartmentStore::copyTo(const QString &path)
 
 namespace {
 
-const QString kHistoryColumns = QStringLiteral(
+const QString HistoryColumns = QStringLiteral(
     "h.action, to_char(h.changed_at, 'YYYY-MM-DD HH24:MI:SS'), h.room, h.doctor, h.db_user, "
     "h.item_number, h.item_name, coalesce(h.field, ''), coalesce(h.old_value, ''), coalesce(h.new_value, ''), "
     "coalesce(h.particulars::text, '')");
@@ -1102,7 +1102,7 @@ QList<ExamChange> readChanges(const Postgres::Result &r)
     for (int i = 0; i < r.rows(); ++i) {
         ExamChange c;
         c.kind = r.text(i, 0) == QLatin1String("delete") ? ExamChange::Kind::Delete : ExamChange::Kind::Edit;
-        c.at = QDateTime::fromString(r.text(i, 1), kDateFormat);
+        c.at = QDateTime::fromString(r.text(i, 1), DateFormat);
         c.room = r.text(i, 2);
         c.doctor = r.text(i, 3);
         c.user = r.text(i, 4);
@@ -1127,7 +1127,7 @@ QList<ExamChange> DepartmentStore::history(int number, bool *ok) const
     const Postgres::Result r = key < 0
         ? Postgres::Result()
         : m_db.exec(QStringLiteral("SELECT %1 FROM qcws_history h JOIN qcws_exams e ON e.id = h.exam_id WHERE e.rec = $1 ORDER BY h.id")
-                        .arg(kHistoryColumns),
+                        .arg(HistoryColumns),
                     {key});
     if (ok)
         *ok = r.ok();
@@ -1137,7 +1137,7 @@ QList<ExamChange> DepartmentStore::history(int number, bool *ok) const
 QList<ExamChange> DepartmentStore::deletions(bool *ok) const
 {
     const Postgres::Result r = m_open
-        ? m_db.exec(QStringLiteral("SELECT %1 FROM qcws_history h WHERE h.action = 'delete' ORDER BY h.id").arg(kHistoryColumns))
+        ? m_db.exec(QStringLiteral("SELECT %1 FROM qcws_history h WHERE h.action = 'delete' ORDER BY h.id").arg(HistoryColumns))
         : Postgres::Result();
     if (ok)
         *ok = r.ok();

@@ -218,9 +218,9 @@ bool createIdentity(Sqlite::Connection &db, const QString &mainSchema, const QSt
 
 QString identity(Sqlite::Connection &db)
 {
-    if (!tableExists(db, QStringLiteral("main"), kPair))
+    if (!tableExists(db, QStringLiteral("main"), Pair))
         return {};
-    Statement st(db, QStringLiteral("SELECT id FROM main.%1").arg(quoteIdentifier(kPair)));
+    Statement st(db, QStringLiteral("SELECT id FROM main.%1").arg(quoteIdentifier(Pair)));
     return st.step() ? st.columnText(0) : QString();
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kExams = 40;
+constexpr int ExamCount = 40;
 
 // A room's pair: examinations over two years, months out of order once,
 // every fourth one without a picture.
@@ -27,7 +27,7 @@ bool makePair(const QString &path)
     RecordStore s;
     if (!s.open(path))
         return false;
-    for (int i = 0; i < kExams; ++i) {
+    for (int i = 0; i < ExamCount; ++i) {
         ExamForm f;
         f.name = QStringLiteral("病人%1").arg(i);
         f.sexText = i % 3 ? QStringLiteral("男") : QStringLiteral("女");
@@ -149,9 +149,9 @@ private slots:
 
         const ImportSummary first = runImport(*s, 7);
         QVERIFY2(first.complete(), qPrintable(first.error));
-        QCOMPARE(first.total, kExams);
-        QCOMPARE(first.examinations, kExams);
-        QCOMPARE(first.pictures, kExams - kExams / 4);
+        QCOMPARE(first.total, ExamCount);
+        QCOMPARE(first.examinations, ExamCount);
+        QCOMPARE(first.pictures, ExamCount - ExamCount / 4);
         QCOMPARE(first.skipped, 0);
         QCOMPARE(first.failed, 0);
         RecordStore source;
@@ -166,7 +166,7 @@ private slots:
         QVERIFY(second.complete());
         QCOMPARE(second.examinations, 0);
         QCOMPARE(second.pictures, 0);
-        QCOMPARE(second.skipped, kExams);
+        QCOMPARE(second.skipped, ExamCount);
         QCOMPARE(s->recordCount(), records);
         // Another room's view of it is the same.
         auto other = openStore(QString(s->address().database));
@@ -219,7 +219,7 @@ private slots:
         QCOMPARE(treeInvariantViolation(*s), QString());
         const ImportSummary rest = runImport(*s, batchSize);
         QVERIFY2(rest.complete(), qPrintable(rest.error));
-        QCOMPARE(rest.examinations + rest.skipped, kExams);
+        QCOMPARE(rest.examinations + rest.skipped, ExamCount);
         QCOMPARE(endState(*s), reference());
     }
 };

@@ -179,13 +179,13 @@ void RecordPage::showHistory()
         return;
     const int n = locateLoaded();
     if (n <= 0) {
-        m_prompt.message(kTitle, QStringLiteral("该检查记录已不在数据库中。"));
+        m_prompt.message(PromptTitle, QStringLiteral("该检查记录已不在数据库中。"));
         return;
     }
     bool ok = false;
     const QList<ExamChange> changes = m_ws.departmentDatabase().history(n, &ok);
     if (!ok) {
-        m_prompt.message(kTitle, QStringLiteral("无法读取修改历史：") + RecordFiler::failureReason(m_ws.examDatabase()));
+        m_prompt.message(PromptTitle, QStringLiteral("无法读取修改历史：") + RecordFiler::failureReason(m_ws.examDatabase()));
         return;
     }
     RecordHistoryDialog dialog(m_loadedText, changes, m_view->window());
@@ -197,7 +197,7 @@ void RecordPage::importLocalPair()
     if (!m_ws.usesDepartmentDatabase() || !m_ws.examDatabase().isOpen())
         return;
     if (hasUnsavedEdits()
-        && m_prompt.question(QStringLiteral("询问"), kUnsaved + QStringLiteral("是否保存修改？")))
+        && m_prompt.question(QStringLiteral("询问"), Unsaved + QStringLiteral("是否保存修改？")))
         saveEdits(false);
     const QString remembered = m_ws.settings().databasePath;
     const QString path = m_prompt.openFileName(QStringLiteral("导入本机数据库"), LoginController::DatabaseFilter,
@@ -210,7 +210,7 @@ void RecordPage::importLocalPairFrom(const QString &path)
 {
     RecordStore source;
     if (!source.open(path)) {
-        m_prompt.message(kTitle, QStringLiteral("无法打开本机数据库 %1（文件不存在、已损坏或正被其他程序使用）。").arg(path));
+        m_prompt.message(PromptTitle, QStringLiteral("无法打开本机数据库 %1（文件不存在、已损坏或正被其他程序使用）。").arg(path));
         return;
     }
     noteChangeAuthor();
@@ -228,14 +228,14 @@ void RecordPage::importLocalPairFrom(const QString &path)
     const QString counts = QStringLiteral("导入检查记录 %1 份（其中有图片的 %2 份），跳过 %3 份（已在科室数据库中），失败 %4 份；本机数据库共有检查记录 %5 份。")
                                .arg(s.examinations).arg(s.pictures).arg(s.skipped).arg(s.failed).arg(s.total);
     if (!s.error.isEmpty())
-        m_prompt.message(kTitle, QStringLiteral("导入中断：") + s.error + QStringLiteral("。\r\n") + counts
+        m_prompt.message(PromptTitle, QStringLiteral("导入中断：") + s.error + QStringLiteral("。\r\n") + counts
                                      + QStringLiteral("\r\n已导入的记录已保存，再次导入将从中断处继续。"));
     else if (s.stopped)
-        m_prompt.message(kTitle, QStringLiteral("导入已停止。\r\n") + counts + QStringLiteral("\r\n再次导入将从停止处继续。"));
+        m_prompt.message(PromptTitle, QStringLiteral("导入已停止。\r\n") + counts + QStringLiteral("\r\n再次导入将从停止处继续。"));
     else if (s.failed > 0)
-        m_prompt.message(kTitle, QStringLiteral("导入完成，但有记录未能读出。\r\n") + counts + QStringLiteral("\r\n再次导入将重试这些记录。"));
+        m_prompt.message(PromptTitle, QStringLiteral("导入完成，但有记录未能读出。\r\n") + counts + QStringLiteral("\r\n再次导入将重试这些记录。"));
     else
-        m_prompt.message(kTitle, QStringLiteral("导入完成。\r\n") + counts);
+        m_prompt.message(PromptTitle, QStringLiteral("导入完成。\r\n") + counts);
 }
 
 QMap<QString, QString> RecordPage::shownTexts() const
