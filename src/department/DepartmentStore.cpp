@@ -5,6 +5,8 @@
 #include "DepartmentStatisticsReader.h"
 #include "RecordStore.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMetaObject>
 #include <QSysInfo>
 #include <QSocketNotifier>
@@ -119,6 +121,9 @@ DepartmentStore::DepartmentStore(QObject *parent)
     : QObject(parent)
     , m_room(QSysInfo::machineHostName())
 {
+    // The department's database knows the rooms by nothing of their own:
+    // until the workstation names it, a room is its machine.
+    m_author.room = QSysInfo::machineHostName();
 }
 
 DepartmentStore::~DepartmentStore()
@@ -366,6 +371,15 @@ bool DepartmentStore::beginWrite()
     }
     const qint64 before = m_version;
     if (!follow()) {
+        const Postgres::Connection::FailureNote why = m_db.failureNote();
+        m_db.runScript(QStringLiteral("ROLLBACK"));
+        m_db.restoreFailure(why);
+        return false;
+    }
+    // Who writes, for the trace the database keeps of edits and deletes;
+    // for this transaction only.
+    if (!m_db.run(QStringLiteral("SELECT set_config('qcws.room', $1, true), set_config('qcws.doctor', $2, true)"),
+                  {m_author.room, m_author.doctor})) {
         const Postgres::Connection::FailureNote why = m_db.failureNote();
         m_db.runScript(QStringLiteral("ROLLBACK"));
         m_db.restoreFailure(why);
@@ -795,12 +809,16 @@ bool DepartmentStore::setExpanded(int itemIndex, bool expanded)
     StoreTransaction tx(*this);
     if (!tx.isActive())
         return false;
+    // Opening or closing a folder is this room's view, not a change of the
+    // records: it raises no version, so no other room reads its tree anew.
+    const bool wroteBefore = m_wrote;
     const int icon = field(n, ExamField::ImageIndex).toInt();
     bool ok = setField(n, ExamField::Expanded, expanded);
     const int from = expanded ? NodeIcon::FolderCollapsed : NodeIcon::FolderExpanded;
     const int to = expanded ? NodeIcon::FolderExpanded : NodeIcon::FolderCollapsed;
     if (ok && icon == from)
         ok = setField(n, ExamField::ImageIndex, to) && setField(n, ExamField::SelectedImageIndex, to + 1);
+    m_wrote = wroteBefore;
     return ok && tx.commit();
 }
 
@@ -1089,4 +1107,84 @@ std::shared_ptr<ExamStatisticsSource> DepartmentStore::statisticsSource() const
     if (!m_open)
         return nullptr;
     return std::make_shared<DepartmentStatisticsReader>(m_address);
+}
+
+namespace {
+
+const QString HistoryColumns = QStringLiteral(
+    "h.action, to_char(h.changed_at, 'YYYY-MM-DD HH24:MI:SS'), h.room, h.doctor, h.db_user, "
+    "h.item_number, h.item_name, coalesce(h.field, ''), coalesce(h.old_value, ''), coalesce(h.new_value, ''), "
+    "coalesce(h.particulars::text, '')");
+
+QList<ExamChange> readChanges(const Postgres::Result &r)
+{
+    QList<ExamChange> out;
+    for (int i = 0; i < r.rows(); ++i) {
+        ExamChange c;
+        c.kind = r.text(i, 0) == QLatin1String("delete") ? ExamChange::Kind::Delete : ExamChange::Kind::Edit;
+        c.at = QDateTime::fromString(r.text(i, 1), DateFormat);
+        c.room = r.text(i, 2);
+        c.doctor = r.text(i, 3);
+        c.user = r.text(i, 4);
+        c.itemNumber = int(r.integer(i, 5));
+        c.itemName = r.text(i, 6);
+        c.field = r.text(i, 7);
+        c.oldValue = r.text(i, 8);
+        c.newValue = r.text(i, 9);
+        const QJsonObject particulars = QJsonDocument::fromJson(r.text(i, 10).toUtf8()).object();
+        for (auto it = particulars.begin(); it != particulars.end(); ++it)
+            c.particulars.insert(it.key(), it.value().isString() ? it.value().toString() : it.value().toVariant().toString());
+        out.append(std::move(c));
+    }
+    return out;
+}
+
+} // namespace
+
+QList<ExamChange> DepartmentStore::history(int number, bool *ok) const
+{
+    const qint64 key = keyOf(number);
+    const Postgres::Result r = key < 0
+        ? Postgres::Result()
+        : m_db.exec(QStringLiteral("SELECT %1 FROM qcws_history h JOIN qcws_exams e ON e.id = h.exam_id WHERE e.rec = $1 ORDER BY h.id")
+                        .arg(HistoryColumns),
+                    {key});
+    if (ok)
+        *ok = r.ok();
+    return r.ok() ? readChanges(r) : QList<ExamChange>();
+}
+
+QList<ExamChange> DepartmentStore::deletions(bool *ok) const
+{
+    const Postgres::Result r = m_open
+        ? m_db.exec(QStringLiteral("SELECT %1 FROM qcws_history h WHERE h.action = 'delete' ORDER BY h.id").arg(HistoryColumns))
+        : Postgres::Result();
+    if (ok)
+        *ok = r.ok();
+    return r.ok() ? readChanges(r) : QList<ExamChange>();
+}
+
+bool DepartmentStore::importedAlready(const QString &source, const QList<int> &itemNumbers, QList<int> *found) const
+{
+    found->clear();
+    if (itemNumbers.isEmpty())
+        return true;
+    QStringList numbers;
+    for (int n : itemNumbers)
+        numbers << QString::number(n);
+    const Postgres::Result r = m_db.exec(
+        QStringLiteral("SELECT item_number FROM qcws_imports WHERE source = $1 AND item_number = ANY ($2::integer[])"),
+        {source, QLatin1Char('{') + numbers.join(QLatin1Char(',')) + QLatin1Char('}')});
+    for (int i = 0; r.ok() && i < r.rows(); ++i)
+        found->append(int(r.integer(i, 0)));
+    return r.ok();
+}
+
+bool DepartmentStore::noteImported(const QString &source, int itemNumber)
+{
+    // Inside the write that appended the record: its key is the last one.
+    if (m_depth <= 0 || m_keys.empty())
+        return false;
+    return m_db.run(QStringLiteral("INSERT INTO qcws_imports (source, item_number, exam_id) SELECT $1, $2, id FROM qcws_exams WHERE rec = $3"),
+                    {source, itemNumber, m_keys.back()});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExamHistory.h"
 #include "ExamStore.h"
 #include "Postgres.h"
 
@@ -106,6 +107,22 @@ public:
     // The version of the database this connection's order follows.
     qint64 version() const { return m_version; }
 
+    // Who this connection's writes are traced as from now on. The room is
+    // the machine's host name until it is set.
+    void setChangeAuthor(const ChangeAuthor &author) { m_author = author; }
+    const ChangeAuthor &changeAuthor() const { return m_author; }
+    // The traces of the examination at that record number, oldest first.
+    // ok (when given) is false when the traces could not be read.
+    QList<ExamChange> history(int number, bool *ok = nullptr) const;
+    // The traces of every deleted examination, oldest first.
+    QList<ExamChange> deletions(bool *ok = nullptr) const;
+
+    // A room's local pair brought in (LocalPairImport), inside a write: the
+    // item numbers of the source already filed here, and the record just
+    // appended noted as the source's examination of that item number.
+    bool importedAlready(const QString &source, const QList<int> &itemNumbers, QList<int> *found) const;
+    bool noteImported(const QString &source, int itemNumber);
+
 signals:
     // Another room filed, edited or deleted.
     void changedElsewhere();
@@ -158,4 +175,5 @@ private:
     std::function<void(const QString &)> m_damageHandler;
     std::function<void()> m_refusalHandler;
     QString m_room;
+    ChangeAuthor m_author;
 };

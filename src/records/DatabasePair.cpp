@@ -216,6 +216,14 @@ bool createIdentity(Sqlite::Connection &db, const QString &mainSchema, const QSt
     return true;
 }
 
+QString identity(Sqlite::Connection &db)
+{
+    if (!tableExists(db, QStringLiteral("main"), Pair))
+        return {};
+    Statement st(db, QStringLiteral("SELECT id FROM main.%1").arg(quoteIdentifier(Pair)));
+    return st.step() ? st.columnText(0) : QString();
+}
+
 Verdict check(Sqlite::Connection &db)
 {
     const bool inMain = tableExists(db, QStringLiteral("main"), Pair);

@@ -53,6 +53,9 @@ bool attach(Sqlite::Connection &db, const QString &path, const QString &alias);
 // Gives the pair in the two schemas its identity and a first stamp.
 bool createIdentity(Sqlite::Connection &db, const QString &mainSchema, const QString &edtSchema);
 
+// The identity the pair was given (a UUID), empty when it has none.
+QString identity(Sqlite::Connection &db);
+
 enum class Verdict {
     Paired,      // both files carry the same identity and stamp
     Untied,      // a database from before the pairs were tied, its files agreeing

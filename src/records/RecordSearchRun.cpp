@@ -31,6 +31,10 @@ RecordSearchRun::Start RecordSearchRun::start(const SearchQuery &query)
         return Start::Overlap;
     m_query = query;
     m_fields = query.fieldsToRead();
+    for (const QString &f : {ExamField::ItemNumber, ExamField::ItemName}) {
+        if (!m_fields.contains(f))
+            m_fields << f;
+    }
     m_filter = query.storeFilter();
     m_paths = std::make_unique<RecordPathText>(m_store);
     m_running = true;
@@ -75,6 +79,8 @@ void RecordSearchRun::step()
                 continue;
             SearchHit hit;
             hit.itemIndex = r->itemIndex;
+            hit.itemNumber = r->itemNumber;
+            hit.itemName = r->itemName;
             hit.kind = r->sex == 1 ? SearchHit::Male : r->sex == 2 ? SearchHit::Female : SearchHit::Other;
             hit.name = hit.kind == SearchHit::Other ? r->itemName : r->name;
             hit.sex = ExamText::sex(r->sex);

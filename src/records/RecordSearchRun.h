@@ -14,6 +14,9 @@ struct SearchHit
 {
     enum Kind { Male, Female, Other };
     int itemIndex = 0;  // the record's item in the record tree
+    // What tells the record apart when others' deletes have moved it.
+    int itemNumber = 0; // 项目编号
+    QString itemName;   // 项目名称
     QString name;       // 姓名 for a man or a woman, else 项目名称
     QString sex;        // "男", "女" or empty
     QString path;

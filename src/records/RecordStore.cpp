@@ -150,6 +150,11 @@ void RecordStore::fail(OpenError error)
     m_openError = error;
 }
 
+QString RecordStore::pairIdentity() const
+{
+    return isOpen() ? DatabasePair::identity(m_db) : QString();
+}
+
 bool RecordStore::checkPair()
 {
     switch (DatabasePair::check(m_db)) {

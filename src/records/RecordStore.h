@@ -144,6 +144,9 @@ public:
     void rollBackWrite() override;
 
     Sqlite::Connection &connection() { return m_db; }
+    // The identity the pair was given when it was made (or first opened by
+    // a program that ties the pairs): it stays with the files wherever they go.
+    QString pairIdentity() const;
 
 private:
     bool loadSchema();

@@ -1,5 +1,7 @@
 #include "SearchResultModel.h"
 
+#include "ExamStore.h"
+
 namespace {
 const char *const Columns[] = {"姓名", "性别", "路径", "计数"};
 }
@@ -33,6 +35,28 @@ void SearchResultModel::clear()
 int SearchResultModel::itemIndexAt(int row) const
 {
     return row >= 0 && row < m_hits.size() ? m_hits[row].itemIndex : -1;
+}
+
+int SearchResultModel::relocate(int row, const ExamStore &store)
+{
+    if (row < 0 || row >= m_hits.size())
+        return -1;
+    SearchHit &h = m_hits[row];
+    const int n = store.locate(h.itemIndex + 1, h.itemNumber, h.itemName);
+    if (n > 0) {
+        h.itemIndex = n - 1;
+        return h.itemIndex;
+    }
+    beginRemoveRows({}, row, row);
+    m_hits.removeAt(row);
+    endRemoveRows();
+    return -1;
+}
+
+void SearchResultModel::relocateAll(const ExamStore &store, int limit)
+{
+    for (int row = int(std::min<qsizetype>(m_hits.size(), limit)) - 1; row >= 0; --row)
+        relocate(row, store);
 }
 
 int SearchResultModel::rowCount(const QModelIndex &parent) const

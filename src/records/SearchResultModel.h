@@ -23,6 +23,13 @@ public:
     const SearchHit &hit(int row) const { return m_hits.at(row); }
     // The tree item of a row, -1 outside the rows.
     int itemIndexAt(int row) const;
+    // The row's record found again in the store, where others' deletes or
+    // filings may have moved it since the search: its item, -1 when the
+    // record is gone (the row then leaves the list).
+    int relocate(int row, const ExamStore &store);
+    // Every row found again (up to limit rows; the others are found again
+    // when they are opened).
+    void relocateAll(const ExamStore &store, int limit = 500);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

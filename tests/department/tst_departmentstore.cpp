@@ -141,9 +141,9 @@ private slots:
         QVERIFY(m_pg.admin(QStringLiteral("CREATE DATABASE dept")));
         QString layout;
         for (const DepartmentSchema::Migration &m : DepartmentSchema::migrations())
-            layout += m.sql + QLatin1Char('\n');
+            layout += m.sql + QStringLiteral(";\n");
         QVERIFY(m_pg.admin(layout
-                               + QStringLiteral("; GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO daily;"
+                               + QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO daily;"
                                                 "GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO daily;"
                                                 "REVOKE CREATE ON SCHEMA public FROM PUBLIC"),
                            QStringLiteral("dept")));

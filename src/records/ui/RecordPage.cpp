@@ -4,6 +4,12 @@
 #include "Controls.h"
 #include "DepartmentStore.h"
 #include "ExamText.h"
+#include "HistoryImportControlsTable.h"
+#include "LocalPairImport.h"
+#include "LocalPairImportDialog.h"
+#include "LoginController.h"
+#include "RecordHistoryDialog.h"
+#include "RecordStore.h"
 #include "RecordSearchPanel.h"
 #include "RecordTreeModel.h"
 #include "TextCodec.h"
@@ -12,7 +18,9 @@
 #include "Workstation.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -121,6 +129,10 @@ RecordPage::RecordPage(Controls &controls, Workstation &workstation, UserPrompt 
     connect(m_c.get<QPushButton>(QStringLiteral("修改记录按钮")), &QPushButton::clicked, this, &RecordPage::startEditing);
     connect(m_c.get<QPushButton>(QStringLiteral("保存修改按钮")), &QPushButton::clicked, this, [this] { saveEdits(true); });
     m_c.must<QDateTimeEdit>(QStringLiteral("记录日期框"))->setReadOnly(true);
+    m_c.addControls(HistoryImportControlsTable::controls());
+    connect(m_c.must<QPushButton>(QStringLiteral("修改历史按钮")), &QPushButton::clicked, this, &RecordPage::showHistory);
+    connect(m_c.must<QPushButton>(QStringLiteral("导入本机数据库按钮")), &QPushButton::clicked, this, &RecordPage::importLocalPair);
+    showDepartmentButtons();
     setEditing(false);
 
     m_search = new RecordSearchPanel(controls, workstation.examDatabase(), prompt, [this](int item) { openItem(item); }, this);
@@ -140,6 +152,90 @@ void RecordPage::setEditing(bool on)
     }
     m_c.must<QPushButton>(QStringLiteral("修改记录按钮"))->setEnabled(!on && m_loadedRecord > 0);
     m_c.must<QPushButton>(QStringLiteral("保存修改按钮"))->setEnabled(on);
+    m_c.must<QPushButton>(QStringLiteral("修改历史按钮"))->setEnabled(m_loadedRecord > 0);
+}
+
+void RecordPage::showDepartmentButtons()
+{
+    const bool department = m_ws.usesDepartmentDatabase() && m_ws.examDatabase().isOpen();
+    m_c.must<QPushButton>(QStringLiteral("修改历史按钮"))->setVisible(department);
+    m_c.must<QPushButton>(QStringLiteral("导入本机数据库按钮"))->setVisible(department);
+}
+
+void RecordPage::noteChangeAuthor()
+{
+    if (!m_ws.usesDepartmentDatabase())
+        return;
+    DepartmentStore &db = m_ws.departmentDatabase();
+    ChangeAuthor author = db.changeAuthor();
+    const auto *doctor = m_c.get<QComboBox>(QStringLiteral("检查医师组合框"));
+    author.doctor = doctor ? TextCodec::removeAllSpaces(doctor->currentText()) : QString();
+    db.setChangeAuthor(author);
+}
+
+void RecordPage::showHistory()
+{
+    if (m_loadedRecord <= 0 || !m_ws.usesDepartmentDatabase())
+        return;
+    const int n = locateLoaded();
+    if (n <= 0) {
+        m_prompt.message(PromptTitle, QStringLiteral("该检查记录已不在数据库中。"));
+        return;
+    }
+    bool ok = false;
+    const QList<ExamChange> changes = m_ws.departmentDatabase().history(n, &ok);
+    if (!ok) {
+        m_prompt.message(PromptTitle, QStringLiteral("无法读取修改历史：") + RecordFiler::failureReason(m_ws.examDatabase()));
+        return;
+    }
+    RecordHistoryDialog dialog(m_loadedText, changes, m_view->window());
+    dialog.exec();
+}
+
+void RecordPage::importLocalPair()
+{
+    if (!m_ws.usesDepartmentDatabase() || !m_ws.examDatabase().isOpen())
+        return;
+    if (hasUnsavedEdits()
+        && m_prompt.question(QStringLiteral("询问"), Unsaved + QStringLiteral("是否保存修改？")))
+        saveEdits(false);
+    const QString remembered = m_ws.settings().databasePath;
+    const QString path = m_prompt.openFileName(QStringLiteral("导入本机数据库"), LoginController::DatabaseFilter,
+                                               remembered.isEmpty() ? QString() : QFileInfo(remembered).absolutePath());
+    if (!path.isEmpty())
+        importLocalPairFrom(path);
+}
+
+void RecordPage::importLocalPairFrom(const QString &path)
+{
+    RecordStore source;
+    if (!source.open(path)) {
+        m_prompt.message(PromptTitle, QStringLiteral("无法打开本机数据库 %1（文件不存在、已损坏或正被其他程序使用）。").arg(path));
+        return;
+    }
+    noteChangeAuthor();
+    LocalPairImportDialog dialog(QFileInfo(path).fileName(), m_view->window());
+    dialog.show();
+    QApplication::processEvents();
+    LocalPairImport importer(source, m_ws.departmentDatabase());
+    importer.setProgress([&dialog](int done, int total) { return dialog.progress(done, total); });
+    const ImportSummary s = importer.run();
+    dialog.hide();
+    source.close();
+    // This room's own writes bring no notification: the tree is read anew.
+    rebuildKeepingView();
+    m_search->followStore();
+    const QString counts = QStringLiteral("导入检查记录 %1 份（其中有图片的 %2 份），跳过 %3 份（已在科室数据库中），失败 %4 份；本机数据库共有检查记录 %5 份。")
+                               .arg(s.examinations).arg(s.pictures).arg(s.skipped).arg(s.failed).arg(s.total);
+    if (!s.error.isEmpty())
+        m_prompt.message(PromptTitle, QStringLiteral("导入中断：") + s.error + QStringLiteral("。\r\n") + counts
+                                     + QStringLiteral("\r\n已导入的记录已保存，再次导入将从中断处继续。"));
+    else if (s.stopped)
+        m_prompt.message(PromptTitle, QStringLiteral("导入已停止。\r\n") + counts + QStringLiteral("\r\n再次导入将从停止处继续。"));
+    else if (s.failed > 0)
+        m_prompt.message(PromptTitle, QStringLiteral("导入完成，但有记录未能读出。\r\n") + counts + QStringLiteral("\r\n再次导入将重试这些记录。"));
+    else
+        m_prompt.message(PromptTitle, QStringLiteral("导入完成。\r\n") + counts);
 }
 
 QMap<QString, QString> RecordPage::shownTexts() const
@@ -176,6 +272,7 @@ bool RecordPage::saveEdits(bool ask)
                               QStringLiteral("确定保存对 ") + m_loadedText + QStringLiteral(" 检查记录的修改？")))
         return false;
     ExamStore &db = m_ws.examDatabase();
+    noteChangeAuthor();
     const QString failed = QStringLiteral("保存修改失败，检查记录未改变：");
     for (;;) {
         QStringList theirs;
@@ -304,6 +401,7 @@ void RecordPage::build()
     m_model->build(m_ws.examDatabase());
     m_view->setUpdatesEnabled(true);
     m_building = false;
+    showDepartmentButtons();
 }
 
 void RecordPage::clear()
@@ -311,6 +409,7 @@ void RecordPage::clear()
     m_search->reset();
     m_model->clear();
     forgetLoaded();
+    showDepartmentButtons();
 }
 
 int RecordPage::selectedItem() const
@@ -507,6 +606,7 @@ void RecordPage::deleteSelected()
     // The record numbers move under the delete; the page shows what is
     // selected afterwards, or nothing.
     forgetLoaded();
+    noteChangeAuthor();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ExamStore &db = m_ws.examDatabase();
     const int before = db.recordCount();
@@ -610,6 +710,9 @@ void RecordPage::followOtherRooms()
         return;
     const int wasShown = m_loadedRecord;
     rebuildKeepingView();
+    // The results point at records by position: found again after the
+    // others' deletes and filings moved them.
+    m_search->followStore();
     if (wasShown <= 0)
         return;
     const int n = locateLoaded();

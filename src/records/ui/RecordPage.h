@@ -63,6 +63,16 @@ public:
     // what this room selected and expanded, and the examination shown.
     void followOtherRooms();
 
+    // "修改历史": the department's trace of the examination shown, in a
+    // read-only window. The room's own pair keeps none: the button is
+    // shown only with the department's database.
+    void showHistory();
+    // "导入本机数据库": a room's local pair copied into the department's
+    // database, with its progress and a summary at the end.
+    void importLocalPair();
+    // Imports the pair at path (the file asked for by importLocalPair).
+    void importLocalPairFrom(const QString &path);
+
 private:
     // The tree built anew from the store, the selection and the expanded
     // nodes kept by their names (positions move under others' deletes).
@@ -82,6 +92,11 @@ private:
     void setAddressCaption(const QString &caption);
     void forgetLoaded();
     void setEditing(bool on);
+    // The department's buttons, shown only while its database is open.
+    void showDepartmentButtons();
+    // Who the department's trace names for the next change: this room and
+    // the examining doctor chosen on its 诊断 page.
+    void noteChangeAuthor();
     // The texts of the editable boxes, by field name.
     QMap<QString, QString> shownTexts() const;
 

@@ -58,6 +58,7 @@ RecordSearchPanel::RecordSearchPanel(Controls &controls, ExamStore &store, UserP
                                      std::function<void(int)> openItem, QObject *parent)
     : QObject(parent)
     , m_c((controls.addControls(SearchExportControlsTable::searchControls()), controls))
+    , m_store(store)
     , m_prompt(prompt)
     , m_openItem(std::move(openItem))
     , m_run(new RecordSearchRun(store, this))
@@ -94,9 +95,15 @@ RecordSearchPanel::RecordSearchPanel(Controls &controls, ExamStore &store, UserP
         connect(input, &QLineEdit::returnPressed, this, &RecordSearchPanel::search);
     }
     connect(m_view, &QTreeView::clicked, this, [this](const QModelIndex &index) {
-        const int item = m_results->itemIndexAt(index.row());
-        if (index.isValid() && item >= 0 && m_openItem)
+        if (!index.isValid() || !m_openItem)
+            return;
+        // Found again by what tells it apart: its position may have moved
+        // under deletes since the search.
+        const int item = m_results->relocate(index.row(), m_store);
+        if (item >= 0)
             m_openItem(item);
+        else
+            m_prompt.message(QStringLiteral("提示"), QStringLiteral("该检查记录已不在数据库中。"));
     });
     connect(m_run, &RecordSearchRun::found, m_results, &SearchResultModel::append);
     connect(m_run, &RecordSearchRun::finished, this, &RecordSearchPanel::onFinished);
@@ -141,6 +148,11 @@ void RecordSearchPanel::reset()
 {
     m_run->stop();
     m_results->clear();
+}
+
+void RecordSearchPanel::followStore()
+{
+    m_results->relocateAll(m_store);
 }
 
 void RecordSearchPanel::onFinished()

@@ -31,6 +31,9 @@ public:
     void clearOrStop();
     // The database is going away: stop and forget the results.
     void reset();
+    // Others changed the database: each result is found again where it
+    // now is, and those deleted leave the list.
+    void followStore();
 
     RecordSearchRun &run() { return *m_run; }
     SearchResultModel &results() { return *m_results; }
@@ -42,6 +45,7 @@ private:
     void onFinished();
 
     Controls &m_c;
+    ExamStore &m_store;
     UserPrompt &m_prompt;
     std::function<void(int)> m_openItem;
     RecordSearchRun *m_run;

@@ -1,14 +1,24 @@
+#include "DepartmentStore.h"
+#include "RecordFiler.h"
 #include "RecordPage.h"
+#include "RecordSearchPanel.h"
+#include "RecordStore.h"
 #include "RecordTreeModel.h"
+#include "SearchResultModel.h"
 #include "TestPostgres.h"
 #include "WorkstationFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QImage>
+#include <QSysInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <QTest>
 
@@ -178,6 +188,138 @@ private slots:
         QCOMPARE(store.field(3, ExamField::Conclusion).toString(), QStringLiteral("一室的结论"));
         QCOMPARE(shownConclusion(room2), QStringLiteral("一室的结论"));
         QVERIFY(!page2.editing());
+    }
+
+    // A search's results open the records they showed after other rooms'
+    // deletes moved them; a result deleted elsewhere leaves the list.
+    void searchResultsFollowOtherRooms()
+    {
+        const QString db = m_pg.freshDatabase();
+        WorkstationFixture room1, room3;
+        logIn(room1, db);
+        logIn(room3, db);
+        for (const char *name : {"甲一", "乙二", "甲三", "丙四"})
+            file(room1, QString::fromUtf8(name), QDate(2024, 3, 7));
+        room1.get<QLineEdit>(QStringLiteral("搜姓名编辑框"))->setText(QStringLiteral("甲"));
+        QTest::mouseClick(room1.get<QPushButton>(QStringLiteral("搜索按钮")), Qt::LeftButton);
+        SearchResultModel &results = room1.window->recordPage().searchPanel().results();
+        QTRY_VERIFY_WITH_TIMEOUT(!room1.window->recordPage().searchPanel().run().isRunning(), 10000);
+        QCOMPARE(results.rowCount(), 2);
+        QCOMPARE(results.hit(0).name, QStringLiteral("甲三"));
+
+        // Room 3 deletes 甲一 (before 甲三) and files another: the tree follows.
+        QTRY_COMPARE_WITH_TIMEOUT(model(room3).count(), 6, 1000);
+        select(room3, 2);
+        room3.prompt.answers.enqueue(true);
+        room3.window->recordPage().deleteSelected();
+        QTRY_COMPARE_WITH_TIMEOUT(model(room1).count(), 5, 1000);
+        QCOMPARE(results.rowCount(), 1);
+        QCOMPARE(results.hit(0).name, QStringLiteral("甲三"));
+        QCOMPARE(model(room1).textOf(results.itemIndexAt(0)), QStringLiteral("7—甲三"));
+
+        // A click on the result opens 甲三, not what now stands at its old place.
+        QTreeView *list = room1.get<QTreeView>(QStringLiteral("搜索结果超级列表框"));
+        emit list->clicked(results.index(0, 0));
+        QCOMPARE(shownName(room1), QStringLiteral("甲三"));
+        QCOMPARE(selectedText(room1), QStringLiteral("7—甲三"));
+    }
+
+    // Opening and closing folders in one room writes nothing the others
+    // read their trees anew for.
+    void expandingWakesNoOtherRoom()
+    {
+        const QString db = m_pg.freshDatabase();
+        WorkstationFixture room1, room3;
+        logIn(room1, db);
+        file(room1, QStringLiteral("张三"), QDate(2024, 3, 7));
+        logIn(room3, db);
+        DepartmentStore &store3 = room3.ws->departmentDatabase();
+        const qint64 version = store3.version();
+        int rebuilt = 0;
+        connect(&model(room3), &QAbstractItemModel::modelReset, this, [&] { ++rebuilt; });
+        for (bool open : {true, false, true}) {
+            if (open)
+                tree(room1)->expand(model(room1).indexOfItem(0));
+            else
+                tree(room1)->collapse(model(room1).indexOfItem(0));
+        }
+        QCOMPARE(room1.ws->departmentDatabase().version(), version);
+        QVERIFY(!store3.refresh());
+        QCOMPARE(rebuilt, 0);
+        // The stored view is there for the next login all the same.
+        QCOMPARE(store3.field(1, ExamField::Expanded).toBool(), true);
+    }
+
+    // 修改历史 shows who changed what; the room's own pair keeps no history
+    // and shows no button.
+    void historyOfTheShownExamination()
+    {
+        const QString db = m_pg.freshDatabase();
+        WorkstationFixture room1;
+        logIn(room1, db);
+        QVERIFY(room1.get<QPushButton>(QStringLiteral("修改历史按钮"))->isHidden() == false);
+        room1.get<QComboBox>(QStringLiteral("检查医师组合框"))->setEditText(QStringLiteral("刘 医生"));
+        file(room1, QStringLiteral("张三"), QDate(2024, 3, 7));
+        RecordPage &page = room1.window->recordPage();
+        page.startEditing();
+        room1.get<QPlainTextEdit>(QStringLiteral("记录结论编辑框"))->setPlainText(QStringLiteral("胆囊息肉"));
+        room1.get<QLineEdit>(QStringLiteral("记录性别编辑框"))->setText(QStringLiteral("男"));
+        QVERIFY(page.saveEdits(false));
+
+        QStringList rows;
+        QTimer::singleShot(0, this, [&] {
+            auto *table = qApp->activeModalWidget() ? qApp->activeModalWidget()->findChild<QTableWidget *>(QStringLiteral("修改历史表格")) : nullptr;
+            for (int r = 0; table && r < table->rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 1; c < table->columnCount(); ++c)
+                    cells << table->item(r, c)->text();
+                rows << cells.join(QLatin1Char('|'));
+            }
+            if (qApp->activeModalWidget())
+                qApp->activeModalWidget()->close();
+        });
+        QTest::mouseClick(room1.get<QPushButton>(QStringLiteral("修改历史按钮")), Qt::LeftButton);
+        const QString host = QSysInfo::machineHostName();
+        QCOMPARE(rows, (QStringList{host + QStringLiteral("|刘医生|性别|女|男"), host + QStringLiteral("|刘医生|诊断|结论张三|胆囊息肉")}));
+
+        WorkstationFixture local;
+        local.prompt.fileNames.enqueue(local.db(QStringLiteral("exams")));
+        QTest::mouseClick(local.get<QPushButton>(QStringLiteral("新建数据库按钮")), Qt::LeftButton);
+        QTest::mouseClick(local.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
+        QVERIFY(local.ws->loggedIn());
+        QVERIFY(local.get<QPushButton>(QStringLiteral("修改历史按钮"))->isHidden());
+        QVERIFY(local.get<QPushButton>(QStringLiteral("导入本机数据库按钮"))->isHidden());
+    }
+
+    // 导入本机数据库 from the record page: the room's pair into the tree, the
+    // summary at the end; a second import adds nothing.
+    void importFromTheRecordPage()
+    {
+        QTemporaryDir dir;
+        const QString pair = dir.filePath(QStringLiteral("本机.edb"));
+        QVERIFY(RecordStore::create(pair));
+        {
+            RecordStore s;
+            QVERIFY(s.open(pair));
+            for (int i = 0; i < 3; ++i) {
+                ExamForm f;
+                f.name = QStringLiteral("旧病人%1").arg(i);
+                f.date = QDateTime(QDate(2020, 5, 1 + i), QTime(9, 0));
+                f.picture = QImage(8, 8, QImage::Format_RGB32);
+                QVERIFY(RecordFiler::file(s, f).ok);
+            }
+        }
+        const QString db = m_pg.freshDatabase();
+        WorkstationFixture room1;
+        logIn(room1, db);
+        room1.prompt.fileNames.enqueue(pair);
+        QTest::mouseClick(room1.get<QPushButton>(QStringLiteral("导入本机数据库按钮")), Qt::LeftButton);
+        QCOMPARE(room1.prompt.last(), QStringLiteral("提示|导入完成。\r\n导入检查记录 3 份（其中有图片的 3 份），跳过 0 份（已在科室数据库中），失败 0 份；本机数据库共有检查记录 3 份。"));
+        QCOMPARE(model(room1).count(), 5);
+        QCOMPARE(model(room1).textOf(4), QStringLiteral("3—旧病人2"));
+        room1.window->recordPage().importLocalPairFrom(pair);
+        QVERIFY2(room1.prompt.last().contains(QStringLiteral("导入检查记录 0 份（其中有图片的 0 份），跳过 3 份")), qPrintable(room1.prompt.last()));
+        QCOMPARE(model(room1).count(), 5);
     }
 };
 
