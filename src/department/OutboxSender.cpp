@@ -2,7 +2,11 @@
 
 #include "DepartmentStore.h"
 
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <memory>
 
 OutboxSender::OutboxSender(DepartmentStore &store, DepartmentOutbox &outbox, QObject *parent)
     : QObject(parent)
@@ -111,9 +115,10 @@ bool OutboxSender::sendNow()
 FilingOutcome OutboxSender::file(const ExamRecord &examination)
 {
     FilingOutcome out;
-    // The server may be back before the timer has looked.
-    if ((m_away || m_store.serverAway()) && m_store.reconnect())
-        setAway(false);
+    // The server may be back before the timer has looked: a look now,
+    // without waiting for it.
+    if (m_away)
+        probe();
     // What waits goes first: the department sees the room's filings in
     // the order they were made.
     const bool clear = !m_away && sendNow();
@@ -145,12 +150,34 @@ void OutboxSender::retry()
         return;
     }
     if (m_away || m_store.serverAway()) {
-        if (!m_store.reconnect()) {
-            setAway(true);
-            return;
-        }
-        setAway(false);
+        setAway(true);
+        probe();
+        return;
     }
     if (sendNow())
         m_timer->stop();
+}
+
+void OutboxSender::probe()
+{
+    if (m_probing || !m_store.isOpen())
+        return;
+    m_probing = true;
+    const Postgres::Address address = m_store.address();
+    auto answered = std::make_shared<std::atomic_bool>(false);
+    QThread *look = QThread::create([address, answered] {
+        Postgres::Connection c;
+        *answered = c.open(address);
+    });
+    connect(look, &QThread::finished, this, [this, look, answered] {
+        look->deleteLater();
+        m_probing = false;
+        // Connecting the store itself is quick now that a server answers.
+        if (!*answered || !m_store.isOpen() || !m_store.reconnect())
+            return;
+        setAway(false);
+        if (sendNow())
+            m_timer->stop();
+    });
+    look->start();
 }

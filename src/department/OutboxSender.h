@@ -47,6 +47,10 @@ signals:
 
 private:
     void retry();
+    // Looks for a server on a thread of its own: a network that is down
+    // lets a connection attempt hang until its timeout, and the window
+    // must not wait for it. Connects the store again when one answers.
+    void probe();
     void setAway(bool away);
     QString target() const;
 
@@ -55,4 +59,5 @@ private:
     QTimer *m_timer;
     bool m_away = false;
     bool m_sending = false;
+    bool m_probing = false;
 };

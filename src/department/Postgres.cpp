@@ -58,6 +58,10 @@ QString Address::connectionString() const
     // With a primary and its standby listed, the one that accepts writes;
     // a standby alone is no place to file examinations either.
     parts << QStringLiteral("target_session_attrs=read-write");
+    // A network that goes down without a word (a cable, a switch) breaks
+    // the connection within half a minute instead of leaving a statement
+    // waiting for the system's TCP timeout.
+    parts << QStringLiteral("keepalives_idle=10 keepalives_interval=5 keepalives_count=3 tcp_user_timeout=20000");
     if (!sslMode.isEmpty())
         parts << QStringLiteral("sslmode=") + quoteValue(sslMode);
     if (!sslRootCert.isEmpty())

@@ -139,8 +139,11 @@ private slots:
     {
         QVERIFY(m_pg.admin(QStringLiteral("CREATE ROLE daily LOGIN PASSWORD 'daily'")));
         QVERIFY(m_pg.admin(QStringLiteral("CREATE DATABASE dept")));
-        QVERIFY(m_pg.admin(DepartmentSchema::migrations().first().sql
-                               + QStringLiteral("; GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO daily;"
+        QString layout;
+        for (const DepartmentSchema::Migration &m : DepartmentSchema::migrations())
+            layout += m.sql + QStringLiteral(";\n");
+        QVERIFY(m_pg.admin(layout
+                               + QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO daily;"
                                                 "GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO daily;"
                                                 "REVOKE CREATE ON SCHEMA public FROM PUBLIC"),
                            QStringLiteral("dept")));
