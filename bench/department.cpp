@@ -92,7 +92,7 @@ int loginChild(const Postgres::Address &a)
     return 0;
 }
 
-const QString kKeyword = QStringLiteral("胆囊息肉");
+const QString SearchedKeyword = QStringLiteral("胆囊息肉");
 
 int searchChild(const Postgres::Address &a)
 {
@@ -106,7 +106,7 @@ int searchChild(const Postgres::Address &a)
     QObject::connect(&run, &RecordSearchRun::found, [&](const QList<SearchHit> &h) { hits += h.size(); });
     QEventLoop loop;
     QObject::connect(&run, &RecordSearchRun::finished, &loop, &QEventLoop::quit);
-    if (run.start(SearchQuery::fromInputs({}, {}, {}, kKeyword, {}, SearchScope::Keyword)) != RecordSearchRun::Start::Started)
+    if (run.start(SearchQuery::fromInputs({}, {}, {}, SearchedKeyword, {}, SearchScope::Keyword)) != RecordSearchRun::Start::Started)
         return 1;
     loop.exec();
     std::printf("search_wall=%.3f\nhits=%d\n", Bench::nowMs() - wall, hits);
@@ -215,7 +215,7 @@ int main(int argc, char *argv[])
     childArgs[1] = login ? QStringLiteral("--login-child") : QStringLiteral("--search-child");
     // The search's baseline: the same columns of the records that hold the
     // word in one of the texts the store looks in, newest first.
-    const SearchQuery query = SearchQuery::fromInputs({}, {}, {}, kKeyword, {}, SearchScope::Keyword);
+    const SearchQuery query = SearchQuery::fromInputs({}, {}, {}, SearchedKeyword, {}, SearchScope::Keyword);
     QStringList fields, tests;
     for (const QString &f : query.fieldsToRead()) {
         if (f != ExamField::ItemIndex && f != ExamField::ParentIndex)

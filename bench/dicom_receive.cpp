@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kFrames = 200;
+constexpr int Frames = 200;
 
 struct Figures
 {
@@ -99,7 +99,7 @@ int main(int argc, char *argv[])
     pixels.write(frame);
     pixels.close();
     QStringList files;
-    for (int i = 0; i < kFrames; ++i) {
+    for (int i = 0; i < Frames; ++i) {
         const QString dump = QStringLiteral(
             "(0008,0005) CS [ISO_IR 192]\n(0008,0016) UI [1.2.840.10008.5.1.4.1.1.6.1]\n(0008,0018) UI [1.2.3.9.%1]\n"
             "(0008,0060) CS [US]\n(0010,0010) PN [张三]\n(0010,0020) LO [P7]\n(0020,000d) UI [1.2.3.9]\n"
@@ -148,7 +148,7 @@ int main(int argc, char *argv[])
         base.v << t.nsecsElapsed() / 1e6;
         scp.kill();
         scp.waitForFinished();
-        if (QDir(out).entryList(QDir::Files).size() != kFrames)
+        if (QDir(out).entryList(QDir::Files).size() != Frames)
             std::fprintf(stderr, "storescp wrote %lld files\n", qlonglong(QDir(out).entryList(QDir::Files).size()));
 
         // Ours: the same frames, until the list shows every one.
@@ -165,18 +165,18 @@ int main(int argc, char *argv[])
         QProcess sender;
         t.restart();
         sender.start(QStringLiteral("storescu"), storescuArgs(port, QStringLiteral("QCWS"), files));
-        waitUntil([&] { return images.count() == kFrames; }, 300000);
+        waitUntil([&] { return images.count() == Frames; }, 300000);
         ours.v << t.nsecsElapsed() / 1e6;
         beat.stop();
         stall.v << longest;
         sender.waitForFinished();
-        if (images.count() != kFrames)
+        if (images.count() != Frames)
             std::fprintf(stderr, "the list shows %d stills\n", images.count());
         std::fprintf(stderr, "run %d: ours %.0f ms, storescp %.0f ms\n", r + 1, ours.v.last(), base.v.last());
     }
     std::printf("%d frames, storescu to the list | ours min %7.1f median %7.1f max %7.1f ms | storescp to disk "
                 "min %7.1f median %7.1f max %7.1f ms | ratio %.2f\n",
-                kFrames, ours.min(), ours.median(), ours.max(), base.min(), base.median(), base.max(),
+                Frames, ours.min(), ours.median(), ours.max(), base.min(), base.median(), base.max(),
                 ours.median() / base.median());
     std::printf("longest pause of the widget thread while receiving: median %.1f ms, max %.1f ms\n", stall.median(),
                 stall.max());

@@ -44,8 +44,8 @@ QByteArray makePicture(QRandomGenerator &rng)
     return bytes;
 }
 
-const char16_t *const kSurnames = u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗";
-const char16_t *const kGiven = u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀英华";
+const char16_t *const Surnames = u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗";
+const char16_t *const Given = u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀英华";
 
 // What a department's month looks like: several referring departments and
 // doctors, a few examining doctors, conclusions of one to three numbered
@@ -56,12 +56,12 @@ struct Referral
     const char16_t *department;
     const char16_t *doctor;
 };
-const Referral kReferrals[] = {
+const Referral Referrals[] = {
     {u"消化内科", u"王医生"}, {u"消化内科", u"周医生"}, {u"妇科", u"赵医生"}, {u"泌尿外科", u"钱医生"},
     {u"心内科", u"孙医生"},   {u"体检中心", u"吴医生"}, {u"急诊科", u"郑医生"}, {u"产科", u"冯医生"},
 };
-const char16_t *const kExaminingDoctors[] = {u"李医生", u"陈医生", u"刘医生", u"杨医生"};
-const char16_t *const kFindingLines[] = {
+const char16_t *const ExaminingDoctors[] = {u"李医生", u"陈医生", u"刘医生", u"杨医生"};
+const char16_t *const FindingLines[] = {
     u"脂肪肝", u"胆囊结石", u"胆囊息肉", u"肝囊肿", u"右肾结石", u"左肾囊肿", u"子宫肌瘤", u"甲状腺结节",
     u"前列腺增生", u"双侧颈动脉斑块形成", u"宫内早孕", u"乳腺增生",
 };
@@ -76,7 +76,7 @@ QString conclusion(QRandomGenerator &rng)
         if (i > 1)
             text += QStringLiteral("\r\n");
         text += QString::number(i) + QStringLiteral("、")
-            + QString::fromUtf16(kFindingLines[rng.bounded(int(std::size(kFindingLines)))]);
+            + QString::fromUtf16(FindingLines[rng.bounded(int(std::size(FindingLines)))]);
     }
     return text + QStringLiteral("。");
 }
@@ -149,8 +149,8 @@ int main(int argc, char *argv[])
         }
         for (int k = 0; k < perDay && filed < total; ++k, ++filed) {
             ExamRecord r;
-            const QString name = QString(QChar(kSurnames[rng.bounded(20)])) + QChar(kGiven[rng.bounded(20)])
-                + (rng.bounded(2) ? QString(QChar(kGiven[rng.bounded(20)])) : QString());
+            const QString name = QString(QChar(Surnames[rng.bounded(20)])) + QChar(Given[rng.bounded(20)])
+                + (rng.bounded(2) ? QString(QChar(Given[rng.bounded(20)])) : QString());
             const bool male = rng.bounded(2);
             r.itemNumber = ++itemNumber;
             r.itemIndex = index++;
@@ -162,13 +162,13 @@ int main(int argc, char *argv[])
             r.sex = male ? 1 : 2;
             r.age = QString::number(18 + rng.bounded(70));
             r.address = QStringLiteral("晴川市江汉路%1号").arg(rng.bounded(1, 999));
-            const Referral &referral = kReferrals[mix.bounded(int(std::size(kReferrals)))];
+            const Referral &referral = Referrals[mix.bounded(int(std::size(Referrals)))];
             r.department = QString::fromUtf16(referral.department);
             r.findings = findings();
             r.conclusion = conclusion(mix);
             r.note = QString();
             r.referringDoctor = QString::fromUtf16(referral.doctor);
-            r.examiningDoctor = QString::fromUtf16(kExaminingDoctors[mix.bounded(int(std::size(kExaminingDoctors)))]);
+            r.examiningDoctor = QString::fromUtf16(ExaminingDoctors[mix.bounded(int(std::size(ExaminingDoctors)))]);
             // A few infants, their age in months.
             if (mix.bounded(50) == 0) {
                 r.age = QString::number(1 + mix.bounded(11));

@@ -6,7 +6,7 @@
 #include <QPainter>
 
 namespace {
-const QString kSet = QStringLiteral("set");
+const QString SetSection = QStringLiteral("set");
 }
 
 CaptureSession::CaptureSession(Workstation &workstation, QSize reportCanvas)
@@ -24,7 +24,7 @@ void CaptureSession::setMode(CaptureMode mode)
     m_mode = mode;
     m_ws.settings().cardCapture = mode == CaptureMode::Card;
     // A setting the file did not take is told by the profile's failure handler.
-    (void)m_ws.profile().write(kSet, QStringLiteral("cjfs"), mode == CaptureMode::Card ? QString() : QStringLiteral("1"));
+    (void)m_ws.profile().write(SetSection, QStringLiteral("cjfs"), mode == CaptureMode::Card ? QString() : QStringLiteral("1"));
 }
 
 void CaptureSession::commitRegion(const QStringList &keys)
@@ -46,7 +46,7 @@ void CaptureSession::commitRegion(const QStringList &keys)
             value = m_region.height;
         else
             continue;
-        (void)m_ws.profile().write(kSet, key, QString::number(value));
+        (void)m_ws.profile().write(SetSection, key, QString::number(value));
     }
     setFrameCanvas(m_frameCanvas);
 }

@@ -29,9 +29,16 @@ QString CaptureSource::Format::text() const
 CaptureSource::CaptureSource(QObject *parent)
     : QObject(parent)
 {
+}
+
+QVideoSink *CaptureSource::sink()
+{
+    if (m_sink)
+        return m_sink.get();
+    m_sink = std::make_unique<QVideoSink>();
     // The sink may be fed on a multimedia thread: only the frame handle is
     // kept there, and one queued call per batch brings the newest frame over.
-    connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+    connect(m_sink.get(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
         QMutexLocker lock(&m_mutex);
         m_pending = frame;
         if (m_posted)
@@ -39,6 +46,7 @@ CaptureSource::CaptureSource(QObject *parent)
         m_posted = true;
         QMetaObject::invokeMethod(this, &CaptureSource::deliver, Qt::QueuedConnection);
     }, Qt::DirectConnection);
+    return m_sink.get();
 }
 
 CaptureSource::~CaptureSource() = default;
@@ -91,7 +99,7 @@ bool CaptureSource::waitForFrame(int milliseconds)
 // --- the test picture ---------------------------------------------------
 
 namespace {
-const QList<QSize> kSyntheticSizes = {
+const QList<QSize> SyntheticSizes = {
     {720, 576}, {768, 576}, {640, 480}, {800, 600}, {1024, 768}, {458, 343},
 };
 }
@@ -130,9 +138,9 @@ QString SyntheticSource::description() const
 QList<CaptureSource::Format> SyntheticSource::formats() const
 {
     QList<Format> list;
-    for (const QSize &s : kSyntheticSizes)
+    for (const QSize &s : SyntheticSizes)
         list << Format{s, QStringLiteral("BGRA"), 25};
-    if (!kSyntheticSizes.contains(m_resolution))
+    if (!SyntheticSizes.contains(m_resolution))
         list << Format{m_resolution, QStringLiteral("BGRA"), 25};
     return list;
 }

@@ -58,13 +58,15 @@ signals:
     void lost();
 
 protected:
-    QVideoSink *sink() { return &m_sink; }
+    // Made when a source first starts: making one loads the multimedia
+    // backend, which the window need not wait for.
+    QVideoSink *sink();
     void forgetFrames();
 
 private:
     void deliver();
 
-    QVideoSink m_sink;
+    std::unique_ptr<QVideoSink> m_sink;
     QMutex m_mutex;
     QVideoFrame m_pending;
     bool m_posted = false;

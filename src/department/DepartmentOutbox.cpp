@@ -11,9 +11,9 @@
 
 namespace {
 
-const QByteArray kMagic = QByteArrayLiteral("QCWS-OUTBOX");
-constexpr qint32 kFormat = 1;
-const QString kSuffix = QStringLiteral(".exam");
+const QByteArray Magic = QByteArrayLiteral("QCWS-OUTBOX");
+constexpr qint32 FormatVersion = 1;
+const QString Suffix = QStringLiteral(".exam");
 
 } // namespace
 
@@ -27,7 +27,7 @@ QByteArray DepartmentOutbox::encode(const ExamRecord &examination, const QString
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_4);
-    out << kMagic << kFormat << target << examination.roomUid;
+    out << Magic << FormatVersion << target << examination.roomUid;
     // By field name: a later layout of the record reads an older file.
     QList<std::pair<QString, QVariant>> values;
     for (const FieldDef &f : examFields()) {
@@ -38,7 +38,7 @@ QByteArray DepartmentOutbox::encode(const ExamRecord &examination, const QString
     out << qint32(values.size());
     for (const auto &[name, value] : values)
         out << name << value;
-    out << kMagic; // the end: a cut file is not taken for a whole one
+    out << Magic; // the end: a cut file is not taken for a whole one
     return bytes;
 }
 
@@ -50,7 +50,7 @@ bool DepartmentOutbox::decode(const QByteArray &bytes, ExamRecord *examination, 
     qint32 format = 0, n = 0;
     ExamRecord r;
     in >> magic >> format >> *target >> r.roomUid >> n;
-    if (magic != kMagic || format != kFormat || n < 0 || n > 100 || in.status() != QDataStream::Ok)
+    if (magic != Magic || format != FormatVersion || n < 0 || n > 100 || in.status() != QDataStream::Ok)
         return false;
     for (qint32 i = 0; i < n; ++i) {
         QString name;
@@ -60,7 +60,7 @@ bool DepartmentOutbox::decode(const QByteArray &bytes, ExamRecord *examination, 
     }
     QByteArray end;
     in >> end;
-    if (in.status() != QDataStream::Ok || end != kMagic)
+    if (in.status() != QDataStream::Ok || end != Magic)
         return false;
     *examination = r;
     return true;
@@ -75,9 +75,9 @@ bool DepartmentOutbox::put(const ExamRecord &examination, const QString &target,
     }
     // The number gives the order; the identity keeps two rooms' or two
     // runs' names apart.
-    const QStringList names = QDir(m_folder).entryList({QStringLiteral("*") + kSuffix}, QDir::Files, QDir::Name);
+    const QStringList names = QDir(m_folder).entryList({QStringLiteral("*") + Suffix}, QDir::Files, QDir::Name);
     const qint64 next = names.isEmpty() ? 1 : names.last().section(QLatin1Char('-'), 0, 0).toLongLong() + 1;
-    const QString file = QDir(m_folder).filePath(QStringLiteral("%1-%2%3").arg(next, 10, 10, QLatin1Char('0')).arg(examination.roomUid, kSuffix));
+    const QString file = QDir(m_folder).filePath(QStringLiteral("%1-%2%3").arg(next, 10, 10, QLatin1Char('0')).arg(examination.roomUid, Suffix));
     if (!AtomicFile::write(file, encode(examination, target))) {
         if (error)
             *error = QStringLiteral("无法写入待发送文件 %1").arg(QDir::toNativeSeparators(file));
@@ -92,7 +92,7 @@ QList<DepartmentOutbox::Entry> DepartmentOutbox::entries(const QString &target) 
     if (m_folder.isEmpty())
         return out;
     const QDir dir(m_folder);
-    for (const QString &name : dir.entryList({QStringLiteral("*") + kSuffix}, QDir::Files, QDir::Name)) {
+    for (const QString &name : dir.entryList({QStringLiteral("*") + Suffix}, QDir::Files, QDir::Name)) {
         QFile f(dir.filePath(name));
         if (!f.open(QIODevice::ReadOnly))
             continue;

@@ -15,10 +15,10 @@ using Postgres::quoteIdentifier;
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-const QString kChannel = QStringLiteral("qcws_changes");
+const QString DateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString Channel = QStringLiteral("qcws_changes");
 // The department's write lock: one writer at a time, for one transaction.
-const QString kLock = QStringLiteral("SELECT pg_advisory_xact_lock(7413, 2)");
+const QString Lock = QStringLiteral("SELECT pg_advisory_xact_lock(7413, 2)");
 
 bool isPositionField(const QString &name)
 {
@@ -69,7 +69,7 @@ QVariant readValue(const Postgres::Result &r, int row, int col, FieldType type)
     case FieldType::Logical: return r.integer(row, col) != 0;
     case FieldType::Text:
     case FieldType::Memo: return r.text(row, col);
-    case FieldType::DateTime: return QDateTime::fromString(r.text(row, col), kDateFormat);
+    case FieldType::DateTime: return QDateTime::fromString(r.text(row, col), DateFormat);
     case FieldType::Bytes: return r.bytes(row, col);
     }
     return {};
@@ -91,7 +91,7 @@ QVariant paramValue(const FieldDef &def, const QVariant &value)
         return v.toString();
     case FieldType::DateTime: {
         const QDateTime t = v.toDateTime();
-        return t.isValid() ? QVariant(t.toString(kDateFormat)) : QVariant();
+        return t.isValid() ? QVariant(t.toString(DateFormat)) : QVariant();
     }
     case FieldType::Bytes:
         return v.toByteArray();
@@ -232,7 +232,7 @@ bool DepartmentStore::open(const Postgres::Address &address)
     const OpenError checked = connectAndCheck(m_db, address, true, &m_pendingMigration, nullptr);
     if (checked != OpenError::None)
         return fail(checked);
-    if (!m_db.runScript(QStringLiteral("LISTEN ") + kChannel))
+    if (!m_db.runScript(QStringLiteral("LISTEN ") + Channel))
         return fail(OpenError::Other);
     m_address = address;
     m_display = address.display();
@@ -360,7 +360,7 @@ bool DepartmentStore::beginWrite()
     // and listens again on its new session.
     if (m_db.isBroken() && !connectAgain())
         return false;
-    if (!m_db.runScript(QStringLiteral("BEGIN; ") + kLock)) {
+    if (!m_db.runScript(QStringLiteral("BEGIN; ") + Lock)) {
         const Postgres::Connection::FailureNote why = m_db.failureNote();
         m_db.runScript(QStringLiteral("ROLLBACK"));
         m_db.restoreFailure(why);
@@ -405,7 +405,7 @@ bool DepartmentStore::commitWrite()
         const Postgres::Result r = m_db.exec(
             QStringLiteral("WITH s AS (UPDATE qcws_state SET version = version + 1, last_key = greatest(last_key, %1) "
                            "RETURNING version)%2 SELECT version, pg_notify('%3', version::text) FROM s")
-                .arg(m_lastKey).arg(removals, kChannel));
+                .arg(m_lastKey).arg(removals, Channel));
         ok = r.ok() && r.rows() == 1;
         if (ok)
             m_version = r.integer(0, 0);
@@ -745,7 +745,7 @@ bool DepartmentStore::connectAgain()
     // found here.
     delete m_notifier;
     m_notifier = nullptr;
-    if (!m_db.reset() || !m_db.runScript(QStringLiteral("LISTEN ") + kChannel))
+    if (!m_db.reset() || !m_db.runScript(QStringLiteral("LISTEN ") + Channel))
         return false;
     m_notifier = new QSocketNotifier(m_db.socket(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &DepartmentStore::notificationsArrived);
@@ -869,7 +869,7 @@ QString DepartmentStore::termSql(const FieldTerm &term, const QString &field, QL
     QString col = columnOf(field);
     QVariant v = term.value;
     if (def->type == FieldType::DateTime)
-        v = v.toDateTime().toString(kDateFormat);
+        v = v.toDateTime().toString(DateFormat);
     else if (def->type == FieldType::Integer || def->type == FieldType::Logical)
         v = v.toLongLong();
     if (isPositionField(field)) {

@@ -6,26 +6,26 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("dicom");
+const QString Section = QStringLiteral("dicom");
 
 DicomPeer loadPeer(const Profile &profile, const QString &prefix, int defaultPort)
 {
     DicomPeer peer;
-    peer.enabled = profile.read(kSection, prefix + QStringLiteral("on")) == QLatin1String("1");
-    peer.aeTitle = profile.read(kSection, prefix + QStringLiteral("aet")).trimmed();
-    peer.host = profile.read(kSection, prefix + QStringLiteral("host")).trimmed();
+    peer.enabled = profile.read(Section, prefix + QStringLiteral("on")) == QLatin1String("1");
+    peer.aeTitle = profile.read(Section, prefix + QStringLiteral("aet")).trimmed();
+    peer.host = profile.read(Section, prefix + QStringLiteral("host")).trimmed();
     bool ok = false;
-    const int port = profile.read(kSection, prefix + QStringLiteral("port")).toInt(&ok);
+    const int port = profile.read(Section, prefix + QStringLiteral("port")).toInt(&ok);
     peer.port = ok && port > 0 && port < 65536 ? port : defaultPort;
     return peer;
 }
 
 bool savePeer(Profile &profile, const QString &prefix, const DicomPeer &peer)
 {
-    return profile.write(kSection, prefix + QStringLiteral("on"), peer.enabled ? QStringLiteral("1") : QString())
-        && profile.write(kSection, prefix + QStringLiteral("aet"), peer.aeTitle)
-        && profile.write(kSection, prefix + QStringLiteral("host"), peer.host)
-        && profile.write(kSection, prefix + QStringLiteral("port"), QString::number(peer.port));
+    return profile.write(Section, prefix + QStringLiteral("on"), peer.enabled ? QStringLiteral("1") : QString())
+        && profile.write(Section, prefix + QStringLiteral("aet"), peer.aeTitle)
+        && profile.write(Section, prefix + QStringLiteral("host"), peer.host)
+        && profile.write(Section, prefix + QStringLiteral("port"), QString::number(peer.port));
 }
 
 } // namespace
@@ -33,28 +33,28 @@ bool savePeer(Profile &profile, const QString &prefix, const DicomPeer &peer)
 DicomSettings DicomSettings::load(const Profile &profile)
 {
     DicomSettings settings;
-    const QString station = profile.read(kSection, QStringLiteral("aet")).trimmed();
+    const QString station = profile.read(Section, QStringLiteral("aet")).trimmed();
     if (isValidAeTitle(station))
         settings.stationAeTitle = station;
     settings.worklist = loadPeer(profile, QStringLiteral("wl"), 104);
     settings.pacs = loadPeer(profile, QStringLiteral("pacs"), 104);
-    settings.receiver.enabled = profile.read(kSection, QStringLiteral("rxon")) == QLatin1String("1");
+    settings.receiver.enabled = profile.read(Section, QStringLiteral("rxon")) == QLatin1String("1");
     bool ok = false;
-    const int port = profile.read(kSection, QStringLiteral("rxport")).toInt(&ok);
+    const int port = profile.read(Section, QStringLiteral("rxport")).toInt(&ok);
     if (ok && port > 0 && port < 65536)
         settings.receiver.port = port;
-    settings.receiver.callers = aeTitleList(profile.read(kSection, QStringLiteral("rxcallers")));
+    settings.receiver.callers = aeTitleList(profile.read(Section, QStringLiteral("rxcallers")));
     return settings;
 }
 
 bool DicomSettings::save(Profile &profile) const
 {
-    return profile.write(kSection, QStringLiteral("aet"), stationAeTitle)
+    return profile.write(Section, QStringLiteral("aet"), stationAeTitle)
         && savePeer(profile, QStringLiteral("wl"), worklist)
         && savePeer(profile, QStringLiteral("pacs"), pacs)
-        && profile.write(kSection, QStringLiteral("rxon"), receiver.enabled ? QStringLiteral("1") : QString())
-        && profile.write(kSection, QStringLiteral("rxport"), QString::number(receiver.port))
-        && profile.write(kSection, QStringLiteral("rxcallers"), receiver.callers.join(QLatin1Char('\\')));
+        && profile.write(Section, QStringLiteral("rxon"), receiver.enabled ? QStringLiteral("1") : QString())
+        && profile.write(Section, QStringLiteral("rxport"), QString::number(receiver.port))
+        && profile.write(Section, QStringLiteral("rxcallers"), receiver.callers.join(QLatin1Char('\\')));
 }
 
 bool isValidAeTitle(const QString &title)

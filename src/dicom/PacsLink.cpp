@@ -29,7 +29,7 @@ PacsLink::~PacsLink()
 {
     m_sender->requestStop();
     m_thread->quit();
-    if (m_thread->wait(kStopWaitMs)) {
+    if (m_thread->wait(StopWaitMs)) {
         delete m_thread;
         return;
     }

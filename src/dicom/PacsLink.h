@@ -25,7 +25,7 @@ public:
     // sending goes again at the next start.
     ~PacsLink() override;
 
-    static constexpr int kStopWaitMs = 1000;
+    static constexpr int StopWaitMs = 1000;
 
     const DicomSettings &settings() const { return m_settings; }
     void setSettings(const DicomSettings &settings);

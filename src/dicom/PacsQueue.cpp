@@ -18,8 +18,8 @@
 
 namespace {
 
-const QString kStateFile = QStringLiteral("job.json");
-const QString kBuildPrefix = QStringLiteral(".new-");
+const QString StateFile = QStringLiteral("job.json");
+const QString BuildPrefix = QStringLiteral(".new-");
 
 QString stateName(PacsQueue::State state)
 {
@@ -131,7 +131,7 @@ bool PacsQueue::enqueue(const PacsExamination &exam, const QString &stationAeTit
     }
     const QString id = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz")) + QLatin1Char('-')
         + QUuid::createUuid().toString(QUuid::Id128).left(8);
-    const QString building = QDir(m_folder).filePath(kBuildPrefix + id);
+    const QString building = QDir(m_folder).filePath(BuildPrefix + id);
     if (!QDir().mkpath(building)) {
         *error = QStringLiteral("无法建立发送队列文件夹 %1").arg(building);
         return false;
@@ -178,8 +178,8 @@ bool PacsQueue::enqueue(const PacsExamination &exam, const QString &stationAeTit
     const bool written = PacsObjectWriter::writeReportDocument(dir.filePath(job.objects[0].file), filled, ids, stationAeTitle, error)
         && (exam.picture.isNull()
             || PacsObjectWriter::writePictureImage(dir.filePath(job.objects[1].file), filled, ids, stationAeTitle, error))
-        && writeJson(dir.filePath(kStateFile), job);
-    if (!written || !QDir(m_folder).rename(kBuildPrefix + id, id)) {
+        && writeJson(dir.filePath(StateFile), job);
+    if (!written || !QDir(m_folder).rename(BuildPrefix + id, id)) {
         if (written)
             *error = QStringLiteral("无法加入发送队列 %1").arg(m_folder);
         dir.removeRecursively();
@@ -205,7 +205,7 @@ QList<PacsQueue::Job> PacsQueue::jobs() const
 
 bool PacsQueue::load(const QString &id, Job *job) const
 {
-    QFile file(QDir(m_folder).filePath(id + QLatin1Char('/') + kStateFile));
+    QFile file(QDir(m_folder).filePath(id + QLatin1Char('/') + StateFile));
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
@@ -245,7 +245,7 @@ bool PacsQueue::load(const QString &id, Job *job) const
 
 bool PacsQueue::save(const Job &job) const
 {
-    return writeJson(QDir(m_folder).filePath(job.id + QLatin1Char('/') + kStateFile), job);
+    return writeJson(QDir(m_folder).filePath(job.id + QLatin1Char('/') + StateFile), job);
 }
 
 QString PacsQueue::pathOf(const Job &job, const Object &object) const
@@ -384,7 +384,7 @@ std::optional<PacsQueue::Job> PacsQueue::findJob(const QString &key) const
 
 void PacsQueue::removeLeftovers() const
 {
-    const QStringList names = QDir(m_folder).entryList({kBuildPrefix + QLatin1Char('*')},
+    const QStringList names = QDir(m_folder).entryList({BuildPrefix + QLatin1Char('*')},
                                                        QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &name : names)
         QDir(QDir(m_folder).filePath(name)).removeRecursively();

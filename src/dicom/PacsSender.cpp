@@ -189,7 +189,7 @@ bool PacsSender::sendJob(PacsQueue::Job job, const DicomSettings &settings)
             // after a few times it is a failure the user is told of.
             ++job.aborts;
             const QString reason = DicomAssociation::describe(cond);
-            if (job.aborts >= kAbortsBeforeFailure) {
+            if (job.aborts >= AbortsBeforeFailure) {
                 fail(QStringLiteral("PACS接受连接后连续%1次在接收时中断，已停止重试（请检查PACS是否允许本机AE标题“%2”存储）：%3")
                          .arg(job.aborts)
                          .arg(settings.stationAeTitle, reason),

@@ -35,7 +35,7 @@ public:
 
     // Associations that the archive accepts and then aborts in the middle of
     // a C-STORE, one after another, before the examination is marked failed.
-    static constexpr int kAbortsBeforeFailure = 3;
+    static constexpr int AbortsBeforeFailure = 3;
 
     // The pause before the next try after `attempts` failed tries.
     static int retryDelaySeconds(int attempts);

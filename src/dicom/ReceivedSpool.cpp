@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kArriving = QStringLiteral("接收中");
+const QString Arriving = QStringLiteral("接收中");
 
 bool syncPath(const QString &path, bool directory)
 {
@@ -49,11 +49,11 @@ ReceivedSpool::ReceivedSpool(const QString &folder)
 bool ReceivedSpool::prepare(QString *error)
 {
     QDir dir(m_folder);
-    if (!dir.mkpath(kArriving)) {
+    if (!dir.mkpath(Arriving)) {
         *error = QStringLiteral("无法建立接收文件夹 %1").arg(QDir::toNativeSeparators(m_folder));
         return false;
     }
-    QDir arriving(dir.filePath(kArriving));
+    QDir arriving(dir.filePath(Arriving));
     for (const QString &name : arriving.entryList(QDir::Files))
         arriving.remove(name);
     return true;
@@ -61,7 +61,7 @@ bool ReceivedSpool::prepare(QString *error)
 
 QString ReceivedSpool::incomingPath()
 {
-    return QDir(m_folder).filePath(kArriving + QLatin1Char('/')
+    return QDir(m_folder).filePath(Arriving + QLatin1Char('/')
                                    + QStringLiteral("%1-%2.part").arg(QCoreApplication::applicationPid()).arg(m_counter++));
 }
 

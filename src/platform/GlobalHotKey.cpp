@@ -23,7 +23,7 @@ xcb_window_t rootWindow(xcb_connection_t *c)
 }
 
 // The key must work whatever Caps Lock and Num Lock say.
-const uint16_t kLockCombinations[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+const uint16_t LockCombinations[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
 
 int g_nextId = 1;
 
@@ -53,7 +53,7 @@ bool GlobalHotKey::registerKey(QObject *fallbackWindow)
             m_keyCode = codes[0];
             const xcb_window_t root = rootWindow(c);
             bool ok = true;
-            for (uint16_t mods : kLockCombinations) {
+            for (uint16_t mods : LockCombinations) {
                 xcb_void_cookie_t cookie = xcb_grab_key_checked(c, 1, root, mods, xcb_keycode_t(m_keyCode),
                                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
                 if (xcb_generic_error_t *err = xcb_request_check(c, cookie)) {
@@ -83,7 +83,7 @@ void GlobalHotKey::unregisterKey()
     if (m_grabbed) {
         if (xcb_connection_t *c = x11Connection()) {
             const xcb_window_t root = rootWindow(c);
-            for (uint16_t mods : kLockCombinations)
+            for (uint16_t mods : LockCombinations)
                 xcb_ungrab_key(c, xcb_keycode_t(m_keyCode), root, mods);
             xcb_flush(c);
         }

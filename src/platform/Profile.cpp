@@ -12,9 +12,9 @@
 
 namespace {
 
-const QByteArray kUtf8Bom("\xEF\xBB\xBF");
-const QByteArray kGb18030Bom("\x84\x31\x95\x33");
-const QByteArray kCrLf("\r\n");
+const QByteArray Utf8Bom("\xEF\xBB\xBF");
+const QByteArray Gb18030Bom("\x84\x31\x95\x33");
+const QByteArray CrLf("\r\n");
 
 // The name of a section header line, or nothing for other lines.
 std::optional<QString> sectionOf(const QString &line)
@@ -109,11 +109,11 @@ Profile::Content Profile::load() const
         c.unreadable = true;
         return c;
     }
-    if (bytes.startsWith(kUtf8Bom)) {
-        c.bom = kUtf8Bom;
+    if (bytes.startsWith(Utf8Bom)) {
+        c.bom = Utf8Bom;
         c.utf8 = true;
-    } else if (bytes.startsWith(kGb18030Bom)) {
-        c.bom = kGb18030Bom;
+    } else if (bytes.startsWith(Gb18030Bom)) {
+        c.bom = Gb18030Bom;
     }
     bytes.remove(0, c.bom.size());
     // One decoder for every line: opening one per line costs more than the
@@ -153,7 +153,7 @@ QByteArray Profile::Content::encode(const QString &text) const
 bool Profile::save(const Content &c) const
 {
     // New lines end like the file's first line (CR LF in a new file).
-    QByteArray end = kCrLf;
+    QByteArray end = CrLf;
     for (const Line &l : c.lines) {
         if (!l.end.isEmpty()) {
             end = l.end;

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QByteArray kShow = "show\n";
+const QByteArray ShowRequest = "show\n";
 
 } // namespace
 
@@ -26,7 +26,7 @@ bool RunningCopy::askToShow(const QString &socketName, int timeoutMs)
     socket.connectToServer(socketName);
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    socket.write(kShow);
+    socket.write(ShowRequest);
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
     // The answer tells that the running copy read the request.
@@ -45,7 +45,7 @@ RunningCopy::RunningCopy(QObject *parent)
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
                 if (!socket->canReadLine())
                     return;
-                if (socket->readLine() == kShow) {
+                if (socket->readLine() == ShowRequest) {
                     socket->write("ok\n");
                     socket->flush();
                     emit showRequested();

@@ -3,9 +3,11 @@
 #include "AtomicFile.h"
 
 #include <QHash>
+#include <QLibrary>
 
 #include <algorithm>
-#include <mutex>
+#include <optional>
+#include <type_traits>
 
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
@@ -40,11 +42,11 @@ enum : quint16 {
 };
 
 // Largest body of one record; longer data goes on in CONTINUE records.
-constexpr int kMaxBody = 8224;
-constexpr quint16 kUnicodeCodePage = 1200;
-constexpr int kStyleXfs = 15;      // XF 0..14: the built-in cell styles
-constexpr int kDefaultCellXf = 15; // XF 15: cells without a format
-constexpr int kDefaultFonts = 5;   // FONT records written for the default font
+constexpr int MaxBody = 8224;
+constexpr quint16 UnicodeCodePage = 1200;
+constexpr int StyleXfs = 15;      // XF 0..14: the built-in cell styles
+constexpr int DefaultCellXf = 15; // XF 15: cells without a format
+constexpr int DefaultFonts = 5;   // FONT records written for the default font
 
 void put16(QByteArray &b, quint16 v)
 {
@@ -185,7 +187,7 @@ private:
         record(m_stream, m_type, m_body);
         m_body.clear();
     }
-    int room() const { return kMaxBody - int(m_body.size()); }
+    int room() const { return MaxBody - int(m_body.size()); }
 
     void add(const QString &s, bool noted)
     {
@@ -223,10 +225,57 @@ private:
     QList<std::pair<quint32, quint16>> m_buckets;
 };
 
-void initGsf()
+// libgsf (and the GLib it brings) is opened the first time a workbook is
+// written, not when the program starts: its loading and symbol binding were
+// a part of every start, for a command used now and then.
+struct Gsf
 {
-    static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
+    decltype(&gsf_init) init = nullptr;
+    decltype(&gsf_output_memory_new) outputMemoryNew = nullptr;
+    decltype(&gsf_outfile_msole_new) outfileMsoleNew = nullptr;
+    decltype(&gsf_outfile_new_child) outfileNewChild = nullptr;
+    decltype(&gsf_output_write) outputWrite = nullptr;
+    decltype(&gsf_output_close) outputClose = nullptr;
+    decltype(&gsf_output_is_closed) outputIsClosed = nullptr;
+    decltype(&gsf_output_size) outputSize = nullptr;
+    decltype(&gsf_output_memory_get_bytes) outputMemoryGetBytes = nullptr;
+    decltype(&g_object_unref) objectUnref = nullptr;
+
+    bool complete() const
+    {
+        return init && outputMemoryNew && outfileMsoleNew && outfileNewChild && outputWrite && outputClose && outputIsClosed
+            && outputSize && outputMemoryGetBytes && objectUnref;
+    }
+};
+
+// The library, initialised; null when it cannot be opened (the export then
+// fails with its message instead of the program failing to start).
+const Gsf *gsf()
+{
+    static const std::optional<Gsf> loaded = []() -> std::optional<Gsf> {
+        static QLibrary library(QStringLiteral("gsf-1"), 114);
+        if (!library.load())
+            return std::nullopt;
+        Gsf g;
+        const auto bind = [](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+        };
+        bind(g.init, "gsf_init");
+        bind(g.outputMemoryNew, "gsf_output_memory_new");
+        bind(g.outfileMsoleNew, "gsf_outfile_msole_new");
+        bind(g.outfileNewChild, "gsf_outfile_new_child");
+        bind(g.outputWrite, "gsf_output_write");
+        bind(g.outputClose, "gsf_output_close");
+        bind(g.outputIsClosed, "gsf_output_is_closed");
+        bind(g.outputSize, "gsf_output_size");
+        bind(g.outputMemoryGetBytes, "gsf_output_memory_get_bytes");
+        bind(g.objectUnref, "g_object_unref"); // GObject's, found through libgsf's own dependencies
+        if (!g.complete())
+            return std::nullopt;
+        g.init();
+        return g;
+    }();
+    return loaded ? &*loaded : nullptr;
 }
 
 } // namespace
@@ -272,14 +321,14 @@ XlsSheet *XlsWriter::sheetByName(const QString &name) const
 XlsFont *XlsWriter::addFont()
 {
     // FONT indices skip 4; the default font takes 0..3 and 5.
-    const int index = kDefaultFonts + 1 + int(m_fonts.size());
+    const int index = DefaultFonts + 1 + int(m_fonts.size());
     m_fonts.push_back(std::unique_ptr<XlsFont>(new XlsFont(m_fontPoints, index)));
     return m_fonts.back().get();
 }
 
 XlsFormat *XlsWriter::addFormat()
 {
-    m_formats.push_back(std::unique_ptr<XlsFormat>(new XlsFormat(kDefaultCellXf + 1 + int(m_formats.size()))));
+    m_formats.push_back(std::unique_ptr<XlsFormat>(new XlsFormat(DefaultCellXf + 1 + int(m_formats.size()))));
     return m_formats.back().get();
 }
 
@@ -339,14 +388,14 @@ QByteArray XlsWriter::workbookStream() const
     record(g, RecBof, bof(0x0005));
     {
         QByteArray b;
-        put16(b, kUnicodeCodePage);
+        put16(b, UnicodeCodePage);
         record(g, RecInterfaceHdr, b);
     }
     record(g, RecMms, QByteArray(2, '\0'));
     record(g, RecInterfaceEnd, {});
     {
         QByteArray b;
-        put16(b, kUnicodeCodePage);
+        put16(b, UnicodeCodePage);
         record(g, RecCodePage, b);
     }
     record(g, RecDsf, QByteArray(2, '\0'));
@@ -363,11 +412,11 @@ QByteArray XlsWriter::workbookStream() const
         record(g, RecWindow1, b);
     }
     record(g, RecDateMode, QByteArray(2, '\0'));
-    for (int i = 0; i < kDefaultFonts; ++i)
+    for (int i = 0; i < DefaultFonts; ++i)
         record(g, RecFont, font(m_fontName, m_fontPoints));
     for (const auto &f : m_fonts)
         record(g, RecFont, font(m_fontName, f->size()));
-    for (int i = 0; i < kStyleXfs; ++i)
+    for (int i = 0; i < StyleXfs; ++i)
         record(g, RecXf, xf(0, true, false, i == 0 ? 0x00 : 0xF4));
     record(g, RecXf, xf(0, false, false, 0x00));
     for (const auto &f : m_formats)
@@ -419,7 +468,7 @@ QByteArray XlsWriter::workbookStream() const
             QByteArray b;
             put16(b, quint16(c->row));
             put16(b, quint16(c->column));
-            put16(b, quint16(c->format ? c->format->m_xf : kDefaultCellXf));
+            put16(b, quint16(c->format ? c->format->m_xf : DefaultCellXf));
             if (c->text.isEmpty()) {
                 record(stream, RecBlank, b);
             } else {
@@ -436,30 +485,34 @@ QByteArray XlsWriter::toBytes() const
 {
     if (m_sheets.empty())
         return {};
-    initGsf();
+    const Gsf *g = gsf();
+    if (!g)
+        return {};
     const QByteArray stream = workbookStream();
-    GsfOutput *memory = gsf_output_memory_new();
-    GsfOutfile *ole = gsf_outfile_msole_new(memory);
+    // The outputs are GObjects whose first member is their parent class, so
+    // a pointer to one is a pointer to its base (what GSF_OUTPUT checks).
+    GsfOutput *memory = g->outputMemoryNew();
+    GsfOutfile *ole = g->outfileMsoleNew(memory);
     QByteArray out;
     bool ok = ole != nullptr;
     if (ok) {
-        GsfOutput *workbook = gsf_outfile_new_child(ole, "Workbook", FALSE);
-        ok = workbook && gsf_output_write(workbook, gsize(stream.size()), reinterpret_cast<const guint8 *>(stream.constData()));
+        GsfOutput *workbook = g->outfileNewChild(ole, "Workbook", FALSE);
+        ok = workbook && g->outputWrite(workbook, gsize(stream.size()), reinterpret_cast<const guint8 *>(stream.constData()));
         if (workbook) {
-            ok = gsf_output_close(workbook) && ok;
-            g_object_unref(workbook);
+            ok = g->outputClose(workbook) && ok;
+            g->objectUnref(workbook);
         }
-        ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
-        g_object_unref(ole);
+        ok = g->outputClose(reinterpret_cast<GsfOutput *>(ole)) && ok;
+        g->objectUnref(ole);
     }
     if (ok) {
-        const guint8 *bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory));
-        out = QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(gsf_output_size(memory)));
+        const guint8 *bytes = g->outputMemoryGetBytes(reinterpret_cast<GsfOutputMemory *>(memory));
+        out = QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(g->outputSize(memory)));
     }
     // Closing the compound file closes its sink as well.
-    if (!gsf_output_is_closed(memory))
-        gsf_output_close(memory);
-    g_object_unref(memory);
+    if (!g->outputIsClosed(memory))
+        g->outputClose(memory);
+    g->objectUnref(memory);
     return out;
 }
 

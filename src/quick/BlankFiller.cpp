@@ -8,13 +8,13 @@ namespace BlankFiller {
 
 namespace {
 
-const QString kGestationalAge = QStringLiteral("孕周天");
+const QString GestationalAge = QStringLiteral("孕周天");
 
 // A blank, or the same place already holding a number (group "value"): the
 // filled ones count too, so that the n-th blank stays the n-th fetus's.
 QRegularExpression blankPattern(const MeasurementConcept &c)
 {
-    if (c.textUnit == kGestationalAge)
+    if (c.textUnit == GestationalAge)
         return QRegularExpression(QStringLiteral("孕(?:周天|(?<value>\\d+周(?:\\d+天)?))"));
     // A Latin label ("RI", "PI", "Vmax") is not the tail of a longer word.
     const bool latin = !c.label.isEmpty() && c.label.front().unicode() < 0x80 && c.label.front().isLetter();
@@ -100,7 +100,7 @@ QList<Replacement> plan(const QString &text, const QList<Value> &values)
             Replacement r;
             r.source = v->source;
             r.text = v->number;
-            if (entry.textUnit == kGestationalAge) {
+            if (entry.textUnit == GestationalAge) {
                 r.position = int(m.capturedStart());
                 r.length = int(m.capturedLength());
             } else {

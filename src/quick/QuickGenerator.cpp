@@ -11,35 +11,35 @@ const QString GeneralNote = u"肥胖者及部分老年人组织透声性差可�
 
 } // namespace
 
-QString GenerateQuickDescription(const OrganSelection &selection, bool colourReportMode,
+QString generateQuickDescription(const OrganSelection &selection, bool colourReportMode,
                                  const ComposerRegistry &composers)
 {
     return QuickParts::quickDescription(selection, colourReportMode, composers);
 }
 
-QString GenerateQuickConclusion(const OrganSelection &selection, bool colourReportMode,
+QString generateQuickConclusion(const OrganSelection &selection, bool colourReportMode,
                                 const ComposerRegistry &composers)
 {
     return QuickParts::quickConclusion(selection, colourReportMode, composers);
 }
 
-QString GenerateQuickDescription(const OrganSelection &selection, bool colourReportMode)
+QString generateQuickDescription(const OrganSelection &selection, bool colourReportMode)
 {
-    return GenerateQuickDescription(selection, colourReportMode, ComposerRegistry::standard());
+    return generateQuickDescription(selection, colourReportMode, ComposerRegistry::standard());
 }
 
-QString GenerateQuickConclusion(const OrganSelection &selection, bool colourReportMode)
+QString generateQuickConclusion(const OrganSelection &selection, bool colourReportMode)
 {
-    return GenerateQuickConclusion(selection, colourReportMode, ComposerRegistry::standard());
+    return generateQuickConclusion(selection, colourReportMode, ComposerRegistry::standard());
 }
 
-QString GenerateQuickNote(const OrganSelection &selection, bool)
+QString generateQuickNote(const OrganSelection &selection, bool)
 {
     const bool foetal = selection.isSelected(Organ::EarlyMidPregnancy) || selection.isSelected(Organ::MidLatePregnancy);
     return foetal ? ObstetricNote : GeneralNote;
 }
 
-bool ColourReportModeFromProfile(const QString &bgdlx)
+bool colourReportModeFromProfile(const QString &bgdlx)
 {
     return bgdlx != u"1"_s;
 }

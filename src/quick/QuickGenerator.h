@@ -11,16 +11,16 @@ class ComposerRegistry;
 // false for "B超报告"); the organ wording comes from the standard composer
 // registry. "快速描述" and "快速结论" append their text to the box as it is,
 // "快速备注" replaces the box's text.
-QString GenerateQuickDescription(const OrganSelection &selection, bool colourReportMode);
-QString GenerateQuickConclusion(const OrganSelection &selection, bool colourReportMode);
-QString GenerateQuickNote(const OrganSelection &selection, bool colourReportMode);
+QString generateQuickDescription(const OrganSelection &selection, bool colourReportMode);
+QString generateQuickConclusion(const OrganSelection &selection, bool colourReportMode);
+QString generateQuickNote(const OrganSelection &selection, bool colourReportMode);
 
 // The same with the organ wording of another registry.
-QString GenerateQuickDescription(const OrganSelection &selection, bool colourReportMode,
+QString generateQuickDescription(const OrganSelection &selection, bool colourReportMode,
                                  const ComposerRegistry &composers);
-QString GenerateQuickConclusion(const OrganSelection &selection, bool colourReportMode,
+QString generateQuickConclusion(const OrganSelection &selection, bool colourReportMode,
                                 const ComposerRegistry &composers);
 
 // The report type as the profile stores it (set / bgdlx): an empty value
 // for "彩超报告", "1" for "B超报告".
-bool ColourReportModeFromProfile(const QString &bgdlx);
+bool colourReportModeFromProfile(const QString &bgdlx);

@@ -18,7 +18,7 @@ QString termSql(const FieldTerm &term, const QString &field, const QList<FieldDe
     QString col = (def->inCompanion() ? QStringLiteral("e.") : QStringLiteral("m.")) + quoteIdentifier(field);
     QVariant v = term.value;
     if (def->type == FieldType::DateTime)
-        v = v.toDateTime().toString(kDateFormat);
+        v = v.toDateTime().toString(DateFormat);
     if (isPositionField(field)) {
         // Conditions on positions are conditions on the keys.
         if (term.op == FieldTerm::Op::StartsWith || term.op == FieldTerm::Op::Contains)

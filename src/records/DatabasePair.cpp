@@ -205,7 +205,7 @@ bool createIdentity(Sqlite::Connection &db, const QString &mainSchema, const QSt
 {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const qint64 stamp = qint64(QRandomGenerator::system()->generate64() >> 1);
-    for (const auto &[schema, table] : {std::pair{mainSchema, kPair}, std::pair{edtSchema, kEdtPair}}) {
+    for (const auto &[schema, table] : {std::pair{mainSchema, Pair}, std::pair{edtSchema, EdtPair}}) {
         if (!db.exec(QStringLiteral("CREATE TABLE %1.%2(id TEXT NOT NULL, stamp INTEGER NOT NULL)").arg(schema, quoteIdentifier(table))))
             return false;
         Statement st(db, QStringLiteral("INSERT INTO %1.%2(id, stamp) VALUES(?, ?)").arg(schema, quoteIdentifier(table)));
@@ -218,12 +218,12 @@ bool createIdentity(Sqlite::Connection &db, const QString &mainSchema, const QSt
 
 Verdict check(Sqlite::Connection &db)
 {
-    const bool inMain = tableExists(db, QStringLiteral("main"), kPair);
-    const bool inEdt = tableExists(db, QStringLiteral("edt"), kEdtPair);
+    const bool inMain = tableExists(db, QStringLiteral("main"), Pair);
+    const bool inEdt = tableExists(db, QStringLiteral("edt"), EdtPair);
     if (inMain && inEdt) {
         Statement st(db, QStringLiteral("SELECT (SELECT count(*) FROM main.%1) = 1 AND (SELECT count(*) FROM edt.%2) = 1 "
                                         "AND EXISTS (SELECT 1 FROM main.%1 m JOIN edt.%2 e ON e.id = m.id AND e.stamp = m.stamp)")
-                             .arg(quoteIdentifier(kPair), quoteIdentifier(kEdtPair)));
+                             .arg(quoteIdentifier(Pair), quoteIdentifier(EdtPair)));
         if (st.step() && st.columnInt(0) == 1)
             return Verdict::Paired;
         return st.failed() ? Verdict::Unreadable : Verdict::Mismatched;
@@ -235,7 +235,7 @@ Verdict check(Sqlite::Connection &db)
     Statement st(db, QStringLiteral("SELECT (SELECT count(*) FROM main.%1) = (SELECT count(*) FROM edt.%1) "
                                     "AND (SELECT ifnull(max(id), 0) FROM main.%1) = (SELECT ifnull(max(id), 0) FROM edt.%1) "
                                     "AND (SELECT ifnull(min(id), 0) FROM main.%1) = (SELECT ifnull(min(id), 0) FROM edt.%1)")
-                         .arg(quoteIdentifier(kRecords)));
+                         .arg(quoteIdentifier(Records)));
     if (!st.step() || st.columnInt(0) != 1)
         return st.failed() ? Verdict::Unreadable : Verdict::Mismatched;
     return Verdict::Untied;
@@ -247,16 +247,16 @@ bool installStamp(Sqlite::Connection &db, bool erasureList)
     // insert, update and delete of the companion's records, however it is
     // written, and keep the stamps of both files equal.
     const QString body = QStringLiteral("BEGIN UPDATE %1 SET stamp = random(); UPDATE %2 SET stamp = (SELECT stamp FROM %1); END")
-                             .arg(quoteIdentifier(kPair), quoteIdentifier(kEdtPair));
-    const QString notErased = erasureList ? QStringLiteral("WHEN NOT EXISTS (SELECT 1 FROM %1 WHERE id = OLD.id) ").arg(quoteIdentifier(kErased))
+                             .arg(quoteIdentifier(Pair), quoteIdentifier(EdtPair));
+    const QString notErased = erasureList ? QStringLiteral("WHEN NOT EXISTS (SELECT 1 FROM %1 WHERE id = OLD.id) ").arg(quoteIdentifier(Erased))
                                           : QString();
     for (const QString &event : {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")}) {
         if (!db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS pair_%1 AFTER %1 ON edt.%2 %3%4")
-                         .arg(event, quoteIdentifier(kRecords), event == QStringLiteral("DELETE") ? notErased : QString(), body)))
+                         .arg(event, quoteIdentifier(Records), event == QStringLiteral("DELETE") ? notErased : QString(), body)))
             return false;
     }
     return !erasureList
-        || db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS pair_erase AFTER INSERT ON edt.%1 %2").arg(quoteIdentifier(kErased), body));
+        || db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS pair_erase AFTER INSERT ON edt.%1 %2").arg(quoteIdentifier(Erased), body));
 }
 
 bool copy(Sqlite::Connection &db, const QString &path)

@@ -59,9 +59,9 @@ int ErasureSweeper::nextBatch(int batch, qint64 elapsedNs, qint64 shortestNs)
 {
     // At most twice as many as last time (a record may hold more pictures
     // than the ones before it); fewer at once when a step took too long.
-    const double target = std::max(kStepMs * 1e6, 2.0 * double(shortestNs));
+    const double target = std::max(StepMs * 1e6, 2.0 * double(shortestNs));
     const double scaled = batch * target / std::max<double>(double(elapsedNs), 1);
-    return std::clamp(int(std::min(scaled, 2.0 * batch)), kMinBatch, kMaxBatch);
+    return std::clamp(int(std::min(scaled, 2.0 * batch)), MinBatch, MaxBatch);
 }
 
 bool ErasureSweeper::eraseFor(int ms)

@@ -9,7 +9,7 @@ class RecordStore;
 // loop, so that overwriting a month of pictures never holds the window.
 // Each step is one transaction, commit included; as a commit costs the same
 // for one record as for many, the number of records per step follows the
-// time the last steps took, to keep each near kStepMs. Where the disk makes
+// time the last steps took, to keep each near StepMs. Where the disk makes
 // even the shortest step (one record and its commit, mostly the commit's
 // flushes) longer than that, steps are let grow to twice the shortest, so
 // the commits take no more time than the erasing itself.
@@ -36,15 +36,15 @@ public:
     static int nextBatch(int batch, qint64 elapsedNs, qint64 shortestNs);
 
     // How long one step should take, and the bounds of its records.
-    static constexpr int kStepMs = 20;
-    static constexpr int kMinBatch = 1;
-    static constexpr int kMaxBatch = 512;
+    static constexpr int StepMs = 20;
+    static constexpr int MinBatch = 1;
+    static constexpr int MaxBatch = 512;
 
 private:
     void step();
 
     RecordStore &m_store;
     QTimer m_timer;
-    int m_batch = kMinBatch;
+    int m_batch = MinBatch;
     qint64 m_shortestNs = -1;
 };

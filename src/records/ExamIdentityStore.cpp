@@ -8,8 +8,8 @@ using Sqlite::Statement;
 
 namespace {
 
-const QString kTable = QStringLiteral("exam_identity");
-const QString kRecords = QStringLiteral("记录");
+const QString CodeTable = QStringLiteral("exam_identity");
+const QString Records = QStringLiteral("记录");
 
 } // namespace
 
@@ -31,10 +31,10 @@ bool ExamIdentityStore::ensureTable() const
     return db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS main.%1(id INTEGER PRIMARY KEY, uid TEXT NOT NULL UNIQUE, "
                                   "study TEXT NOT NULL, accession TEXT NOT NULL, patient_id TEXT NOT NULL, "
                                   "patient_name TEXT NOT NULL, birth TEXT NOT NULL)")
-                       .arg(Sqlite::quoteIdentifier(kTable)))
+                       .arg(Sqlite::quoteIdentifier(CodeTable)))
         && db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS main.exam_identity_gone AFTER DELETE ON %1 "
                                   "BEGIN DELETE FROM %2 WHERE id = OLD.id; END")
-                       .arg(Sqlite::quoteIdentifier(kRecords), Sqlite::quoteIdentifier(kTable)));
+                       .arg(Sqlite::quoteIdentifier(Records), Sqlite::quoteIdentifier(CodeTable)));
 }
 
 bool ExamIdentityStore::restoreTrigger() const
@@ -48,7 +48,7 @@ bool ExamIdentityStore::restoreTrigger() const
     Sqlite::Transaction tx(db);
     return tx.isActive()
         && db.exec(QStringLiteral("DELETE FROM main.%1 WHERE id NOT IN (SELECT id FROM main.%2)")
-                       .arg(Sqlite::quoteIdentifier(kTable), Sqlite::quoteIdentifier(kRecords)))
+                       .arg(Sqlite::quoteIdentifier(CodeTable), Sqlite::quoteIdentifier(Records)))
         && ensureTable() && tx.commit();
 }
 
@@ -62,7 +62,7 @@ std::optional<ExamIdentity> ExamIdentityStore::find(int number) const
     Sqlite::Connection &db = m_store.connection();
     Statement exists(db, QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE (type = 'table' AND name = ?) "
                                         "OR (type = 'trigger' AND name = 'exam_identity_gone')"));
-    exists.bindText(1, kTable);
+    exists.bindText(1, CodeTable);
     const int found = exists.step() ? int(exists.columnInt(0)) : 0;
     exists.reset();
     if (found == 0)
@@ -70,7 +70,7 @@ std::optional<ExamIdentity> ExamIdentityStore::find(int number) const
     if (found == 1 && !restoreTrigger())
         return std::nullopt;
     Statement st(db, QStringLiteral("SELECT uid, study, accession, patient_id, patient_name, birth FROM main.%1 WHERE id = ?")
-                         .arg(Sqlite::quoteIdentifier(kTable)));
+                         .arg(Sqlite::quoteIdentifier(CodeTable)));
     st.bindInt(1, id);
     if (!st.step())
         return std::nullopt;
@@ -106,7 +106,7 @@ bool ExamIdentityStore::assign(int number, ExamIdentity identity, QString *error
         return failed(db.lastError());
     Statement st(db, QStringLiteral("INSERT OR REPLACE INTO main.%1(id, uid, study, accession, patient_id, patient_name, birth) "
                                     "VALUES(?, ?, ?, ?, ?, ?, ?)")
-                         .arg(Sqlite::quoteIdentifier(kTable)));
+                         .arg(Sqlite::quoteIdentifier(CodeTable)));
     st.bindInt(1, id);
     st.bindText(2, identity.uid);
     st.bindText(3, identity.studyInstanceUid);

@@ -15,7 +15,7 @@ namespace {
 
 // The records table of both files; the small fields are in the .edb file,
 // the memo fields (诊断 among them) in the companion, joined by id.
-const QString kRecords = QStringLiteral("记录");
+const QString Records = QStringLiteral("记录");
 
 // Counting by the stored bytes: a read of a year meets the same few
 // doctors and departments hundreds of thousands of times, and a lookup by
@@ -168,7 +168,7 @@ ExamStatisticsReader::Outcome ExamStatisticsReader::count(const ExamStatisticsQu
     int n = 0;
     bool failed = false;
     {
-        Sqlite::Statement st(db, QStringLiteral("SELECT count(*) FROM main.%1 m WHERE %2").arg(Sqlite::quoteIdentifier(kRecords), whereClause(query)));
+        Sqlite::Statement st(db, QStringLiteral("SELECT count(*) FROM main.%1 m WHERE %2").arg(Sqlite::quoteIdentifier(Records), whereClause(query)));
         bindQuery(st, query);
         if (st.step())
             n = int(st.columnInt(0));
@@ -208,7 +208,7 @@ ExamStatisticsReader::Outcome ExamStatisticsReader::read(const ExamStatisticsQue
             cols << QStringLiteral("m.") + quoteIdentifier(f);
         cols << QStringLiteral("e.") + quoteIdentifier(ExamField::Conclusion);
     }
-    const QString join = datesOnly ? QString() : QStringLiteral(" LEFT JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(kRecords));
+    const QString join = datesOnly ? QString() : QStringLiteral(" LEFT JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(Records));
 
     std::unordered_map<qint64, int> days;
     Tally doctors, referrals, patients, conclusions;
@@ -218,7 +218,7 @@ ExamStatisticsReader::Outcome ExamStatisticsReader::read(const ExamStatisticsQue
     setRunning(&db);
     {
         Sqlite::Statement st(db, QStringLiteral("SELECT %1 FROM main.%2 m%3 WHERE %4")
-                                     .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(kRecords), join, whereClause(query)));
+                                     .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(Records), join, whereClause(query)));
         bindQuery(st, query);
         while (st.step()) {
             ++days[dayOf(st.columnUtf8(0))];

@@ -65,7 +65,7 @@ bool IntegrityWatch::fullCheckDue(const QDateTime &lastPassed, const QDateTime &
 {
     if (leftOpen || !lastPassed.isValid() || lastPassed > now)
         return true;
-    return lastPassed.secsTo(now) >= kFullCheckIntervalSecs;
+    return lastPassed.secsTo(now) >= FullCheckIntervalSecs;
 }
 
 bool IntegrityWatch::leftOpen(const QString &edb)

@@ -60,7 +60,7 @@ public:
     // time, when none has passed on this computer, or when the last one to
     // pass is older than the interval (or dated later than now: the clock
     // was set back).
-    static constexpr qint64 kFullCheckIntervalSecs = 24 * 3600;
+    static constexpr qint64 FullCheckIntervalSecs = 24 * 3600;
     static bool fullCheckDue(const QDateTime &lastPassed, const QDateTime &now, bool leftOpen);
     // Asked before the database is opened: its last holder ended without
     // closing it (killed, crashed, the power cut), which leaves the journal

@@ -7,14 +7,14 @@ using Sqlite::Statement;
 
 namespace LocalSchema {
 
-const QString kRecords = QStringLiteral("记录");
-const QString kFields = QStringLiteral("字段");
-const QString kPair = QStringLiteral("配对");
-const QString kEdtPair = QStringLiteral("附属配对");
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-const QString kErased = QStringLiteral("待擦除");
-const QString kKey = QStringLiteral("rec");
-const QString kParentKey = QStringLiteral("parent");
+const QString Records = QStringLiteral("记录");
+const QString Fields = QStringLiteral("字段");
+const QString Pair = QStringLiteral("配对");
+const QString EdtPair = QStringLiteral("附属配对");
+const QString DateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString Erased = QStringLiteral("待擦除");
+const QString KeyColumn = QStringLiteral("rec");
+const QString ParentKey = QStringLiteral("parent");
 
 bool isPositionField(const QString &name)
 {
@@ -85,7 +85,7 @@ QVariant blankValue(FieldType t)
 // index alone, not the whole table.
 QStringList indexStatements(const QList<FieldDef> &fields, const QString &schema)
 {
-    const QString t = quoteIdentifier(kRecords);
+    const QString t = quoteIdentifier(Records);
     QStringList sql;
     sql << QStringLiteral("CREATE INDEX IF NOT EXISTS %1.idx_parent ON %2(parent, rec)").arg(schema, t);
     bool treeFields = true;
@@ -119,16 +119,16 @@ QStringList schemaStatements(const QList<FieldDef> &fields, const QString &mainS
     }
     QStringList sql;
     sql << QStringLiteral("CREATE TABLE %1.%2(pos INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, type TEXT NOT NULL, length INTEGER NOT NULL)")
-               .arg(mainSchema, quoteIdentifier(kFields));
-    sql << QStringLiteral("CREATE TABLE %1.%2(%3)").arg(mainSchema, quoteIdentifier(kRecords), mainCols.join(QStringLiteral(", ")));
-    sql << QStringLiteral("CREATE TABLE %1.%2(%3)").arg(edtSchema, quoteIdentifier(kRecords), edtCols.join(QStringLiteral(", ")));
-    sql << QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2(id INTEGER PRIMARY KEY)").arg(edtSchema, quoteIdentifier(kErased));
+               .arg(mainSchema, quoteIdentifier(Fields));
+    sql << QStringLiteral("CREATE TABLE %1.%2(%3)").arg(mainSchema, quoteIdentifier(Records), mainCols.join(QStringLiteral(", ")));
+    sql << QStringLiteral("CREATE TABLE %1.%2(%3)").arg(edtSchema, quoteIdentifier(Records), edtCols.join(QStringLiteral(", ")));
+    sql << QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2(id INTEGER PRIMARY KEY)").arg(edtSchema, quoteIdentifier(Erased));
     return sql + indexStatements(fields, mainSchema);
 }
 
 bool insertFieldRows(Sqlite::Connection &db, const QList<FieldDef> &fields, const QString &schema)
 {
-    Statement st(db, QStringLiteral("INSERT INTO %1.%2(pos, name, type, length) VALUES(?, ?, ?, ?)").arg(schema, quoteIdentifier(kFields)));
+    Statement st(db, QStringLiteral("INSERT INTO %1.%2(pos, name, type, length) VALUES(?, ?, ?, ?)").arg(schema, quoteIdentifier(Fields)));
     for (int i = 0; i < fields.size(); ++i) {
         st.reset();
         st.bindInt(1, i + 1).bindText(2, fields[i].name).bindText(3, typeName(fields[i].type)).bindInt(4, fields[i].length);
@@ -148,7 +148,7 @@ bool tableExists(Sqlite::Connection &db, const QString &schema, const QString &t
 QList<FieldDef> loadFields(Sqlite::Connection &db)
 {
     QList<FieldDef> fields;
-    Statement st(db, QStringLiteral("SELECT name, type, length FROM main.%1 ORDER BY pos").arg(quoteIdentifier(kFields)));
+    Statement st(db, QStringLiteral("SELECT name, type, length FROM main.%1 ORDER BY pos").arg(quoteIdentifier(Fields)));
     if (!st.isValid())
         return {};
     while (st.step()) {
@@ -160,7 +160,7 @@ QList<FieldDef> loadFields(Sqlite::Connection &db)
     // Every listed field must really be a column of its table.
     for (const QString &schema : {QStringLiteral("main"), QStringLiteral("edt")}) {
         Statement cols(db, QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"));
-        cols.bindText(1, kRecords).bindText(2, schema);
+        cols.bindText(1, Records).bindText(2, schema);
         QStringList names;
         while (cols.step())
             names << cols.columnText(0);
@@ -168,11 +168,11 @@ QList<FieldDef> loadFields(Sqlite::Connection &db)
             return {};
         for (const FieldDef &f : std::as_const(fields)) {
             // Positions are columns only in the layout of before the order keys.
-            const bool column = !isPositionField(f.name) || !names.contains(kParentKey);
+            const bool column = !isPositionField(f.name) || !names.contains(ParentKey);
             if (column && (f.inCompanion() == (schema == QStringLiteral("edt"))) && !names.contains(f.name))
                 return {};
         }
-        if (schema == QStringLiteral("main") && !names.contains(kKey))
+        if (schema == QStringLiteral("main") && !names.contains(KeyColumn))
             return {};
     }
     return fields;

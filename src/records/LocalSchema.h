@@ -14,26 +14,26 @@
 // makes, and the field list read back from the file.
 namespace LocalSchema {
 
-extern const QString kRecords;
-extern const QString kFields;
+extern const QString Records;
+extern const QString Fields;
 // One row in each file: the identity of the pair, given at creation, and a
 // stamp that every change of the companion's records renews in both files.
 // Equal rows tell that the two files were written together.
 // The companion's table has a name of its own: a trigger's statements name
 // tables without their file.
-extern const QString kPair;
-extern const QString kEdtPair;
-extern const QString kDateFormat;
+extern const QString Pair;
+extern const QString EdtPair;
+extern const QString DateFormat;
 // Companion rows of deleted records, waiting to be erased. A delete takes
 // the records out of the main file at once and lists their companion rows
 // here; erasing the pictures (zeroing every page they held) follows in short
 // steps, so a month's delete does not hold the window while megabytes of
 // pictures are overwritten.
-extern const QString kErased;
+extern const QString Erased;
 // 项目索引 and 父项索引 are positions, derived from these two columns: the
 // record's order key and its parent's order key (0 for a year node).
-extern const QString kKey;
-extern const QString kParentKey;
+extern const QString KeyColumn;
+extern const QString ParentKey;
 
 bool isPositionField(const QString &name);
 QString typeName(FieldType t);

@@ -11,7 +11,7 @@ const std::vector<qint64> &OrderKeys::all() const
 {
     if (!m_read || m_rollbacks != m_db.rollbacks()) {
         m_keys.clear();
-        Statement st(m_db, QStringLiteral("SELECT rec FROM main.%1 ORDER BY rec").arg(quoteIdentifier(LocalSchema::kRecords)));
+        Statement st(m_db, QStringLiteral("SELECT rec FROM main.%1 ORDER BY rec").arg(quoteIdentifier(LocalSchema::Records)));
         while (st.step())
             m_keys.push_back(st.columnInt(0));
         m_read = true;
@@ -40,7 +40,7 @@ int OrderKeys::parentPosition(qint64 parentKey) const
 
 qint64 OrderKeys::parentKeyOf(qint64 key) const
 {
-    Statement st(m_db, QStringLiteral("SELECT parent FROM main.%1 WHERE rec = ?").arg(quoteIdentifier(LocalSchema::kRecords)));
+    Statement st(m_db, QStringLiteral("SELECT parent FROM main.%1 WHERE rec = ?").arg(quoteIdentifier(LocalSchema::Records)));
     st.bindInt(1, key);
     return st.step() ? st.columnInt(0) : -1;
 }

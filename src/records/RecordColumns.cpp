@@ -4,7 +4,7 @@
 
 using Sqlite::Statement;
 using LocalSchema::blankValue;
-using LocalSchema::kDateFormat;
+using LocalSchema::DateFormat;
 
 namespace RecordColumns {
 
@@ -17,7 +17,7 @@ QVariant read(const Statement &st, int col, FieldType type)
     case FieldType::Logical: return st.columnInt(col) != 0;
     case FieldType::Text:
     case FieldType::Memo: return st.columnText(col);
-    case FieldType::DateTime: return QDateTime::fromString(st.columnText(col), kDateFormat);
+    case FieldType::DateTime: return QDateTime::fromString(st.columnText(col), DateFormat);
     case FieldType::Bytes: return st.columnBlob(col);
     }
     return {};
@@ -40,7 +40,7 @@ void bind(Statement &st, int index, const FieldDef &def, const QVariant &value)
     case FieldType::DateTime: {
         const QDateTime t = v.toDateTime();
         if (t.isValid())
-            st.bindText(index, t.toString(kDateFormat));
+            st.bindText(index, t.toString(DateFormat));
         else
             st.bindNull(index);
         break;
@@ -63,7 +63,7 @@ namespace {
 QDateTime parseStoredTime(const QString &text)
 {
     if (text.size() != 19)
-        return QDateTime::fromString(text, kDateFormat);
+        return QDateTime::fromString(text, DateFormat);
     auto num = [&](int at, int len) {
         int v = 0;
         for (int i = at; i < at + len; ++i) {
@@ -77,7 +77,7 @@ QDateTime parseStoredTime(const QString &text)
     const QDate d(num(0, 4), num(5, 2), num(8, 2));
     const QTime t(num(11, 2), num(14, 2), num(17, 2));
     if (!d.isValid() || !t.isValid())
-        return QDateTime::fromString(text, kDateFormat);
+        return QDateTime::fromString(text, DateFormat);
     return QDateTime(d, t);
 }
 

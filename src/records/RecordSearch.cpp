@@ -6,8 +6,8 @@
 
 namespace {
 
-const QString kMale = QStringLiteral("男");
-const QString kFemale = QStringLiteral("女");
+const QString Male = QStringLiteral("男");
+const QString Female = QStringLiteral("女");
 
 // QString compares UTF-16 code units; a character outside a surrogate pair
 // never matches half of one, so a hit is always made of whole characters.
@@ -16,7 +16,7 @@ bool occurs(const QString &text, const QString &word)
     return text.contains(word, Qt::CaseInsensitive);
 }
 
-const QStringView kTimeChars = u"0123456789年月日时分秒";
+const QStringView TimeChars = u"0123456789年月日时分秒";
 
 bool onlyCharsOf(const QString &word, QStringView allowed)
 {
@@ -36,7 +36,7 @@ bool occursInKeywordFields(const ExamRecord &r, const QString &word)
         && (occurs(QString::number(r.sex), word) || occurs(QString::number(r.ageUnit), word)
             || occurs(QString::number(r.addressKind), word)))
         return true;
-    return onlyCharsOf(word, kTimeChars) && occurs(ExamText::time(r.time), word);
+    return onlyCharsOf(word, TimeChars) && occurs(ExamText::time(r.time), word);
 }
 
 // A word none of whose characters has a letter case (Chinese, digits,
@@ -152,7 +152,7 @@ QStringList SearchQuery::fieldsToRead() const
             if (examiningDoctor.isEmpty())
                 fields << ExaminingDoctor;
             // The date is only read when its text could hold the words.
-            if ((!keyword.isEmpty() && onlyCharsOf(keyword, kTimeChars)) || (!exclusion.isEmpty() && onlyCharsOf(exclusion, kTimeChars)))
+            if ((!keyword.isEmpty() && onlyCharsOf(keyword, TimeChars)) || (!exclusion.isEmpty() && onlyCharsOf(exclusion, TimeChars)))
                 fields << Time;
             break;
         case SearchScope::Conclusion: fields << Conclusion; break;
@@ -180,7 +180,7 @@ Condition SearchQuery::storeFilter() const
     using namespace ExamField;
     switch (scope) {
     case SearchScope::Keyword:
-        if (keyword != kMale && keyword != kFemale && !onlyCharsOf(keyword, kTimeChars) && !onlyCharsOf(keyword, u"-0123456789"))
+        if (keyword != Male && keyword != Female && !onlyCharsOf(keyword, TimeChars) && !onlyCharsOf(keyword, u"-0123456789"))
             c << FieldTerm{ItemName, FieldTerm::Op::Contains, keyword,
                            {Name, Age, Address, Department, Findings, Conclusion, Note, ReferringDoctor, ExaminingDoctor}};
         break;
@@ -215,9 +215,9 @@ bool SearchQuery::matchesKeywordScope(const ExamRecord &r) const
     }
     auto hasExclusion = [&] { return occursInKeywordFields(r, x); };
     // The sex words stand for the sex itself, not for the text.
-    if ((k == kMale && r.sex == 1) || (k == kFemale && r.sex == 2))
+    if ((k == Male && r.sex == 1) || (k == Female && r.sex == 2))
         return x.isEmpty() || !hasExclusion();
-    if ((x == kMale && r.sex == 1) || (x == kFemale && r.sex == 2))
+    if ((x == Male && r.sex == 1) || (x == Female && r.sex == 2))
         return false;
     if (!k.isEmpty() && !occursInKeywordFields(r, k))
         return false;

@@ -136,9 +136,9 @@ bool RecordStore::open(const QString &path)
 
 bool RecordStore::ensureErasureList()
 {
-    if (!m_readOnly && !m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS edt.%1(id INTEGER PRIMARY KEY)").arg(quoteIdentifier(kErased))))
+    if (!m_readOnly && !m_db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS edt.%1(id INTEGER PRIMARY KEY)").arg(quoteIdentifier(Erased))))
         return false;
-    m_erasureList = tableExists(m_db, QStringLiteral("edt"), kErased);
+    m_erasureList = tableExists(m_db, QStringLiteral("edt"), Erased);
     return true;
 }
 
@@ -236,7 +236,7 @@ const FieldDef *RecordStore::fieldDef(const QString &name) const
 
 QString RecordStore::tableOf(const FieldDef &def) const
 {
-    return def.inCompanion() ? QStringLiteral("edt.") + quoteIdentifier(kRecords) : QStringLiteral("main.") + quoteIdentifier(kRecords);
+    return def.inCompanion() ? QStringLiteral("edt.") + quoteIdentifier(Records) : QStringLiteral("main.") + quoteIdentifier(Records);
 }
 
 bool RecordStore::fieldExists(const QString &name) const
@@ -252,7 +252,7 @@ bool RecordStore::renameField(const QString &oldName, const QString &newName)
     Transaction tx(m_db);
     bool ok = m_db.exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
                             .arg(tableOf(*def), quoteIdentifier(oldName), quoteIdentifier(newName)));
-    Statement st(m_db, QStringLiteral("UPDATE main.%1 SET name = ? WHERE name = ?").arg(quoteIdentifier(kFields)));
+    Statement st(m_db, QStringLiteral("UPDATE main.%1 SET name = ? WHERE name = ?").arg(quoteIdentifier(Fields)));
     st.bindText(1, newName).bindText(2, oldName);
     ok = ok && st.run() && tx.commit();
     if (ok)
@@ -280,7 +280,7 @@ std::optional<ExamRecord> RecordStore::record(int number) const
             cols << (f.inCompanion() ? QStringLiteral("e.") : QStringLiteral("m.")) + quoteIdentifier(f.name);
     }
     Statement st(m_db, QStringLiteral("SELECT %1 FROM main.%2 m LEFT JOIN edt.%2 e ON e.id = m.id WHERE m.rec = ?")
-                           .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(kRecords)));
+                           .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(Records)));
     st.bindInt(1, key);
     if (!st.step())
         return std::nullopt;
@@ -307,7 +307,7 @@ QVariant RecordStore::field(int number, const QString &name) const
     if (name == ExamField::ParentIndex)
         return m_keys.parentPosition(m_keys.parentKeyOf(key));
     Statement st(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE id = (SELECT id FROM main.%3 WHERE rec = ?)")
-                           .arg(quoteIdentifier(name), tableOf(*def), quoteIdentifier(kRecords)));
+                           .arg(quoteIdentifier(name), tableOf(*def), quoteIdentifier(Records)));
     st.bindInt(1, key);
     if (!st.step())
         return {};
@@ -324,12 +324,12 @@ bool RecordStore::setField(int number, const QString &name, const QVariant &valu
     if (name == ExamField::ItemIndex)
         return value.toInt() == number - 1;
     if (name == ExamField::ParentIndex) {
-        Statement st(m_db, QStringLiteral("UPDATE main.%1 SET parent = ? WHERE rec = ?").arg(quoteIdentifier(kRecords)));
+        Statement st(m_db, QStringLiteral("UPDATE main.%1 SET parent = ? WHERE rec = ?").arg(quoteIdentifier(Records)));
         st.bindInt(1, m_keys.parentKeyFor(value, -1)).bindInt(2, key);
         return st.run() && m_db.changes() == 1;
     }
     Statement st(m_db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE id = (SELECT id FROM main.%3 WHERE rec = ?)")
-                           .arg(tableOf(*def), quoteIdentifier(name), quoteIdentifier(kRecords)));
+                           .arg(tableOf(*def), quoteIdentifier(name), quoteIdentifier(Records)));
     RecordColumns::bind(st, 1, *def, value);
     st.bindInt(2, key);
     return st.run() && m_db.changes() == 1;
@@ -365,7 +365,7 @@ qint64 RecordStore::recordId(int number) const
     const qint64 key = m_keys.keyOf(number);
     if (key < 0)
         return 0;
-    Statement st(m_db, QStringLiteral("SELECT id FROM main.%1 WHERE rec = ?").arg(quoteIdentifier(kRecords)));
+    Statement st(m_db, QStringLiteral("SELECT id FROM main.%1 WHERE rec = ?").arg(quoteIdentifier(Records)));
     st.bindInt(1, key);
     return st.step() ? st.columnInt(0) : 0;
 }
@@ -387,7 +387,7 @@ bool RecordStore::insertRecord(const std::function<QVariant(const FieldDef &)> &
     auto marks = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")); };
     // The new id is above every id of both files: a deleted record's
     // companion row may still wait for its erasure under its old id.
-    const QString t = quoteIdentifier(kRecords);
+    const QString t = quoteIdentifier(Records);
     Statement m(m_db, QStringLiteral("INSERT INTO main.%1(id, %2) VALUES((SELECT max(ifnull((SELECT max(id) FROM main.%1), 0), "
                                      "ifnull((SELECT max(id) FROM edt.%1), 0)) + 1), %3)")
                           .arg(t, mainCols.join(QStringLiteral(", ")), marks(mainCols.size())));
@@ -445,8 +445,8 @@ int RecordStore::findFirst(const Condition &condition) const
 {
     QList<QVariant> binds;
     const QString where = ConditionSql::where(condition, m_fields, m_keys, &binds);
-    const QString join = ConditionSql::needsCompanion(condition, m_fields) ? QStringLiteral(" JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(kRecords)) : QString();
-    Statement st(m_db, QStringLiteral("SELECT m.rec FROM main.%1 m%2 WHERE %3 ORDER BY m.rec LIMIT 1").arg(quoteIdentifier(kRecords), join, where));
+    const QString join = ConditionSql::needsCompanion(condition, m_fields) ? QStringLiteral(" JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(Records)) : QString();
+    Statement st(m_db, QStringLiteral("SELECT m.rec FROM main.%1 m%2 WHERE %3 ORDER BY m.rec LIMIT 1").arg(quoteIdentifier(Records), join, where));
     for (int i = 0; i < binds.size(); ++i)
         st.bind(i + 1, binds[i]);
     return st.step() ? m_keys.positionOfKey(st.columnInt(0)) + 1 : 0;
@@ -456,8 +456,8 @@ int RecordStore::count(const Condition &condition) const
 {
     QList<QVariant> binds;
     const QString where = ConditionSql::where(condition, m_fields, m_keys, &binds);
-    const QString join = ConditionSql::needsCompanion(condition, m_fields) ? QStringLiteral(" JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(kRecords)) : QString();
-    Statement st(m_db, QStringLiteral("SELECT count(*) FROM main.%1 m%2 WHERE %3").arg(quoteIdentifier(kRecords), join, where));
+    const QString join = ConditionSql::needsCompanion(condition, m_fields) ? QStringLiteral(" JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(Records)) : QString();
+    Statement st(m_db, QStringLiteral("SELECT count(*) FROM main.%1 m%2 WHERE %3").arg(quoteIdentifier(Records), join, where));
     for (int i = 0; i < binds.size(); ++i)
         st.bind(i + 1, binds[i]);
     return st.step() ? int(st.columnInt(0)) : 0;
@@ -470,12 +470,12 @@ int RecordStore::extremeValue(const char *function, const QString &field, const 
         return 0;
     QList<QVariant> binds;
     const QString where = ConditionSql::where(condition, m_fields, m_keys, &binds);
-    const QString join = ConditionSql::needsCompanion(condition, m_fields) ? QStringLiteral(" JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(kRecords)) : QString();
+    const QString join = ConditionSql::needsCompanion(condition, m_fields) ? QStringLiteral(" JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(Records)) : QString();
     const QString column = field == ExamField::ItemIndex ? QStringLiteral("rec")
         : field == ExamField::ParentIndex                ? QStringLiteral("parent")
                                                          : quoteIdentifier(field);
     Statement st(m_db, QStringLiteral("SELECT %1(m.%2) FROM main.%3 m%4 WHERE %5")
-                           .arg(QLatin1String(function), column, quoteIdentifier(kRecords), join, where));
+                           .arg(QLatin1String(function), column, quoteIdentifier(Records), join, where));
     for (int i = 0; i < binds.size(); ++i)
         st.bind(i + 1, binds[i]);
     if (!st.step() || st.isNull(0))
@@ -513,7 +513,7 @@ bool RecordStore::appendFrom(const RecordStore &other)
         sourceDefs << f;
     }
     Statement src(other.m_db, QStringLiteral("SELECT %1 FROM main.%2 m LEFT JOIN edt.%2 e ON e.id = m.id ORDER BY m.rec")
-                                  .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(kRecords)));
+                                  .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(Records)));
     Transaction tx(m_db);
     int position = 0;
     while (src.step()) {
@@ -562,7 +562,7 @@ int RecordStore::subtreeEnd(int a) const
     // parent or one of its ancestors: a's next sibling, else its parent's
     // next sibling, and so on up. One index lookup per level, however far
     // the subtree reaches.
-    Statement next(m_db, QStringLiteral("SELECT min(rec) FROM main.%1 WHERE parent = ? AND rec > ?").arg(quoteIdentifier(kRecords)));
+    Statement next(m_db, QStringLiteral("SELECT min(rec) FROM main.%1 WHERE parent = ? AND rec > ?").arg(quoteIdentifier(Records)));
     qint64 ancestor = m_keys.parentKeyOf(ka);
     while (ancestor >= 0) {
         next.reset();
@@ -611,7 +611,7 @@ int RecordStore::deleteSubtree(int a)
     const qint64 parentKey = m_keys.parentKeyOf(ka);
     const int e = subtreeEnd(a);
     const qint64 ke = m_keys.keyOf(e + 1);
-    const QString t = quoteIdentifier(kRecords);
+    const QString t = quoteIdentifier(Records);
     // Every later record keeps its keys, so nothing after the subtree is
     // written: its positions and parent indexes move up by themselves.
     bool ok = e >= a && ke >= ka && removeKeys(ka, ke);
@@ -633,8 +633,8 @@ bool RecordStore::removeKeys(qint64 from, qint64 to)
 {
     // The records leave the main file; their companion rows are listed for
     // erasure in the same transaction.
-    const QString t = quoteIdentifier(kRecords);
-    Statement list(m_db, QStringLiteral("INSERT INTO edt.%2(id) SELECT id FROM main.%1 WHERE rec BETWEEN ? AND ?").arg(t, quoteIdentifier(kErased)));
+    const QString t = quoteIdentifier(Records);
+    Statement list(m_db, QStringLiteral("INSERT INTO edt.%2(id) SELECT id FROM main.%1 WHERE rec BETWEEN ? AND ?").arg(t, quoteIdentifier(Erased)));
     list.bindInt(1, from).bindInt(2, to);
     Statement remove(m_db, QStringLiteral("DELETE FROM main.%1 WHERE rec BETWEEN ? AND ?").arg(t));
     remove.bindInt(1, from).bindInt(2, to);
@@ -653,7 +653,7 @@ int RecordStore::erasuresPending() const
 {
     if (!m_db.isOpen() || !m_erasureList)
         return 0;
-    Statement st(m_db, QStringLiteral("SELECT count(*) FROM edt.%1").arg(quoteIdentifier(kErased)));
+    Statement st(m_db, QStringLiteral("SELECT count(*) FROM edt.%1").arg(quoteIdentifier(Erased)));
     return st.step() ? int(st.columnInt(0)) : -1;
 }
 
@@ -661,7 +661,7 @@ int RecordStore::eraseDeleted(int maxRecords)
 {
     if (maxRecords <= 0 || m_readOnly || isDamaged())
         return erasuresPending();
-    const QString t = quoteIdentifier(kRecords), erased = quoteIdentifier(kErased);
+    const QString t = quoteIdentifier(Records), erased = quoteIdentifier(Erased);
     Transaction tx(m_db);
     // A listed id the main file still holds is never erased: its record lives.
     Statement rows(m_db, QStringLiteral("DELETE FROM edt.%1 WHERE id IN (SELECT id FROM edt.%2 ORDER BY id LIMIT ?) "
@@ -709,7 +709,7 @@ void RecordStore::readTreeRows(TreeRowReader &reader) const
 {
     // Read from the tree index alone; the keys come along and are kept.
     Statement st(m_db, QStringLiteral("SELECT rec, parent, %1, %2 FROM main.%3 ORDER BY rec")
-                           .arg(quoteIdentifier(ExamField::ImageIndex), quoteIdentifier(ExamField::ItemName), quoteIdentifier(kRecords)));
+                           .arg(quoteIdentifier(ExamField::ImageIndex), quoteIdentifier(ExamField::ItemName), quoteIdentifier(Records)));
     std::vector<qint64> keys;
     if (const qint64 held = m_keys.heldCount(); held >= 0)
         keys.reserve(size_t(held));
@@ -800,9 +800,9 @@ QList<ExamRecord> RecordStore::records(int first, int last, const QStringList &f
     }
     QList<QVariant> binds;
     const QString where = ConditionSql::where(condition, m_fields, m_keys, &binds);
-    const QString join = companion ? QStringLiteral(" LEFT JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(kRecords)) : QString();
+    const QString join = companion ? QStringLiteral(" LEFT JOIN edt.%1 e ON e.id = m.id").arg(quoteIdentifier(Records)) : QString();
     Statement st(m_db, QStringLiteral("SELECT %1 FROM main.%2 m%3 WHERE m.rec BETWEEN ? AND ? AND %4 ORDER BY m.rec")
-                           .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(kRecords), join, where));
+                           .arg(cols.join(QStringLiteral(", ")), quoteIdentifier(Records), join, where));
     st.bindInt(1, m_keys.keyOf(first)).bindInt(2, m_keys.keyOf(last));
     for (int i = 0; i < binds.size(); ++i)
         st.bind(i + 3, binds[i]);
@@ -836,7 +836,7 @@ std::pair<int, int> RecordStore::examinationSpan(const QDate &first, const QDate
         return {0, 0};
     // The stored times sort as text; the index on 时间 finds the range.
     Statement st(m_db, QStringLiteral("SELECT min(rec), max(rec) FROM main.%1 WHERE %2 >= ? AND %2 < ? AND %3 < ?")
-                           .arg(quoteIdentifier(kRecords), quoteIdentifier(ExamField::Time), quoteIdentifier(ExamField::ImageIndex)));
+                           .arg(quoteIdentifier(Records), quoteIdentifier(ExamField::Time), quoteIdentifier(ExamField::ImageIndex)));
     const QString midnight = QStringLiteral(" 00:00:00");
     st.bindText(1, first.toString(QStringLiteral("yyyy-MM-dd")) + midnight)
         .bindText(2, last.addDays(1).toString(QStringLiteral("yyyy-MM-dd")) + midnight)

@@ -12,15 +12,15 @@ namespace SchemaUpgrade {
 KeyedLayout moveToKeyedLayout(Sqlite::Connection &db, const QList<FieldDef> &fields)
 {
     Statement cols(db, QStringLiteral("SELECT name FROM pragma_table_info(?, 'main')"));
-    cols.bindText(1, kRecords);
+    cols.bindText(1, Records);
     QStringList names;
     while (cols.step())
         names << cols.columnText(0);
-    if (names.contains(kParentKey))
+    if (names.contains(ParentKey))
         return KeyedLayout::Already;
     if (!names.contains(ExamField::ItemIndex) || !names.contains(ExamField::ParentIndex))
         return KeyedLayout::Failed;
-    const QString t = quoteIdentifier(kRecords);
+    const QString t = quoteIdentifier(Records);
     const QString idx = quoteIdentifier(ExamField::ItemIndex);
     const QString par = quoteIdentifier(ExamField::ParentIndex);
     Transaction tx(db);
@@ -56,7 +56,7 @@ bool needsRebuild(const QList<FieldDef> &fields)
 
 bool rebuild(Sqlite::Connection &db, const QList<FieldDef> &fields)
 {
-    const QString t = quoteIdentifier(kRecords);
+    const QString t = quoteIdentifier(Records);
     QStringList smCols{QStringLiteral("id"), QStringLiteral("rec"), QStringLiteral("parent")};
     QStringList smSrc{QStringLiteral("m.id"), QStringLiteral("m.rec"), QStringLiteral("m.parent")};
     QStringList seCols{QStringLiteral("id")}, seSrc{QStringLiteral("m.id")};
@@ -73,13 +73,13 @@ bool rebuild(Sqlite::Connection &db, const QList<FieldDef> &fields)
         && db.exec(QStringLiteral("INSERT INTO se.%1(%2) SELECT %3 FROM main.%1 m LEFT JOIN edt.%1 e ON e.id = m.id")
                        .arg(t, seCols.join(QStringLiteral(", ")), seSrc.join(QStringLiteral(", "))));
     // ... then this file's tables replaced by the sort database's.
-    ok = ok && db.exec(QStringLiteral("DROP TABLE main.%1; DROP TABLE edt.%1; DROP TABLE main.%2").arg(t, quoteIdentifier(kFields)));
+    ok = ok && db.exec(QStringLiteral("DROP TABLE main.%1; DROP TABLE edt.%1; DROP TABLE main.%2").arg(t, quoteIdentifier(Fields)));
     for (const QString &sql : schemaStatements(examFields(), QStringLiteral("main"), QStringLiteral("edt")))
         ok = ok && db.exec(sql);
     // The rebuilt companion holds only the rows of live records.
     ok = ok && insertFieldRows(db, examFields(), QStringLiteral("main"))
         && db.exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM sm.%1; INSERT INTO edt.%1 SELECT * FROM se.%1; "
-                                  "DELETE FROM edt.%2").arg(t, quoteIdentifier(kErased)));
+                                  "DELETE FROM edt.%2").arg(t, quoteIdentifier(Erased)));
     return ok;
 }
 

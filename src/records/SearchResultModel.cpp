@@ -1,7 +1,7 @@
 #include "SearchResultModel.h"
 
 namespace {
-const char *const kColumns[] = {"姓名", "性别", "路径", "计数"};
+const char *const Columns[] = {"姓名", "性别", "路径", "计数"};
 }
 
 SearchResultModel::SearchResultModel(QObject *parent)
@@ -69,6 +69,6 @@ QVariant SearchResultModel::data(const QModelIndex &index, int role) const
 QVariant SearchResultModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
-        return QString::fromUtf8(kColumns[section]);
+        return QString::fromUtf8(Columns[section]);
     return {};
 }

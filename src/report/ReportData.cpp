@@ -1,16 +1,16 @@
 #include "ReportData.h"
 
 namespace {
-const QString kBuiltIn = QStringLiteral("默认");
-const QString kCustom = QStringLiteral("自选");
-const QString kHidden = QStringLiteral("不显");
+const QString BuiltInName = QStringLiteral("默认");
+const QString CustomName = QStringLiteral("自选");
+const QString HiddenName = QStringLiteral("不显");
 } // namespace
 
 LogoKind logoKindFromName(const QString &name)
 {
-    if (name == kCustom)
+    if (name == CustomName)
         return LogoKind::Custom;
-    if (name == kHidden)
+    if (name == HiddenName)
         return LogoKind::Hidden;
     return LogoKind::BuiltIn;
 }
@@ -19,11 +19,11 @@ QString logoKindName(LogoKind kind)
 {
     switch (kind) {
     case LogoKind::Custom:
-        return kCustom;
+        return CustomName;
     case LogoKind::Hidden:
-        return kHidden;
+        return HiddenName;
     case LogoKind::BuiltIn:
         break;
     }
-    return kBuiltIn;
+    return BuiltInName;
 }

@@ -76,7 +76,7 @@ QString exportReport(const ReportData &data, const QString &desktopDir, int *lin
     if (!file.open(QIODevice::WriteOnly))
         return {};
     QImageWriter writer(&file, "jpeg");
-    writer.setQuality(kJpegQuality);
+    writer.setQuality(JpegQuality);
     if (!writer.write(image) || !file.commit())
         return {};
     return target;

@@ -10,7 +10,7 @@
 // folder "导出报告".
 namespace ReportExporter {
 
-inline constexpr int kJpegQuality = 100;
+inline constexpr int JpegQuality = 100;
 
 QString exportFolderName();   // 导出报告
 QString readmeFileName();     // 说明.txt

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kDefaultTitle = QStringLiteral("XX医院超声影像报告单");
+const QString DefaultTitle = QStringLiteral("XX医院超声影像报告单");
 
 // What a text row of the page shows.
 enum class Item {
@@ -78,7 +78,7 @@ struct TitleRule
     int y;
     int yA4;
 };
-constexpr int kTitleLargeMaxBytes = 26;
+constexpr int TitleLargeMaxBytes = 26;
 
 struct MarkRule
 {
@@ -102,20 +102,20 @@ struct BoxRow
 
 // The right edge of the page's content: the end of the rules of the
 // particulars row. Wrapped texts end there.
-constexpr int kPrintRight = 16630;
+constexpr int PrintRight = 16630;
 // The title is centred on 8350: the page's content runs from 0 to 16700. A
 // long title is kept inside it, and so is the department, the last value of
 // its row, which has no label after it ("消化内科" beside a three-character
 // caption ends at 16648, a little past its rule). The mark may reach towards
 // the paper's edge, 5 mm short of it.
-constexpr int kPrintContentRight = 2 * 8350;
-constexpr int kPrintTitleRight = kPrintContentRight;
-constexpr int kPaperRightMargin = 500;
+constexpr int PrintContentRight = 2 * 8350;
+constexpr int PrintTitleRight = PrintContentRight;
+constexpr int PaperRightMargin = 500;
 
-constexpr TitleRule kPrintTitle{8350, 850, 660, 24, 19, 180, 0};
-constexpr MarkRule kPrintMark{16630, 270, 16, 180, 0};
+constexpr TitleRule PrintTitle{8350, 850, 660, 24, 19, 180, 0};
+constexpr MarkRule PrintMark{16630, 270, 16, 180, 0};
 
-constexpr TextRow kPrintTexts[] = {
+constexpr TextRow PrintTexts[] = {
     {Item::NameLabel, 0, 0, 1880, 1880, 16, true},
     {Item::SexLabel, 4000, 4000, 1880, 1880, 16, true},
     {Item::AgeLabel, 6500, 6500, 1880, 1880, 16, true},
@@ -131,19 +131,19 @@ constexpr TextRow kPrintTexts[] = {
     {Item::Sex, 5250, 5250, 1880, 1880, 13, false, 0, 6400, 6400, Fit::Shrink},
     {Item::Age, 7750, 7750, 1880, 1880, 13, false, 0, 8900, 8900, Fit::Shrink},
     {Item::Address, 10250, 10814, 1880, 1880, 13, false, 0, 12900, 13464, Fit::Shrink},
-    {Item::Department, 14250, 14814, 1880, 1880, 13, false, 0, kPrintContentRight, kPrintContentRight, Fit::Shrink},
-    {Item::Findings, 0, 0, 9750, 9750, 13, false, 74, kPrintRight, kPrintRight, Fit::Condense},
-    {Item::Conclusion, 0, 0, 17500, 18000, 13, false, 74, kPrintRight, kPrintRight, Fit::Condense},
+    {Item::Department, 14250, 14814, 1880, 1880, 13, false, 0, PrintContentRight, PrintContentRight, Fit::Shrink},
+    {Item::Findings, 0, 0, 9750, 9750, 13, false, 74, PrintRight, PrintRight, Fit::Condense},
+    {Item::Conclusion, 0, 0, 17500, 18000, 13, false, 74, PrintRight, PrintRight, Fit::Condense},
     {Item::Date, 2300, 2300, 22860, 23860, 13, false, 0, 5400, 5400, Fit::Shrink},
     {Item::Referrer, 7800, 7800, 22860, 23860, 13, false, 0, 10900, 10900, Fit::Shrink},
     {Item::Examiner, 13300, 13300, 22860, 23860, 13, false, 0, 16600, 16600, Fit::Shrink},
     {Item::Footnote, 1500, 1500, 23680, 24680, 12, false},
     {Item::ReviewLine, 12100, 12100, 23680, 24680, 12, false},
-    {Item::Notes, 0, 0, 21010, 21510, 10, false, 97, kPrintRight, kPrintRight, Fit::Condense},
+    {Item::Notes, 0, 0, 21010, 21510, 10, false, 97, PrintRight, PrintRight, Fit::Condense},
 };
 
-constexpr int kPrintPen = 20;
-constexpr RuleRow kPrintRules[] = {
+constexpr int PrintPen = 20;
+constexpr RuleRow PrintRules[] = {
     {1050, 1050, 3900, 3900, 2430, 2430, false},       // name
     {5050, 5050, 6400, 6400, 2430, 2430, false},       // sex
     {7550, 7550, 8900, 8900, 2430, 2430, false},       // age
@@ -154,24 +154,24 @@ constexpr RuleRow kPrintRules[] = {
     {13100, 13100, 16600, 16600, 23410, 24410, false}, // examining doctor
 };
 
-constexpr BoxRow kPrintPicture{30, 2590, 2590, 16614, 6476};
-constexpr BoxRow kPrintLogo{0, -200, -300, 1500, 1500};
+constexpr BoxRow PrintPicture{30, 2590, 2590, 16614, 6476};
+constexpr BoxRow PrintLogo{0, -200, -300, 1500, 1500};
 
 // Nominal page and margins of the two papers.
-constexpr ReportPageSetup kPageSixteenmo{QSize(19700, 27100), 1700, 1000};
-constexpr ReportPageSetup kPageA4{QSize(21000, 29700), 1800, 2100};
+constexpr ReportPageSetup PageSixteenmo{QSize(19700, 27100), 1700, 1000};
+constexpr ReportPageSetup PageA4{QSize(21000, 29700), 1800, 2100};
 
 // ---- The exported picture, pixels ---------------------------------------------
 
 // Texts end where the margin on the right mirrors the 48 pixels on the left.
-constexpr int kExportLeft = 48;
-constexpr int kExportRight = 570 - 48;
+constexpr int ExportLeft = 48;
+constexpr int ExportRight = 570 - 48;
 
 // Laid out from (48, 35), the place of the printed page's printable corner;
 // the rows hold the resulting canvas coordinates.
-constexpr TitleRule kExportTitle{285, 24, 19, 19, 16, 40, 40};
+constexpr TitleRule ExportTitle{285, 24, 19, 19, 16, 40, 40};
 
-constexpr TextRow kExportTexts[] = {
+constexpr TextRow ExportTexts[] = {
     {Item::NameLabel, 48, 48, 88, 88, 11, true},
     {Item::SexLabel, 162, 162, 88, 88, 11, true},
     {Item::AgeLabel, 233, 233, 88, 88, 11, true},
@@ -188,17 +188,17 @@ constexpr TextRow kExportTexts[] = {
     {Item::Age, 269, 269, 89, 89, 10, false, 0, 301, 301, Fit::Shrink},
     {Item::Address, 340, 356, 89, 89, 10, false, 0, 414, 429, Fit::Shrink},
     {Item::Department, 454, 470, 89, 89, 10, false, 0, 520, 520, Fit::Shrink},
-    {Item::Findings, 48, 48, 313, 313, 10, false, 72, kExportRight, kExportRight, Fit::Condense},
-    {Item::Conclusion, 48, 48, 533, 533, 10, false, 72, kExportRight, kExportRight, Fit::Condense},
+    {Item::Findings, 48, 48, 313, 313, 10, false, 72, ExportRight, ExportRight, Fit::Condense},
+    {Item::Conclusion, 48, 48, 533, 533, 10, false, 72, ExportRight, ExportRight, Fit::Condense},
     {Item::Date, 114, 114, 696, 696, 10, false, 0, 201, 201, Fit::Shrink},
     {Item::Referrer, 271, 271, 696, 696, 10, false, 0, 358, 358, Fit::Shrink},
     {Item::Examiner, 427, 427, 696, 696, 10, false, 0, 520, 520, Fit::Shrink},
     {Item::Footnote, 91, 91, 718, 718, 9, false},
-    {Item::Notes, 48, 48, 633, 633, 8, false, 86, kExportRight, kExportRight, Fit::Condense},
+    {Item::Notes, 48, 48, 633, 633, 8, false, 86, ExportRight, ExportRight, Fit::Condense},
 };
 
-constexpr int kExportPen = 1;
-constexpr RuleRow kExportRules[] = {
+constexpr int ExportPen = 1;
+constexpr RuleRow ExportRules[] = {
     {78, 78, 159, 159, 104, 104, false},    // name
     {191, 191, 230, 230, 104, 104, false},  // sex
     {262, 262, 301, 301, 104, 104, false},  // age
@@ -209,11 +209,11 @@ constexpr RuleRow kExportRules[] = {
     {420, 420, 520, 520, 711, 711, false},  // examining doctor
 };
 
-constexpr BoxRow kExportPicture{48, 109, 109, 472, 184};
-constexpr BoxRow kExportLogo{48, 29, 29, 43, 43};
+constexpr BoxRow ExportPicture{48, 109, 109, 472, 184};
+constexpr BoxRow ExportLogo{48, 29, 29, 43, 43};
 // The custom logo's offsets are kept in printed units; the picture scales
 // them from the printed logo's 1500 units to its 43 pixels.
-constexpr int kPrintLogoSide = 1500;
+constexpr int PrintLogoSide = 1500;
 
 // ---- Building ------------------------------------------------------------------
 
@@ -300,7 +300,7 @@ public:
     void title(const TitleRule &rule, const QString &title, qreal left, qreal right)
     {
         const int length = TextCodec::byteLength(title);
-        const bool large = length <= kTitleLargeMaxBytes;
+        const bool large = length <= TitleLargeMaxBytes;
         const int step = large ? rule.largeStep : rule.smallStep;
         const int size = large ? rule.largeSize : rule.smallSize;
         qreal x = std::trunc(rule.centre - qreal(length) * step / 4.0);
@@ -365,13 +365,13 @@ public:
         int s = size;
         QString shown = content;
         if (m_metrics.textWidth) {
-            while (s > ReportLayout::kSmallestValueSize && width(shown, s, bold) > room)
+            while (s > ReportLayout::SmallestValueSize && width(shown, s, bold) > room)
                 --s;
             if (width(shown, s, bold) > room)
                 shown = elided(content, s, bold, room);
         }
         const qreal shift = height(size, bold) - height(s, bold);
-        text(x, y + kCellAscent * shift, shown, s, bold);
+        text(x, y + CellAscent * shift, shown, s, bold);
     }
 
     // Line writing: each line one text height plus two device pixels below
@@ -460,11 +460,11 @@ private:
         QString front = content;
         while (!front.isEmpty()) {
             front.chop(front.size() >= 2 && front.back().isLowSurrogate() ? 2 : 1);
-            const QString candidate = front + ReportLayout::kEllipsis;
+            const QString candidate = front + ReportLayout::Ellipsis;
             if (width(candidate, size, bold) <= room)
                 return candidate;
         }
-        return QString(ReportLayout::kEllipsis);
+        return QString(ReportLayout::Ellipsis);
     }
 
     ReportDrawing &m_drawing;
@@ -475,7 +475,7 @@ private:
 
 int scaledToExport(int printUnits)
 {
-    return int(std::lround(double(printUnits) * kExportLogo.width / kPrintLogoSide));
+    return int(std::lround(double(printUnits) * ExportLogo.width / PrintLogoSide));
 }
 
 } // namespace
@@ -484,12 +484,12 @@ namespace ReportLayout {
 
 ReportPageSetup pageSetup(ReportPaper paper)
 {
-    return paper == ReportPaper::A4 ? kPageA4 : kPageSixteenmo;
+    return paper == ReportPaper::A4 ? PageA4 : PageSixteenmo;
 }
 
 QString titleText(const ReportData &data)
 {
-    return data.title.isEmpty() ? kDefaultTitle : data.title;
+    return data.title.isEmpty() ? DefaultTitle : data.title;
 }
 
 QString dateText(const QDate &date)
@@ -506,17 +506,17 @@ ReportDrawing printPage(const ReportData &data, const ReportMetrics &metrics)
     const bool a4 = data.paper == ReportPaper::A4;
     Builder b(drawing, metrics, a4);
     const ReportPageSetup setup = pageSetup(data.paper);
-    b.title(kPrintTitle, titleText(data), 0, kPrintTitleRight);
-    b.mark(kPrintMark, data.mark, setup.page.width() - setup.leftMargin - kPaperRightMargin);
-    b.textRows(kPrintTexts, data);
-    b.rules(kPrintRules, kPrintPen, data);
-    b.picture(b.box(kPrintPicture), data.picture);
+    b.title(PrintTitle, titleText(data), 0, PrintTitleRight);
+    b.mark(PrintMark, data.mark, setup.page.width() - setup.leftMargin - PaperRightMargin);
+    b.textRows(PrintTexts, data);
+    b.rules(PrintRules, PrintPen, data);
+    b.picture(b.box(PrintPicture), data.picture);
     switch (data.logo.kind) {
     case LogoKind::BuiltIn:
-        b.picture(b.box(kPrintLogo), data.logoImage);
+        b.picture(b.box(PrintLogo), data.logoImage);
         break;
     case LogoKind::Custom: {
-        const QRectF fixed = b.box(kPrintLogo);
+        const QRectF fixed = b.box(PrintLogo);
         b.picture(QRectF(fixed.x() + data.logo.offsetX, fixed.y() + data.logo.offsetY,
                          fixed.width() + data.logo.extraWidth, fixed.height() + data.logo.extraHeight),
                   data.logoImage);
@@ -542,7 +542,7 @@ std::vector<ReportOverrun> printOverruns(const ReportData &data, const ReportMet
         {Item::Notes, Item::DateLabel, "备注"},
     };
     auto row = [](Item item) {
-        return *std::find_if(std::begin(kPrintTexts), std::end(kPrintTexts),
+        return *std::find_if(std::begin(PrintTexts), std::end(PrintTexts),
                              [item](const TextRow &r) { return r.item == item; });
     };
     const bool a4 = data.paper == ReportPaper::A4;
@@ -594,17 +594,17 @@ ReportDrawing exportPage(const ReportData &data, const ReportMetrics &metrics)
     ReportMetrics onePage = metrics;
     onePage.pageHeight = 0; // one canvas: lines past its bottom are left out and counted
     Builder b(drawing, onePage, false);
-    b.setPageLimit(kExportSize.height());
-    b.title(kExportTitle, titleText(data), kExportLeft, kExportRight);
-    b.textRows(kExportTexts, data);
-    b.rules(kExportRules, kExportPen, data);
-    b.picture(b.box(kExportPicture), data.picture);
+    b.setPageLimit(ExportSize.height());
+    b.title(ExportTitle, titleText(data), ExportLeft, ExportRight);
+    b.textRows(ExportTexts, data);
+    b.rules(ExportRules, ExportPen, data);
+    b.picture(b.box(ExportPicture), data.picture);
     switch (data.logo.kind) {
     case LogoKind::BuiltIn:
-        b.picture(b.box(kExportLogo), data.logoImage);
+        b.picture(b.box(ExportLogo), data.logoImage);
         break;
     case LogoKind::Custom: {
-        const QRectF fixed = b.box(kExportLogo);
+        const QRectF fixed = b.box(ExportLogo);
         b.picture(QRectF(fixed.x() + scaledToExport(data.logo.offsetX),
                          fixed.y() + scaledToExport(data.logo.offsetY),
                          fixed.width() + scaledToExport(data.logo.extraWidth),

@@ -61,7 +61,7 @@ struct ReportDrawing
 // A text's cell is the ideographic em box of its font: one em high, the
 // baseline 0.88 em below its top. The page's fixed positions are made for
 // such a cell (the label and its value sit just above the rule under them).
-inline constexpr qreal kCellAscent = 0.88;
+inline constexpr qreal CellAscent = 0.88;
 
 // What the layout needs to know of the fonts and the device: the height of a
 // line of text at a point size, the advance of a text, one device pixel, and
@@ -95,7 +95,7 @@ struct ReportOverrun
 namespace ReportLayout {
 
 // The canvas of the exported picture.
-inline constexpr QSize kExportSize{570, 770};
+inline constexpr QSize ExportSize{570, 770};
 
 ReportPageSetup pageSetup(ReportPaper paper);
 
@@ -120,7 +120,7 @@ QString dateText(const QDate &date);
 // A particulars value too long for its field is written smaller, a point at
 // a time down to this size, and beyond that cut with "…". The filed record
 // keeps the whole text; only the page shortens it.
-inline constexpr int kSmallestValueSize = 7;
-inline const QChar kEllipsis = QChar(0x2026); // …
+inline constexpr int SmallestValueSize = 7;
+inline const QChar Ellipsis = QChar(0x2026); // …
 
 } // namespace ReportLayout

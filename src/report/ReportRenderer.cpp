@@ -12,11 +12,11 @@ namespace {
 
 // Faces whose letters and digits are half a Chinese character wide, best
 // first; then proportional CJK faces, used only when none of those exists.
-const QStringList kByteWidthFaces = {
+const QStringList ByteWidthFaces = {
     QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UKai CN"),
     QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("NSimSun"), QStringLiteral("SimSun"),
 };
-const QStringList kProportionalFaces = {
+const QStringList ProportionalFaces = {
     QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"), QStringLiteral("Noto Serif CJK SC"),
     QStringLiteral("Droid Sans Fallback"),
 };
@@ -56,12 +56,12 @@ bool keepsByteWidths(const QString &family)
 QString fontFamily()
 {
     static const QString family = [] {
-        for (const QString &face : kByteWidthFaces) {
+        for (const QString &face : ByteWidthFaces) {
             if (keepsByteWidths(face))
                 return face;
         }
         const QStringList installed = QFontDatabase::families();
-        for (const QString &face : kProportionalFaces) {
+        for (const QString &face : ProportionalFaces) {
             if (installed.contains(face))
                 return face;
         }
@@ -116,7 +116,7 @@ void drawPage(QPainter &painter, const ReportDrawing &drawing, int page)
             const QFont f = font(drawing.units, text->pointSize, text->bold);
             painter.setFont(f);
             painter.setPen(Qt::black);
-            const qreal baseline = text->topLeft.y() + kCellAscent * f.pixelSize();
+            const qreal baseline = text->topLeft.y() + CellAscent * f.pixelSize();
             if (text->horizontalScale < 1) {
                 painter.save();
                 painter.translate(text->topLeft.x(), baseline);
@@ -140,7 +140,7 @@ void drawPage(QPainter &painter, const ReportDrawing &drawing, int page)
 
 QImage renderExportImage(const ReportData &data, int *linesLeftOut)
 {
-    QImage image(ReportLayout::kExportSize, QImage::Format_RGB32);
+    QImage image(ReportLayout::ExportSize, QImage::Format_RGB32);
     image.setDotsPerMeterX(3780); // 96 dpi
     image.setDotsPerMeterY(3780);
     image.fill(Qt::white);

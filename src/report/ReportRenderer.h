@@ -26,7 +26,7 @@ bool keepsByteWidths(const QString &family);
 // the picture.
 QFont font(ReportUnits units, int pointSize, bool bold);
 
-// A text's cell is the ideographic em box (kCellAscent in ReportLayout.h); a
+// A text's cell is the ideographic em box (CellAscent in ReportLayout.h); a
 // CJK face's own line gap (ascent 1.16 em) would push every text down onto
 // its rule.
 qreal textHeight(ReportUnits units, int pointSize);

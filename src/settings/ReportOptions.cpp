@@ -5,7 +5,7 @@
 #include "WorkstationSettings.h"
 
 namespace {
-const QString kSet = QStringLiteral("set");
+const QString SetSection = QStringLiteral("set");
 }
 
 const ReportOptions::FontSize ReportOptions::FontSizes[FontSizeCount] = {
@@ -33,7 +33,7 @@ ReportOptions::ReportOptions(Profile &profile, WorkstationSettings &settings)
 bool ReportOptions::setColourReport(bool colour)
 {
     m_settings.colourReport = colour;
-    return m_profile.write(kSet, QStringLiteral("bgdlx"), colour ? QString() : QStringLiteral("1"));
+    return m_profile.write(SetSection, QStringLiteral("bgdlx"), colour ? QString() : QStringLiteral("1"));
 }
 
 ReportOptions::TextSet ReportOptions::setTitle(const QString &typed)
@@ -42,35 +42,35 @@ ReportOptions::TextSet ReportOptions::setTitle(const QString &typed)
     // A cleared title prints as the bare "超声影像报告单" for the rest of the
     // run; the empty key gives the start-up default again next time.
     m_settings.reportTitleSetting = title.isEmpty() ? ClearedTitle : title;
-    return {m_profile.write(kSet, QStringLiteral("bgdbt"), title), !title.isEmpty()};
+    return {m_profile.write(SetSection, QStringLiteral("bgdbt"), title), !title.isEmpty()};
 }
 
 ReportOptions::TextSet ReportOptions::setMark(const QString &typed)
 {
     m_settings.mark = TextCodec::removeAllSpaces(typed);
-    return {m_profile.write(kSet, QStringLiteral("hrbs"), m_settings.mark), !m_settings.mark.isEmpty()};
+    return {m_profile.write(SetSection, QStringLiteral("hrbs"), m_settings.mark), !m_settings.mark.isEmpty()};
 }
 
 bool ReportOptions::setReportFontSize(int points)
 {
     m_settings.reportFontSize = points;
-    return m_profile.write(kSet, QStringLiteral("ztdx"), QString::number(points));
+    return m_profile.write(SetSection, QStringLiteral("ztdx"), QString::number(points));
 }
 
 bool ReportOptions::setReviewLine(bool on)
 {
     m_settings.reviewLine = on;
-    return m_profile.write(kSet, QStringLiteral("qybgsh"), on ? QStringLiteral("真") : QString());
+    return m_profile.write(SetSection, QStringLiteral("qybgsh"), on ? QStringLiteral("真") : QString());
 }
 
 bool ReportOptions::setClearCapturedOnNew(bool on)
 {
     m_settings.clearCapturedOnNew = on;
-    return m_profile.write(kSet, QStringLiteral("xjqktp"), on ? QStringLiteral("1") : QString());
+    return m_profile.write(SetSection, QStringLiteral("xjqktp"), on ? QStringLiteral("1") : QString());
 }
 
 bool ReportOptions::setTemplateButtonShown(bool shown)
 {
     m_settings.templateButton = shown ? QStringLiteral("显示") : QStringLiteral("默认");
-    return m_profile.write(kSet, QStringLiteral("xsanniu"), m_settings.templateButton);
+    return m_profile.write(SetSection, QStringLiteral("xsanniu"), m_settings.templateButton);
 }

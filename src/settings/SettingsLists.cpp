@@ -8,9 +8,9 @@
 
 namespace {
 
-const QString kDoctors = QStringLiteral("jcys");
-const QString kDoctorsKey = QStringLiteral("jcysxm");
-const QString kDepartments = QStringLiteral("sjks");
+const QString Doctors = QStringLiteral("jcys");
+const QString DoctorsKey = QStringLiteral("jcysxm");
+const QString Departments = QStringLiteral("sjks");
 
 } // namespace
 
@@ -40,7 +40,7 @@ SettingsLists::Change SettingsLists::addExaminingDoctor(const QString &typed)
     if (m_settings.examiningDoctors.contains(name))
         return {Outcome::AlreadyListed, name};
     m_settings.examiningDoctors << name;
-    const bool saved = m_profile.write(kDoctors, kDoctorsKey, joinNameList(m_settings.examiningDoctors));
+    const bool saved = m_profile.write(Doctors, DoctorsKey, joinNameList(m_settings.examiningDoctors));
     return {Outcome::Added, name, int(m_settings.examiningDoctors.size()) - 1, saved};
 }
 
@@ -53,7 +53,7 @@ SettingsLists::Change SettingsLists::removeExaminingDoctor(const QString &typed)
     if (index < 0)
         return {Outcome::NotListed, name};
     m_settings.examiningDoctors.removeAt(index);
-    const bool saved = m_profile.write(kDoctors, kDoctorsKey, joinNameList(m_settings.examiningDoctors));
+    const bool saved = m_profile.write(Doctors, DoctorsKey, joinNameList(m_settings.examiningDoctors));
     return {Outcome::Removed, name, index, saved};
 }
 
@@ -77,7 +77,7 @@ SettingsLists::Change SettingsLists::addDepartment(const QString &typed)
     if (departmentIndex(name) >= 0)
         return {Outcome::AlreadyListed, name};
     m_settings.departments << name;
-    const bool saved = m_profile.write(kDepartments, name, QString());
+    const bool saved = m_profile.write(Departments, name, QString());
     return {Outcome::Added, name, int(m_settings.departments.size()) - 1, saved};
 }
 
@@ -90,7 +90,7 @@ SettingsLists::Change SettingsLists::removeDepartment(const QString &typed)
     if (index < 0 || m_settings.departments[index] != name)
         return {Outcome::NotListed, name};
     m_settings.departments.removeAt(index);
-    const bool saved = m_profile.deleteKey(kDepartments, name);
+    const bool saved = m_profile.deleteKey(Departments, name);
     return {Outcome::Removed, name, index, saved};
 }
 
@@ -98,7 +98,7 @@ QStringList SettingsLists::referringDoctors(const QString &department) const
 {
     if (department.isEmpty() || departmentIndex(department) < 0)
         return {};
-    return splitNameList(m_profile.read(kDepartments, department));
+    return splitNameList(m_profile.read(Departments, department));
 }
 
 namespace {
@@ -133,7 +133,7 @@ SettingsLists::Change SettingsLists::addReferringDoctor(const QString &departmen
     if (edit.doctors.contains(edit.name))
         return {Outcome::AlreadyListed, edit.name};
     edit.doctors << edit.name;
-    const bool saved = m_profile.write(kDepartments, department, joinNameList(edit.doctors));
+    const bool saved = m_profile.write(Departments, department, joinNameList(edit.doctors));
     return {Outcome::Added, edit.name, int(edit.doctors.size()) - 1, saved};
 }
 
@@ -146,6 +146,6 @@ SettingsLists::Change SettingsLists::removeReferringDoctor(const QString &depart
     if (index < 0)
         return {Outcome::NotListed, edit.name};
     edit.doctors.removeAt(index);
-    const bool saved = m_profile.write(kDepartments, department, joinNameList(edit.doctors));
+    const bool saved = m_profile.write(Departments, department, joinNameList(edit.doctors));
     return {Outcome::Removed, edit.name, index, saved};
 }

@@ -47,13 +47,14 @@
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTimer>
+#include <QWindow>
 #include <QTreeView>
 
 #include <list>
 
 namespace {
 
-constexpr unsigned kF4KeySym = 0xFFC1;
+constexpr unsigned F4KeySym = 0xFFC1;
 // Screens at least this wide (available width) open the large layout maximised.
 constexpr int LargeLayoutMaximisedFrom = 1600;
 
@@ -124,7 +125,7 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     setUpFormLists();
     setUpReportMenu();
 
-    m_hotKey = new GlobalHotKey(kF4KeySym, Qt::Key_F4, this);
+    m_hotKey = new GlobalHotKey(F4KeySym, Qt::Key_F4, this);
     m_hotKey->registerKey(this);
     connect(m_hotKey, &GlobalHotKey::activated, this, &MainWindow::onHotKey);
 
@@ -457,7 +458,12 @@ void MainWindow::showEvent(QShowEvent *event)
     // The window manager adds its frame after the window is mapped.
     QTimer::singleShot(200, this, &MainWindow::fitIntoScreen);
     m_hints->applyToolTips();
-    m_capture->start();
+    // The video starts once the window is on the screen: the first picture
+    // of the window does not wait for the multimedia backend and the device.
+    if (QWindow *w = windowHandle(); w && !w->isExposed())
+        w->installEventFilter(this);
+    else
+        QTimer::singleShot(0, this, [this] { m_capture->start(); });
     m_controls->must<QLineEdit>(QStringLiteral("登陆码编辑框"))->setFocus();
     QTimer::singleShot(0, this, &MainWindow::showReminder);
 }
@@ -500,6 +506,12 @@ void MainWindow::closeWithoutQuestion()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window's first expose is painted before the queued start runs.
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { m_capture->start(); });
+        return QMainWindow::eventFilter(watched, event);
+    }
     auto *code = m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"));
     if (watched == code && event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {

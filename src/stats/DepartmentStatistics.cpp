@@ -11,11 +11,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kNotFilled = u"（未填）"_s;
+const QString NotFilled = u"（未填）"_s;
 
 QString shown(const QString &name)
 {
-    return name.isEmpty() ? kNotFilled : name;
+    return name.isEmpty() ? NotFilled : name;
 }
 
 QString share(int part, int whole)

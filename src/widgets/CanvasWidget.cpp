@@ -14,6 +14,7 @@ void CanvasWidget::setImage(const QImage &image)
         clear();
         return;
     }
+    m_blankSize = QSize();
     m_image = QImage(imageSize(), QImage::Format_RGB32);
     m_image.fill(Qt::white);
     QPainter p(&m_image);
@@ -25,9 +26,19 @@ void CanvasWidget::setImage(const QImage &image)
 
 void CanvasWidget::clear()
 {
-    m_image = QImage(imageSize(), QImage::Format_RGB32);
-    m_image.fill(Qt::white);
+    m_image = QImage();
+    m_blankSize = imageSize();
     update();
+}
+
+const QImage &CanvasWidget::image() const
+{
+    if (m_blankSize.isValid()) {
+        m_image = QImage(m_blankSize, QImage::Format_RGB32);
+        m_image.fill(Qt::white);
+        m_blankSize = QSize();
+    }
+    return m_image;
 }
 
 void CanvasWidget::setImageSize(const QSize &size)

@@ -13,7 +13,8 @@ class CanvasWidget : public QWidget
 public:
     explicit CanvasWidget(QWidget *parent = nullptr);
 
-    const QImage &image() const { return m_image; }
+    // The image; a white one of the image size while nothing was drawn.
+    const QImage &image() const;
     void setImage(const QImage &image);
     // White again, at the image size.
     void clear();
@@ -32,6 +33,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    QImage m_image;
+    // A white canvas is only a size until its image is asked for: several
+    // canvases are cleared and resized while the window is built, and
+    // filling pictures nobody reads was a tenth of the start.
+    mutable QImage m_image;
+    mutable QSize m_blankSize; // while white and not yet drawn: the image's size
     QSize m_imageSize;
 };

@@ -19,7 +19,7 @@ struct SslChoice
     const char *mode;
     const char *caption;
 };
-const SslChoice kSslChoices[] = {
+const SslChoice SslChoices[] = {
     {"disable", "不加密（disable）"},
     {"prefer", "服务器支持时加密（prefer）"},
     {"require", "必须加密（require）"},
@@ -57,7 +57,7 @@ DepartmentDatabaseDialog::DepartmentDatabaseDialog(const Postgres::Address &addr
     m_password->setPlaceholderText(QStringLiteral("已保存的密码不必再填"));
     m_sslMode = new QComboBox(this);
     m_sslMode->setObjectName(QStringLiteral("科室加密组合框"));
-    for (const SslChoice &c : kSslChoices)
+    for (const SslChoice &c : SslChoices)
         m_sslMode->addItem(QString::fromUtf8(c.caption), QString::fromLatin1(c.mode));
     const int at = m_sslMode->findData(address.sslMode);
     m_sslMode->setCurrentIndex(at >= 0 ? at : 1);

@@ -109,7 +109,7 @@ struct ModeRow
     const char *callText;
 };
 
-const ModeRow kModeRows[] = {
+const ModeRow ModeRows[] = {
     {"大个人模板器官编辑框", "大个人模板编辑选择框", "每个模板保存后，模板树没有的项目会自动添加，同名的项目将覆盖更新。",
      "当前调用状态下修改文字不影响原模板。双击器官输入框可清空其内容。"},
     {"大个人模板疾病编辑框", "大个人模板编辑选择框", "每个模板保存后，模板树没有的项目会自动添加，同名的项目将覆盖更新。",
@@ -135,7 +135,7 @@ struct ScopeRow
     const char *texts[3];
 };
 
-const ScopeRow kScopeRows[] = {
+const ScopeRow ScopeRows[] = {
     {"关键字标签", {"当前搜索范围为全部项目，可点击调节钮切换搜索范围。", "当前搜索范围为诊断内容，可点击调节钮切换搜索范围。",
                    "当前搜索范围为描述内容，可点击调节钮切换搜索范围。"}},
     {"关键字编辑框", {"搜索范围为全部项目，双击搜索内容输入框可清空其文字。", "搜索范围为诊断内容，双击搜索内容输入框可清空其文字。",
@@ -167,7 +167,7 @@ QHash<QString, Rule> buildRules()
         for (const QString &name : row.names)
             rules.insert(name, make(Action::Show, Line::Template, QString::fromUtf8(row.text)));
     }
-    for (const ModeRow &row : kModeRows) {
+    for (const ModeRow &row : ModeRows) {
         Rule r = make(Action::TemplateMode, Line::Template, QString::fromUtf8(row.editText));
         r.callText = QString::fromUtf8(row.callText);
         r.modeBox = QString::fromUtf8(row.modeBox);
@@ -177,7 +177,7 @@ QHash<QString, Rule> buildRules()
         rules.insert(name, make(Action::PrintButton));
     for (const QString &name : bothLayouts({"地址标签", "地址编辑框"}))
         rules.insert(name, make(Action::AddressCaption));
-    for (const ScopeRow &row : kScopeRows) {
+    for (const ScopeRow &row : ScopeRows) {
         for (const QString &name : bothLayouts({row.base}))
             rules.insert(name, make(Action::SearchScope));
     }
@@ -238,7 +238,7 @@ QString searchScope(const QString &objectName, const QString &keywordCaption)
     if (scope < 0)
         return {};
     const QString base = objectName.mid(1);
-    for (const ScopeRow &row : kScopeRows) {
+    for (const ScopeRow &row : ScopeRows) {
         if (base == QString::fromUtf8(row.base))
             return QString::fromUtf8(row.texts[scope]);
     }

@@ -24,7 +24,7 @@ const QString LoginController::DiskFullMessage = QStringLiteral("磁盘空间不
 
 namespace {
 
-const QString kTitle = QStringLiteral("提示");
+const QString PromptTitle = QStringLiteral("提示");
 
 QString withEdbSuffix(const QString &path)
 {
@@ -66,7 +66,7 @@ void LoginController::tellLater(const QString &text)
     m_tellPending = true;
     QMetaObject::invokeMethod(&m_later, [this, text] {
         m_tellPending = false;
-        m_prompt.message(kTitle, text, UserPrompt::Icon::Information);
+        m_prompt.message(PromptTitle, text, UserPrompt::Icon::Information);
     }, Qt::QueuedConnection);
 }
 
@@ -122,11 +122,11 @@ LoginController::Result LoginController::login(const QString &codeText, const QS
     const QString path = trimBlanks(pathText);
     const bool untouched = !hasPassword() && codeText == NoPasswordText;
     if (!untouched && !acceptPassword(code)) {
-        m_prompt.message(kTitle, QStringLiteral("密码有误，请重新填写。"), UserPrompt::Icon::Information);
+        m_prompt.message(PromptTitle, QStringLiteral("密码有误，请重新填写。"), UserPrompt::Icon::Information);
         return Result::WrongPassword;
     }
     if (path.isEmpty() || path == NoDatabaseText) {
-        m_prompt.message(kTitle, QStringLiteral("请点击新建按钮新建一数据库，或点击浏览按钮指定本软件以前创建的数据库。"),
+        m_prompt.message(PromptTitle, QStringLiteral("请点击新建按钮新建一数据库，或点击浏览按钮指定本软件以前创建的数据库。"),
                          UserPrompt::Icon::Information);
         return Result::NoDatabase;
     }
@@ -134,9 +134,9 @@ LoginController::Result LoginController::login(const QString &codeText, const QS
         return openDepartment(departmentAddress());
     const Result r = openAndUpgrade(path);
     if (r == Result::Failed) {
-        m_prompt.message(kTitle, openFailureMessage(m_ws.localExamDatabase().openError(), path), UserPrompt::Icon::Information);
+        m_prompt.message(PromptTitle, openFailureMessage(m_ws.localExamDatabase().openError(), path), UserPrompt::Icon::Information);
     } else if (r == Result::LoggedIn && m_ws.examDatabase().isReadOnly()) {
-        m_prompt.message(kTitle, ReadOnlyMessage, UserPrompt::Icon::Information);
+        m_prompt.message(PromptTitle, ReadOnlyMessage, UserPrompt::Icon::Information);
     }
     return r;
 }
@@ -201,7 +201,7 @@ LoginController::Result LoginController::openAndUpgrade(const QString &path)
     figures.largestFile = db.largestFileSize();
     figures.maximumFile = db.maximumFileSize();
     const QString warning = StorageCheck::question(figures);
-    if (!warning.isEmpty() && !m_prompt.question(kTitle, warning, UserPrompt::Icon::Information, true)) {
+    if (!warning.isEmpty() && !m_prompt.question(PromptTitle, warning, UserPrompt::Icon::Information, true)) {
         db.close();
         return Result::Stopped;
     }
@@ -242,7 +242,7 @@ LoginController::Result LoginController::openDepartment(const Postgres::Address 
         // Which server: a department may list a primary and its standby.
         if (db.openError() == DepartmentStore::OpenError::Unreachable)
             text = QStringLiteral("无法连接科室数据库服务器 %1（端口 %2），请检查服务器地址、端口和网络是否正常。").arg(address.host).arg(address.port);
-        m_prompt.message(kTitle, text, UserPrompt::Icon::Information);
+        m_prompt.message(PromptTitle, text, UserPrompt::Icon::Information);
         return Result::Failed;
     }
     m_ws.useDepartmentDatabase(true);
@@ -274,7 +274,7 @@ bool LoginController::keepPassword(const Postgres::Address &address, const QStri
 {
     if (password.isEmpty() || PgPassFile::store(address, password))
         return true;
-    m_prompt.message(kTitle, QStringLiteral("密码未能保存到“%1”，请检查该文件所在文件夹是否可写。")
+    m_prompt.message(PromptTitle, QStringLiteral("密码未能保存到“%1”，请检查该文件所在文件夹是否可写。")
                                  .arg(QDir::toNativeSeparators(PgPassFile::path())),
                      UserPrompt::Icon::Information);
     return false;
@@ -328,7 +328,7 @@ bool LoginController::unlock(const QString &code)
 {
     if (acceptPassword(code))
         return true;
-    m_prompt.message(kTitle, QStringLiteral("您输入的密码不正确。"));
+    m_prompt.message(PromptTitle, QStringLiteral("您输入的密码不正确。"));
     return false;
 }
 
@@ -363,7 +363,7 @@ QString LoginController::createDatabase(const QString &chosenName, bool lowerCas
     if (m_hooks.databaseClosed)
         m_hooks.databaseClosed();
     if (!RecordStore::create(path)) {
-        m_prompt.message(kTitle, QStringLiteral("数据库创建失败，请检查所选文件夹是否可写。"), UserPrompt::Icon::Information);
+        m_prompt.message(PromptTitle, QStringLiteral("数据库创建失败，请检查所选文件夹是否可写。"), UserPrompt::Icon::Information);
         return {};
     }
     m_ws.settings().databasePath = path;

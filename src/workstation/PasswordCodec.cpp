@@ -14,7 +14,7 @@ struct Pair
 // of ＃＄％＆ and a full-width digit. A typed password is turned to half-width
 // before it is compared, so these characters never stand for themselves, and
 // since marks and digits are disjoint a pair can only match where it was put.
-const Pair kTable[36] = {
+const Pair CodeTable[36] = {
     {"0", "＃０"}, {"1", "＃１"}, {"2", "＃２"}, {"3", "＃３"}, {"4", "＃４"}, {"5", "＃５"},
     {"6", "＃６"}, {"7", "＃７"}, {"8", "＃８"}, {"9", "＃９"}, {"a", "＄０"}, {"b", "＄１"},
     {"c", "＄２"}, {"d", "＄３"}, {"e", "＄４"}, {"f", "＄５"}, {"g", "＄６"}, {"h", "＄７"},
@@ -33,7 +33,7 @@ bool isLegacy(const QString &stored)
 QString decode(const QString &stored)
 {
     QString text = stored;
-    for (const Pair &p : kTable)
+    for (const Pair &p : CodeTable)
         text.replace(QString::fromUtf8(p.stored), QString::fromUtf8(p.plain), Qt::CaseInsensitive);
     return text;
 }

@@ -9,8 +9,8 @@
 
 namespace {
 
-const QString kChecksSection = QStringLiteral("数据库完整检查");
-const QString kCheckTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString ChecksSection = QStringLiteral("数据库完整检查");
+const QString CheckTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // A path as a profile key: no '=', ';' or brackets, whatever the folder names.
 QString checkKey(const QString &path)
@@ -30,14 +30,14 @@ Workstation::Workstation(const WorkstationPaths &paths)
         // A time not kept costs only the check again at the next login.
         if (finding.outcome == IntegrityFinding::Outcome::Sound) {
             [[maybe_unused]] const bool kept =
-                m_profile.write(kChecksSection, checkKey(m_integrity.path()), QDateTime::currentDateTime().toString(kCheckTimeFormat));
+                m_profile.write(ChecksSection, checkKey(m_integrity.path()), QDateTime::currentDateTime().toString(CheckTimeFormat));
         }
     });
 }
 
 QDateTime Workstation::lastFullCheck(const QString &path) const
 {
-    return QDateTime::fromString(m_profile.read(kChecksSection, checkKey(path)), kCheckTimeFormat);
+    return QDateTime::fromString(m_profile.read(ChecksSection, checkKey(path)), CheckTimeFormat);
 }
 
 bool Workstation::checkExamDatabaseWhenDue(bool leftOpen, const QDateTime &now)

@@ -4,7 +4,7 @@
 
 namespace {
 
-const QString kSet = QStringLiteral("set");
+const QString SetSection = QStringLiteral("set");
 
 // Integer text as the profile holds it; anything unreadable gives the default.
 int toInt(const QString &text, int defaultValue)
@@ -16,7 +16,7 @@ int toInt(const QString &text, int defaultValue)
 
 int clampRegion(Profile &profile, const QString &key, int defaultValue, int low, int high)
 {
-    const QString stored = profile.read(kSet, key, QString::number(defaultValue));
+    const QString stored = profile.read(SetSection, key, QString::number(defaultValue));
     int v = toInt(stored, defaultValue);
     if (v < low)
         v = low;
@@ -24,7 +24,7 @@ int clampRegion(Profile &profile, const QString &key, int defaultValue, int low,
         v = high;
     if (QString::number(v) != stored)
         // A setting the file did not take is told by the profile's failure handler.
-        (void)profile.write(kSet, key, QString::number(v));
+        (void)profile.write(SetSection, key, QString::number(v));
     return v;
 }
 
@@ -69,22 +69,22 @@ QString WorkstationSettings::reportTitle() const
 WorkstationSettings WorkstationSettings::load(Profile &profile)
 {
     WorkstationSettings s;
-    s.reportFontSize = toInt(profile.read(kSet, QStringLiteral("ztdx"), QStringLiteral("10")), 10);
-    s.templateBoxFontSize = toInt(profile.read(kSet, QStringLiteral("mbjztdx"), QStringLiteral("10")), 10);
-    s.templateWindowFontSize = toInt(profile.read(kSet, QStringLiteral("mbcztdx"), QStringLiteral("10")), 10);
-    s.reportTitleSetting = profile.read(kSet, QStringLiteral("bgdbt"));
-    s.mark = profile.read(kSet, QStringLiteral("hrbs"));
-    s.a4Paper = profile.read(kSet, QStringLiteral("bgdzz")) == QStringLiteral("1");
-    s.colourReport = profile.read(kSet, QStringLiteral("bgdlx")).isEmpty();
+    s.reportFontSize = toInt(profile.read(SetSection, QStringLiteral("ztdx"), QStringLiteral("10")), 10);
+    s.templateBoxFontSize = toInt(profile.read(SetSection, QStringLiteral("mbjztdx"), QStringLiteral("10")), 10);
+    s.templateWindowFontSize = toInt(profile.read(SetSection, QStringLiteral("mbcztdx"), QStringLiteral("10")), 10);
+    s.reportTitleSetting = profile.read(SetSection, QStringLiteral("bgdbt"));
+    s.mark = profile.read(SetSection, QStringLiteral("hrbs"));
+    s.a4Paper = profile.read(SetSection, QStringLiteral("bgdzz")) == QStringLiteral("1");
+    s.colourReport = profile.read(SetSection, QStringLiteral("bgdlx")).isEmpty();
     // The region lies within the 458 × 343 video area.
     s.regionLeft = clampRegion(profile, QStringLiteral("jtqzb"), 0, 0, -1);
     s.regionWidth = clampRegion(profile, QStringLiteral("jtqkd"), 458, INT_MIN, 458);
     s.regionTop = clampRegion(profile, QStringLiteral("jtqdb"), 0, 0, -1);
     s.regionHeight = clampRegion(profile, QStringLiteral("jtqgd"), 343, INT_MIN, 343);
-    s.cardCapture = profile.read(kSet, QStringLiteral("cjfs")).isEmpty();
-    s.reviewLine = !profile.read(kSet, QStringLiteral("qybgsh")).isEmpty();
-    s.templateButton = profile.read(kSet, QStringLiteral("xsanniu"), QStringLiteral("默认"));
-    s.forceSmallLayout = profile.read(kSet, QStringLiteral("zxsxjm")) == QStringLiteral("只显示小界面");
+    s.cardCapture = profile.read(SetSection, QStringLiteral("cjfs")).isEmpty();
+    s.reviewLine = !profile.read(SetSection, QStringLiteral("qybgsh")).isEmpty();
+    s.templateButton = profile.read(SetSection, QStringLiteral("xsanniu"), QStringLiteral("默认"));
+    s.forceSmallLayout = profile.read(SetSection, QStringLiteral("zxsxjm")) == QStringLiteral("只显示小界面");
     for (const QString &k : profile.keyNames(QStringLiteral("sjks"))) {
         if (!k.isEmpty())
             s.departments << k;
@@ -92,7 +92,7 @@ WorkstationSettings WorkstationSettings::load(Profile &profile)
     s.examiningDoctors = splitNameList(profile.read(QStringLiteral("jcys"), QStringLiteral("jcysxm")));
     s.storedPassword = profile.read(QStringLiteral("jcys"), QStringLiteral("dlmm"));
     s.lastExaminingDoctor = profile.read(QStringLiteral("jcys"), QStringLiteral("scjcys"));
-    s.clearCapturedOnNew = profile.read(kSet, QStringLiteral("xjqktp")) == QStringLiteral("1");
+    s.clearCapturedOnNew = profile.read(SetSection, QStringLiteral("xjqktp")) == QStringLiteral("1");
     s.databasePath = profile.read(QStringLiteral("sjk"), QStringLiteral("sjkdz"));
     const QString sjk = QStringLiteral("sjk");
     s.departmentChosen = profile.read(sjk, QStringLiteral("sjklx")) == QStringLiteral("科室");

@@ -41,8 +41,8 @@ qint64 scalar(const TestPostgres &pg, const QString &database, const QString &sq
     return r.ok() && r.rows() == 1 ? r.integer(0, 0) : -1;
 }
 
-const QString kExams = QStringLiteral("SELECT count(*) FROM qcws_exams WHERE \"图片索引\" < 4");
-const QString kDistinctUids = QStringLiteral("SELECT count(DISTINCT room_uid) FROM qcws_exams WHERE \"图片索引\" < 4");
+const QString ExamsQuery = QStringLiteral("SELECT count(*) FROM qcws_exams WHERE \"图片索引\" < 4");
+const QString DistinctUidsQuery = QStringLiteral("SELECT count(DISTINCT room_uid) FROM qcws_exams WHERE \"图片索引\" < 4");
 
 QStringList examNames(const ExamStore &s)
 {
@@ -165,7 +165,7 @@ private slots:
                                                    QString::number(filings), QStringLiteral("%1室").arg(i + 1), folders.filePath(QString::number(i))});
             children << p;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(scalar(m_pg, db, kExams) >= 8, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(scalar(m_pg, db, ExamsQuery) >= 8, 120000);
         QString error;
         QVERIFY2(m_pg.stopImmediately(&error), qPrintable(error));
         QTest::qWait(500); // the outage: the rooms go on filing meanwhile
@@ -180,8 +180,8 @@ private slots:
         }
         // The outage fell among the filings: some waited in an outbox.
         QVERIFY2(said.contains(QLatin1String("queued")), qPrintable(said));
-        QCOMPARE(scalar(m_pg, db, kExams), rooms * filings);
-        QCOMPARE(scalar(m_pg, db, kDistinctUids), rooms * filings);
+        QCOMPARE(scalar(m_pg, db, ExamsQuery), rooms * filings);
+        QCOMPARE(scalar(m_pg, db, DistinctUidsQuery), rooms * filings);
         for (int i = 0; i < rooms; ++i)
             QCOMPARE(scalar(m_pg, db, QStringLiteral("SELECT count(DISTINCT \"姓名\") FROM qcws_exams WHERE \"诊断\" = '%1室'").arg(i + 1)), filings);
         DepartmentStore after;
@@ -211,12 +211,12 @@ private slots:
             room.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             room.start(QStringLiteral(OUTBOX_ROOM), args);
             QVERIFY(room.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(scalar(m_pg, db, kExams) > before || room.state() == QProcess::NotRunning, 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(scalar(m_pg, db, ExamsQuery) > before || room.state() == QProcess::NotRunning, 60000);
             if (room.state() == QProcess::NotRunning)
                 break; // all went before the kill
             ::kill(pid_t(room.processId()), SIGKILL);
             QVERIFY(room.waitForFinished());
-            before = scalar(m_pg, db, kExams);
+            before = scalar(m_pg, db, ExamsQuery);
         }
         QVERIFY2(kills > 0, "the room sent everything before it could be killed");
         QProcess last;
@@ -224,8 +224,8 @@ private slots:
         last.start(QStringLiteral(OUTBOX_ROOM), args);
         QVERIFY(last.waitForFinished(120000));
         QCOMPARE(last.exitCode(), 0);
-        QCOMPARE(scalar(m_pg, db, kExams), waiting);
-        QCOMPARE(scalar(m_pg, db, kDistinctUids), waiting);
+        QCOMPARE(scalar(m_pg, db, ExamsQuery), waiting);
+        QCOMPARE(scalar(m_pg, db, DistinctUidsQuery), waiting);
         QCOMPARE(scalar(m_pg, db, QStringLiteral("SELECT count(DISTINCT \"姓名\") FROM qcws_exams WHERE \"图片索引\" < 4")), waiting);
         QVERIFY(QDir(folder.path()).entryList({QStringLiteral("*.exam")}, QDir::Files).isEmpty());
     }
@@ -274,8 +274,8 @@ private slots:
         }
         QVERIFY(queued > 0); // the gap was covered by the outbox
         QTRY_VERIFY_WITH_TIMEOUT(sender.waiting().isEmpty(), 60000);
-        QCOMPARE(scalar(standby, db, kExams), filings);
-        QCOMPARE(scalar(standby, db, kDistinctUids), filings);
+        QCOMPARE(scalar(standby, db, ExamsQuery), filings);
+        QCOMPARE(scalar(standby, db, DistinctUidsQuery), filings);
         QStringList expected;
         for (int i = 0; i < filings; ++i)
             expected << QStringLiteral("%1—病人%2").arg(1 + i).arg(i);

@@ -687,7 +687,7 @@ void TestDicomLink::abortsAtStoreEndInFailureWithTheReason()
     QVERIFY(queue.enqueue(sampleExam(), QStringLiteral("QCWS"), &error));
     PacsSender sender(queueFolder, settingsFor(m_worklistPort, port));
     QSignalSpy spy(&sender, &PacsSender::jobChanged);
-    for (int i = 1; i <= PacsSender::kAbortsBeforeFailure; ++i) {
+    for (int i = 1; i <= PacsSender::AbortsBeforeFailure; ++i) {
         PacsQueue::Job job = queue.jobs().first();
         QCOMPARE(job.state, PacsQueue::State::Pending);
         job.nextAttempt = QDateTime::currentDateTimeUtc().addSecs(-1);

@@ -24,8 +24,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kMachine = u"USMACHINE"_s;
-const QString kStation = u"QCWS"_s;
+const QString Machine = u"USMACHINE"_s;
+const QString Station = u"QCWS"_s;
 
 struct Pixel
 {
@@ -59,7 +59,7 @@ private slots:
 private:
     QString make(const QString &name, const QString &dump);
     QString raw(const QString &name, const QByteArray &bytes);
-    int send(const QString &file, const QString &caller = kMachine, QString *output = nullptr,
+    int send(const QString &file, const QString &caller = Machine, QString *output = nullptr,
              const QStringList &options = {});
     QStringList spooled() const;
 
@@ -79,7 +79,7 @@ void TestStorageService::initTestCase()
     connect(m_service, &StorageService::stored, this, [this](const QString &p) { m_stored << p; });
     connect(m_service, &StorageService::refused, this, [this](const QString &r) { m_refused << r; });
     QString error;
-    QVERIFY2(m_service->start(kStation, DicomReceiver{true, m_port, {kMachine, u"SECOND"_s}}, &error), qPrintable(error));
+    QVERIFY2(m_service->start(Station, DicomReceiver{true, m_port, {Machine, u"SECOND"_s}}, &error), qPrintable(error));
     QVERIFY(waitForPort(m_port));
 }
 
@@ -120,7 +120,7 @@ QString TestStorageService::make(const QString &name, const QString &dump)
 int TestStorageService::send(const QString &file, const QString &caller, QString *output, const QStringList &options)
 {
     int code = -1;
-    const QString out = run(u"storescu"_s, options + QStringList{u"-aet"_s, caller, u"-aec"_s, kStation, u"127.0.0.1"_s,
+    const QString out = run(u"storescu"_s, options + QStringList{u"-aet"_s, caller, u"-aec"_s, Station, u"127.0.0.1"_s,
                                                                 QString::number(m_port), file}, &code);
     if (output)
         *output = out;
@@ -249,7 +249,7 @@ void TestStorageService::pictures()
     else if (file.endsWith(u"jpeg.dcm"_s))
         options << u"-xy"_s;
     QString out;
-    QCOMPARE(send(file, kMachine, &out, options), 0);
+    QCOMPARE(send(file, Machine, &out, options), 0);
     QVERIFY2(QTest::qWaitFor([this] { return !m_stored.isEmpty(); }, 20000), qPrintable(out + m_refused.join(u'\n')));
     QCOMPARE(m_stored.size(), 1);
     ReceivedObject object;
@@ -280,13 +280,13 @@ void TestStorageService::refusals_data()
     QTest::newRow("sender not accepted") << good << u"STRANGER"_s << u"STRANGER"_s << u"Calling AE Title Not Recognized"_s;
     raw(u"short.raw"_s, QByteArray::fromHex("00326496c8"));
     QTest::newRow("pixels cut off") << make(u"short"_s, imageDump(u"1.2.3.200.2"_s, 4, 2, u"MONOCHROME2"_s, 1, 8, u"short.raw"_s))
-                                    << kMachine << u"不完整"_s << u"0xa900"_s;
+                                    << Machine << u"不完整"_s << u"0xa900"_s;
     QString ct = imageDump(u"1.2.3.200.3"_s, 4, 2, u"MONOCHROME2"_s, 1, 8, u"gray.raw"_s);
     ct.replace(u"1.2.840.10008.5.1.4.1.1.6.1"_s, u"1.2.840.10008.5.1.4.1.1.2"_s);
-    QTest::newRow("a class it does not take") << make(u"ct"_s, ct) << kMachine << QString() << u"No presentation context"_s;
+    QTest::newRow("a class it does not take") << make(u"ct"_s, ct) << Machine << QString() << u"No presentation context"_s;
     QTest::newRow("report without content")
         << make(u"empty-report"_s, header(u"1.2.840.10008.5.1.4.1.1.88.33"_s, u"1.2.3.200.4"_s) + u"(0040,a040) CS [CONTAINER]\n"_s)
-        << kMachine << u"没有内容"_s << u"0xa900"_s;
+        << Machine << u"没有内容"_s << u"0xa900"_s;
 }
 
 void TestStorageService::refusals()
@@ -340,7 +340,7 @@ void TestStorageService::reportMeasurements()
     const QString file = make(u"report"_s, reportDump(u"1.2.3.300.1"_s, content(group1 + group2 + others)));
     QVERIFY(!file.isEmpty());
     QString out;
-    QCOMPARE(send(file, kMachine, &out), 0);
+    QCOMPARE(send(file, Machine, &out), 0);
     QVERIFY2(QTest::qWaitFor([this] { return !m_stored.isEmpty(); }, 20000), qPrintable(out));
     ReceivedObject object;
     QString error;
@@ -383,11 +383,11 @@ void TestStorageService::halfReceivedIsSweptWholeSurvives()
     m_service->stop();
     StorageService again(m_dir.filePath(u"spool"_s));
     QString error;
-    QVERIFY2(again.start(kStation, DicomReceiver{true, m_port, {}}, &error), qPrintable(error));
+    QVERIFY2(again.start(Station, DicomReceiver{true, m_port, {}}, &error), qPrintable(error));
     QVERIFY(!QFile::exists(half));
     QCOMPARE(again.spool().pending(), m_stored);
     again.stop();
-    QVERIFY2(m_service->start(kStation, DicomReceiver{true, m_port, {kMachine, u"SECOND"_s}}, &error), qPrintable(error));
+    QVERIFY2(m_service->start(Station, DicomReceiver{true, m_port, {Machine, u"SECOND"_s}}, &error), qPrintable(error));
 }
 
 void TestStorageService::brokenOffLeavesNothing()
@@ -404,7 +404,7 @@ void TestStorageService::brokenOffLeavesNothing()
     QVERIFY(!file.isEmpty());
     QFile::remove(big.fileName());
     QProcess sender;
-    sender.start(u"storescu"_s, {u"-aet"_s, kMachine, u"-aec"_s, kStation, u"127.0.0.1"_s, QString::number(m_port), file});
+    sender.start(u"storescu"_s, {u"-aet"_s, Machine, u"-aec"_s, Station, u"127.0.0.1"_s, QString::number(m_port), file});
     const QDir arriving(m_dir.filePath(u"spool/接收中"_s));
     auto arrivingSize = [&arriving] {
         const QFileInfoList parts = arriving.entryInfoList(QDir::Files);

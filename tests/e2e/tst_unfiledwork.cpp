@@ -25,8 +25,8 @@
 
 namespace {
 
-const QString kDiscard = QStringLiteral("询问|当前报告尚未记录备案，是否放弃？");
-const QString kFileAgain = QStringLiteral("询问|此报告已记录备案，是否再次备案为一份新的检查记录？");
+const QString Discard = QStringLiteral("询问|当前报告尚未记录备案，是否放弃？");
+const QString FileAgain = QStringLiteral("询问|此报告已记录备案，是否再次备案为一份新的检查记录？");
 
 void logIn(WorkstationFixture &f)
 {
@@ -111,8 +111,8 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("question");
         for (const char *action : {"close", "新建 left", "新建 right"})
-            QTest::newRow(action) << QString::fromUtf8(action) << kDiscard;
-        QTest::newRow("second filing") << QStringLiteral("file again") << kFileAgain;
+            QTest::newRow(action) << QString::fromUtf8(action) << Discard;
+        QTest::newRow("second filing") << QStringLiteral("file again") << FileAgain;
         QTest::newRow("organ delete") << QStringLiteral("delete organ")
                                       << QStringLiteral("询问|确定删除器官“胆囊”及其下的2个模板？");
     }

@@ -153,7 +153,7 @@ void TestGenerator::description()
 {
     QFETCH(QString, selection);
     QFETCH(bool, colour);
-    QTEST(GenerateQuickDescription(selectionFrom(selection), colour), "expected");
+    QTEST(generateQuickDescription(selectionFrom(selection), colour), "expected");
 }
 
 void TestGenerator::conclusion_data()
@@ -218,7 +218,7 @@ void TestGenerator::conclusion()
 {
     QFETCH(QString, selection);
     QFETCH(bool, colour);
-    QTEST(GenerateQuickConclusion(selectionFrom(selection), colour), "expected");
+    QTEST(generateQuickConclusion(selectionFrom(selection), colour), "expected");
 }
 
 void TestGenerator::echoedDescription_data()
@@ -256,7 +256,7 @@ void TestGenerator::echoedDescription()
 {
     QFETCH(QString, selection);
     QFETCH(bool, colour);
-    QTEST(GenerateQuickDescription(selectionFrom(selection), colour, echoRegistry()), "expected");
+    QTEST(generateQuickDescription(selectionFrom(selection), colour, echoRegistry()), "expected");
 }
 
 void TestGenerator::echoedConclusion_data()
@@ -302,7 +302,7 @@ void TestGenerator::echoedConclusion()
 {
     QFETCH(QString, selection);
     QFETCH(bool, colour);
-    QTEST(GenerateQuickConclusion(selectionFrom(selection), colour, echoRegistry()), "expected");
+    QTEST(generateQuickConclusion(selectionFrom(selection), colour, echoRegistry()), "expected");
 }
 
 void TestGenerator::note_data()
@@ -321,16 +321,16 @@ void TestGenerator::note()
 {
     QFETCH(QString, selection);
     QFETCH(bool, colour);
-    QTEST(GenerateQuickNote(selectionFrom(selection), colour), "expected");
+    QTEST(generateQuickNote(selectionFrom(selection), colour), "expected");
 }
 
 void TestGenerator::generationLeavesSelectionAlone()
 {
     const OrganSelection before = selectionFrom(u"肝脏:2,5 胆囊:14 子宫:24 早早孕:11 胸腔积液"_s);
     OrganSelection selection = before;
-    GenerateQuickDescription(selection, true);
-    GenerateQuickConclusion(selection, true);
-    GenerateQuickNote(selection, true);
+    generateQuickDescription(selection, true);
+    generateQuickConclusion(selection, true);
+    generateQuickNote(selection, true);
     QVERIFY(selection == before);
 }
 
@@ -345,7 +345,7 @@ void TestGenerator::reportTypeFromProfile_data()
 void TestGenerator::reportTypeFromProfile()
 {
     QFETCH(QString, bgdlx);
-    QTEST(ColourReportModeFromProfile(bgdlx), "colour");
+    QTEST(colourReportModeFromProfile(bgdlx), "colour");
 }
 
 QTEST_GUILESS_MAIN(TestGenerator)

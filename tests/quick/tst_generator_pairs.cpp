@@ -126,7 +126,7 @@ void TestGeneratorPairs::description()
     QFETCH(bool, colour);
     QFETCH(QString, findings);
 
-    QCOMPARE(GenerateQuickDescription(selectionOf(boxes), colour), findings);
+    QCOMPARE(generateQuickDescription(selectionOf(boxes), colour), findings);
 }
 
 void TestGeneratorPairs::conclusion_data()
@@ -190,8 +190,8 @@ void TestGeneratorPairs::conclusion()
     QFETCH(QString, conclusion);
 
     // The conclusion wording is the same in both report types.
-    QCOMPARE(GenerateQuickConclusion(selectionOf(boxes), true), conclusion);
-    QCOMPARE(GenerateQuickConclusion(selectionOf(boxes), false), conclusion);
+    QCOMPARE(generateQuickConclusion(selectionOf(boxes), true), conclusion);
+    QCOMPARE(generateQuickConclusion(selectionOf(boxes), false), conclusion);
 }
 
 QTEST_APPLESS_MAIN(TestGeneratorPairs)

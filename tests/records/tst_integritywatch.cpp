@@ -82,7 +82,7 @@ private slots:
         QTest::addColumn<int>("secondsAgo"); // -1: none passed yet
         QTest::addColumn<bool>("leftOpen");
         QTest::addColumn<bool>("due");
-        const int day = int(IntegrityWatch::kFullCheckIntervalSecs);
+        const int day = int(IntegrityWatch::FullCheckIntervalSecs);
         QTest::newRow("never checked") << -1 << false << true;
         QTest::newRow("an hour ago") << 3600 << false << false;
         QTest::newRow("a moment short of a day") << day - 1 << false << false;

@@ -695,13 +695,13 @@ private slots:
         QTest::addColumn<double>("tookMs");
         QTest::addColumn<double>("shortestMs");
         QTest::addColumn<int>("next");
-        const double step = ErasureSweeper::kStepMs;
+        const double step = ErasureSweeper::StepMs;
         QTest::newRow("on time") << 10 << step << 1.0 << 10;
         QTest::newRow("twice too long") << 10 << 2 * step << 1.0 << 5;
         QTest::newRow("far too long, one is the least") << 3 << 50 * step << 1.0 << 1;
         QTest::newRow("half the time") << 10 << step / 2 << 1.0 << 20;
         QTest::newRow("quick, at most doubled") << 10 << step / 100 << step / 100 << 20;
-        QTest::newRow("no more than the most") << ErasureSweeper::kMaxBatch << step / 4 << 1.0 << ErasureSweeper::kMaxBatch;
+        QTest::newRow("no more than the most") << ErasureSweeper::MaxBatch << step / 4 << 1.0 << ErasureSweeper::MaxBatch;
         QTest::newRow("slow disk: twice the shortest step") << 4 << 3 * step << 2 * step << 5;
         QTest::newRow("slow disk, one record took it all") << 1 << 2 * step << 2 * step << 2;
     }

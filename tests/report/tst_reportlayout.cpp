@@ -442,11 +442,11 @@ private slots:
                  qPrintable(QString::number(t.topLeft.x() + m.textWidth(t.text, t.pointSize, false))));
         // The baseline stays on the row: a smaller value sits lower.
         const qreal rowTop = exported ? (field == 3 ? 696 : 89) : (field == 3 ? 22860 : 1880);
-        QCOMPARE(t.topLeft.y() + kCellAscent * m.textHeight(size, false),
-                 rowTop + kCellAscent * m.textHeight(exported ? 10 : 13, false));
+        QCOMPARE(t.topLeft.y() + CellAscent * m.textHeight(size, false),
+                 rowTop + CellAscent * m.textHeight(exported ? 10 : 13, false));
         // One character more would not have fitted.
-        if (shown.endsWith(ReportLayout::kEllipsis)) {
-            const QString longer = value.left(shown.size()) + ReportLayout::kEllipsis;
+        if (shown.endsWith(ReportLayout::Ellipsis)) {
+            const QString longer = value.left(shown.size()) + ReportLayout::Ellipsis;
             QVERIFY(t.topLeft.x() + m.textWidth(longer, 7, false) > right);
         }
     }

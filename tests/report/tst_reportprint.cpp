@@ -110,7 +110,7 @@ std::pair<double, double> cellOf(const Word &w)
 }
 
 // Within 0.25 mm.
-constexpr double kTolerance = 25;
+constexpr double Tolerance = 25;
 
 ReportData sample()
 {
@@ -156,9 +156,9 @@ class TestReportPrint : public QObject
     PdfPages printed(const ReportData &data)
     {
         const QString pdf = m_dir.filePath(QStringLiteral("page%1.pdf").arg(++m_serial));
-        qputenv(ReportPrinter::kPdfVariable, pdf.toLocal8Bit());
+        qputenv(ReportPrinter::PdfVariable, pdf.toLocal8Bit());
         const ReportPrinter::Result result = ReportPrinter::print(data);
-        qunsetenv(ReportPrinter::kPdfVariable);
+        qunsetenv(ReportPrinter::PdfVariable);
         if (result != ReportPrinter::Result::Printed)
             return {};
         return readBack(pdf, data.paper);
@@ -250,8 +250,8 @@ private slots:
             QVERIFY2(it != pages.words.cend(), qPrintable(e.text));
             const auto [top, em] = cellOf(*it);
             const QString where = QStringLiteral("%1 at (%2, %3) em %4").arg(e.text).arg(it->xMin).arg(top).arg(em);
-            QVERIFY2(qAbs(it->xMin - e.x) < kTolerance, qPrintable(where));
-            QVERIFY2(qAbs(top - e.y) < kTolerance, qPrintable(where));
+            QVERIFY2(qAbs(it->xMin - e.x) < Tolerance, qPrintable(where));
+            QVERIFY2(qAbs(top - e.y) < Tolerance, qPrintable(where));
             QVERIFY2(qAbs(em - e.size * 2540.0 / 72.0) < 5, qPrintable(where));
         }
         for (const QString &text : absent) {
@@ -290,8 +290,8 @@ private slots:
             static const QRegularExpression digits(QStringLiteral("[0-9]"));
             QCOMPARE(QString(text).remove(digits), normalised(expected[i]).remove(digits));
             if (!expected[i].front().isDigit())
-                QVERIFY(qAbs(row.first().xMin) < kTolerance);
-            QVERIFY(qAbs(cellOf(row.first()).first - (9750 + i * pitch)) < kTolerance);
+                QVERIFY(qAbs(row.first().xMin) < Tolerance);
+            QVERIFY(qAbs(cellOf(row.first()).first - (9750 + i * pitch)) < Tolerance);
             ++i;
         }
     }
@@ -315,15 +315,15 @@ private slots:
         QCOMPARE(first.size() + second.size(), 45);
         QVERIFY(!second.isEmpty());
         QCOMPARE(second.first().text, QStringLiteral("第%1行所见").arg(first.size() + 1));
-        QVERIFY(qAbs(cellOf(second.first()).first) < kTolerance);
+        QVERIFY(qAbs(cellOf(second.first()).first) < Tolerance);
         // The last line of the first page still ends inside it; the next
         // would not have.
         const double pageBottom = 27100 - 1000;
         const double em = 13 * 2540.0 / 72.0;
         const double pitch = em + 2 * 2540.0 / 1200.0;
         const double lastTop = cellOf(first.last()).first;
-        QVERIFY(lastTop + em <= pageBottom + kTolerance);
-        QVERIFY(lastTop + pitch + em > pageBottom - kTolerance);
+        QVERIFY(lastTop + em <= pageBottom + Tolerance);
+        QVERIFY(lastTop + pitch + em > pageBottom - Tolerance);
         // Everything else stays on the first page.
         QVERIFY(std::none_of(second.cbegin(), second.cend(), [](const Word &w) { return w.text == QStringLiteral("姓名"); }));
     }
@@ -447,13 +447,13 @@ private slots:
     void workerReportsBack()
     {
         const QString pdf = m_dir.filePath(QStringLiteral("worker.pdf"));
-        qputenv(ReportPrinter::kPdfVariable, pdf.toLocal8Bit());
+        qputenv(ReportPrinter::PdfVariable, pdf.toLocal8Bit());
         QObject receiver;
         QList<ReportPrinter::Result> results;
         ReportPrinter::start(sample(), &receiver, [&](ReportPrinter::Result r) { results << r; });
         ReportPrinter::start(sample(), &receiver, [&](ReportPrinter::Result r) { results << r; });
         QTRY_COMPARE_WITH_TIMEOUT(results.size(), 2, 30000);
-        qunsetenv(ReportPrinter::kPdfVariable);
+        qunsetenv(ReportPrinter::PdfVariable);
         QCOMPARE(results, (QList<ReportPrinter::Result>{ReportPrinter::Result::Printed, ReportPrinter::Result::Printed}));
         QCOMPARE(readBack(pdf, ReportPaper::Sixteenmo).count, 1);
     }
@@ -462,7 +462,7 @@ private slots:
     // after the job ended but before the result is delivered hears nothing.
     void resultArrivesOnTheWidgetThread()
     {
-        qputenv(ReportPrinter::kPdfVariable, m_dir.filePath(QStringLiteral("guard.pdf")).toLocal8Bit());
+        qputenv(ReportPrinter::PdfVariable, m_dir.filePath(QStringLiteral("guard.pdf")).toLocal8Bit());
         auto *gone = new QObject;
         QObject kept;
         bool goneCalled = false;
@@ -472,7 +472,7 @@ private slots:
         ReportPrinter::waitForJobs();
         delete gone;
         QTRY_VERIFY_WITH_TIMEOUT(keptThread != nullptr, 30000);
-        qunsetenv(ReportPrinter::kPdfVariable);
+        qunsetenv(ReportPrinter::PdfVariable);
         QCOMPARE(keptThread, QCoreApplication::instance()->thread());
         QVERIFY(!goneCalled);
     }
@@ -481,7 +481,7 @@ private slots:
     {
         if (!QPrinterInfo::defaultPrinter().isNull())
             QSKIP("a default printer exists here");
-        qunsetenv(ReportPrinter::kPdfVariable);
+        qunsetenv(ReportPrinter::PdfVariable);
         const ReportPrinter::Result result = ReportPrinter::print(sample());
         QCOMPARE(result, ReportPrinter::Result::NoPrinter);
         QVERIFY(!ReportPrinter::message(result).isEmpty());

@@ -9,16 +9,16 @@ namespace {
 
 // 100 different Chinese characters without punctuation, so a misplaced
 // break shows in the expected text.
-const QString kHanzi = QStringLiteral(
+const QString Hanzi = QStringLiteral(
     "肝脏大小形态正常包膜光滑实质回声均匀血管走行清晰胆囊壁毛糙内见强光团后伴声影"
     "胰腺头体尾未见异常脾厚度长径门处静脉双肾集合系统分离输尿管扩张膀胱充盈良好前列"
     "甲状腺左右叶峡部乳房子宫附件卵巢盆腔积液心室间隔运动幅度减低彩色多普勒血流信号丰富");
 
-QString han(int from, int to) { return kHanzi.mid(from, to - from); }
+QString han(int from, int to) { return Hanzi.mid(from, to - from); }
 QString rep(QChar c, int n) { return QString(n, c); }
 
 const QString CRLF = QStringLiteral("\r\n");
-const QString kClosing = QStringLiteral("》）”〉，。？：’；、");
+const QString Closing = QStringLiteral("》）”〉，。？：’；、");
 
 } // namespace
 
@@ -32,7 +32,7 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("expected");
 
-        QVERIFY(kHanzi.size() >= 100);
+        QVERIFY(Hanzi.size() >= 100);
         const QString h80 = han(0, 80);
 
         QTest::newRow("short text unchanged") << han(0, 37) << 74 << han(0, 37);
@@ -226,7 +226,7 @@ private slots:
                     // run that fills the line) and the line was cut at the
                     // width instead.
                     const QString rest = TextCodec::decode(out.mid(end + 2, 2));
-                    if (width > 0 && !rest.isEmpty() && kClosing.contains(rest.front()))
+                    if (width > 0 && !rest.isEmpty() && Closing.contains(rest.front()))
                         QVERIFY2(line.size() > width - 4 || decoded.size() == 1, qPrintable(text));
                 }
             };

@@ -24,7 +24,7 @@
 
 namespace {
 
-const QSize kGrown(1904, 1000);
+const QSize GrownClient(1904, 1000);
 
 // The large window with synthetic video, shown on 诊断, restored to its
 // designed size, to be grown.
@@ -42,7 +42,7 @@ struct Grown : WorkstationFixture
             tabs->setTabEnabled(i, true);
         tabs->setCurrentIndex(1);
     }
-    void grow(QSize client = kGrown)
+    void grow(QSize client = GrownClient)
     {
         window->resize(client);
         QCoreApplication::processEvents();
@@ -119,7 +119,7 @@ private slots:
         f.window->showNormal();
         QWidget *canvas = f.get<QWidget>(QStringLiteral("诊断画板"));
         const QRect before = canvas->geometry();
-        f.window->resize(kGrown);
+        f.window->resize(GrownClient);
         QCoreApplication::processEvents();
         QCOMPARE(canvas->geometry() != before, !small);
         if (small)
@@ -130,7 +130,7 @@ private slots:
     {
         Grown f;
         CapturePage &capture = f.window->capturePage();
-        QVERIFY(capture.isVideoRunning());
+        QTRY_VERIFY(capture.isVideoRunning());
         auto *findings = f.get<QPlainTextEdit>(QStringLiteral("超声所见编辑框"));
         const QFont font = findings->font();
         const QSize box = findings->size();

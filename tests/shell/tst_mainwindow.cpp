@@ -33,8 +33,8 @@ QList<bool> tabStates(WorkstationFixture &f)
     return out;
 }
 
-const QList<bool> kLocked = {true, false, false, false, false, false, true};
-const QList<bool> kOpen = {true, true, true, true, true, true, true};
+const QList<bool> Locked = {true, false, false, false, false, false, true};
+const QList<bool> AllTabsOpen = {true, true, true, true, true, true, true};
 
 // Creates a database through 新建 and logs in with the edit untouched.
 void createAndLogIn(WorkstationFixture &f, const QString &name = QStringLiteral("exams"))
@@ -79,7 +79,7 @@ private slots:
         for (int i = 0; i < tabs->count(); ++i)
             captions << tabs->tabText(i);
         QCOMPARE(captions, QStringList({"登录", "诊断", "记录", "统计", "设置", "知识", "帮助"}));
-        QCOMPARE(tabStates(f), kLocked);
+        QCOMPARE(tabStates(f), Locked);
         QCOMPARE(f.window->size(), small ? QSize(996, 687) : QSize(1266, 822));
     }
 
@@ -123,7 +123,7 @@ private slots:
             }
             QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
             QVERIFY(f.ws->loggedIn());
-            QCOMPARE(tabStates(f), kOpen);
+            QCOMPARE(tabStates(f), AllTabsOpen);
             QCOMPARE(f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->currentIndex(), 1);
             for (const char *hidden : {"首次使用提示标签", "数据库标签", "数据库编辑框", "新建数据库按钮", "浏览数据库按钮", "科室数据库按钮"})
                 QVERIFY(f.get<QWidget>(QString::fromUtf8(hidden))->isHidden());
@@ -169,7 +169,7 @@ private slots:
         auto *locked = f.get<QLabel>(QStringLiteral("首次使用提示标签"));
         QVERIFY(locked->isHidden());
         tabs->setCurrentIndex(0);
-        QCOMPARE(tabStates(f), kLocked);
+        QCOMPARE(tabStates(f), Locked);
         // The page says what it is.
         QVERIFY(!locked->isHidden());
         QVERIFY(locked->text().startsWith(QStringLiteral("已锁定")));
@@ -177,12 +177,12 @@ private slots:
         code->setText(QStringLiteral("abd"));
         QTest::keyClick(code, Qt::Key_Return);
         QCOMPARE(f.prompt.last(), QStringLiteral("提示|您输入的密码不正确。"));
-        QCOMPARE(tabStates(f), kLocked);
+        QCOMPARE(tabStates(f), Locked);
         QCOMPARE(code->text(), QString());
         // Enter removes spaces and then converts full-width letters.
         code->setText(QStringLiteral("ａ b\u3000ｃ"));
         QTest::keyClick(code, Qt::Key_Return);
-        QCOMPARE(tabStates(f), kOpen);
+        QCOMPARE(tabStates(f), AllTabsOpen);
         QCOMPARE(tabs->currentIndex(), 1);
         QVERIFY(locked->isHidden());
         // The button unlocks as well.
@@ -190,7 +190,7 @@ private slots:
         code->setText(QStringLiteral("abc"));
         QVERIFY(!locked->isHidden());
         QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
-        QCOMPARE(tabStates(f), kOpen);
+        QCOMPARE(tabStates(f), AllTabsOpen);
         QVERIFY(locked->isHidden());
     }
 
@@ -225,7 +225,7 @@ private slots:
                                       .arg(QDir::toNativeSeparators(RecordStore::companionPath(bad))));
         QVERIFY(!f.ws->loggedIn());
         QCOMPARE(readAll(bad), QByteArray("not a database"));
-        QCOMPARE(tabStates(f), kLocked);
+        QCOMPARE(tabStates(f), Locked);
         QCOMPARE(Profile(f.paths.settingsFile).read(QStringLiteral("sjk"), QStringLiteral("sjkdz")), bad);
     }
 

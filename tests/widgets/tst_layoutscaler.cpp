@@ -11,8 +11,8 @@
 
 namespace {
 
-const QSize kDesign(1266, 822);
-const QPoint kPageOrigin(2, 24);
+const QSize Design(1266, 822);
+const QPoint PageOrigin(2, 24);
 
 // A window of the designed size: a tab control, on its page two labels side
 // by side, a canvas and a group box with a button, placed as the tables do
@@ -20,7 +20,7 @@ const QPoint kPageOrigin(2, 24);
 struct Layout
 {
     QWidget root;
-    LayoutScaler scaler{&root, kDesign, kPageOrigin};
+    LayoutScaler scaler{&root, Design, PageOrigin};
     QTabWidget *tabs = new QTabWidget(&root);
     QWidget *page = new QWidget;
     QLabel *left = new QLabel(QStringLiteral("超声所见："), page);
@@ -33,12 +33,12 @@ struct Layout
     {
         tabs->addTab(page, QStringLiteral("诊断"));
         scaler.place(tabs, QRect(4, 4, 1258, 814));
-        scaler.place(left, QRect(10, 90, 300, 20).translated(-kPageOrigin));
-        scaler.place(right, QRect(310, 90, 317, 20).translated(-kPageOrigin));
-        scaler.place(canvas, QRect(650, 42, 592, 231).translated(-kPageOrigin));
-        scaler.place(group, QRect(1114, 310, 128, 180).translated(-kPageOrigin));
+        scaler.place(left, QRect(10, 90, 300, 20).translated(-PageOrigin));
+        scaler.place(right, QRect(310, 90, 317, 20).translated(-PageOrigin));
+        scaler.place(canvas, QRect(650, 42, 592, 231).translated(-PageOrigin));
+        scaler.place(group, QRect(1114, 310, 128, 180).translated(-PageOrigin));
         scaler.place(button, QRect(14, 24, 100, 28));
-        root.resize(kDesign);
+        root.resize(Design);
         root.show();
     }
 };
@@ -56,7 +56,7 @@ private slots:
         QTest::addColumn<QRect>("canvas");
         QTest::addColumn<QRect>("group");
         QTest::addColumn<QRect>("button");
-        QTest::newRow("designed") << kDesign << QRect(4, 4, 1258, 814) << QRect(648, 18, 592, 231)
+        QTest::newRow("designed") << Design << QRect(4, 4, 1258, 814) << QRect(648, 18, 592, 231)
                                   << QRect(1112, 286, 128, 180) << QRect(14, 24, 100, 28);
         QTest::newRow("1904 x 1000") << QSize(1904, 1000) << QRect(6, 5, 1892, 990) << QRect(976, 27, 890, 281)
                                      << QRect(1673, 353, 193, 219) << QRect(21, 29, 151, 34);
@@ -82,7 +82,7 @@ private slots:
         // The designed rectangles are what they were.
         QCOMPARE(l.scaler.designRect(l.canvas), QRect(648, 18, 592, 231));
         // And back at the designed size, every control is where it was designed.
-        l.root.resize(kDesign);
+        l.root.resize(Design);
         QCOMPARE(l.canvas->geometry(), QRect(648, 18, 592, 231));
         QCOMPARE(l.button->geometry(), QRect(14, 24, 100, 28));
     }
@@ -95,7 +95,7 @@ private slots:
         // design, so the next resize keeps the move.
         l.scaler.place(l.left, QRect(8, 66, 320, 20));
         QCOMPARE(l.left->geometry(), QRect(13, 85, 481, 25));
-        l.root.resize(kDesign);
+        l.root.resize(Design);
         QCOMPARE(l.left->geometry(), QRect(8, 66, 320, 20));
         l.root.resize(1904, 1000);
 

@@ -118,6 +118,13 @@ private slots:
         f.close();
         StartRoutine::ensureDesktopLauncher(p);
         QCOMPARE(QFileInfo(icon).lastModified(), old);
+        // Another picture in its place (not drawn by us) is drawn again.
+        QImage other(16, 16, QImage::Format_ARGB32);
+        other.fill(Qt::red);
+        QVERIFY(other.save(icon, "PNG"));
+        StartRoutine::ensureDesktopLauncher(p);
+        QCOMPARE(QImage(icon).size(), QSize(256, 256));
+        QVERIFY(qAlpha(QImage(icon).pixel(128, 128)) > 0);
         ws.shutDown();
     }
 

@@ -20,8 +20,8 @@
 
 namespace {
 
-const QString kFile = QStringLiteral("记录备案");
-const QString kStillHint = QStringLiteral("如果对所采集的图像位置不满意，可点击<采集区域>按钮重新设置。");
+const QString FileCaption = QStringLiteral("记录备案");
+const QString StillHint = QStringLiteral("如果对所采集的图像位置不满意，可点击<采集区域>按钮重新设置。");
 
 // The sizes that follow from the report canvas are those of the picture it
 // holds, never of the canvas as the window happens to show it.
@@ -205,7 +205,7 @@ void CapturePage::takeStill()
         if (!path.isEmpty())
             m_images.add(path);
     }
-    emit hint(kStillHint);
+    emit hint(StillHint);
 }
 
 QString CapturePage::addStill(const QImage &still)
@@ -221,8 +221,8 @@ QString CapturePage::addStill(const QImage &still)
 void CapturePage::resetFilingCaption()
 {
     auto *filing = m_c.get<QPushButton>(QStringLiteral("记录备案按钮"));
-    if (filing && filing->text() != kFile)
-        filing->setText(kFile);
+    if (filing && filing->text() != FileCaption)
+        filing->setText(FileCaption);
 }
 
 void CapturePage::showReportPicture()

@@ -10,9 +10,9 @@
 
 namespace {
 
-const QString kRegion = QStringLiteral("采集区域");
-const QString kConfirm = QStringLiteral("确认设置");
-const QString kRegionHint = QStringLiteral("拖动蓝条可设置采集区域（即4根蓝条包围的区域），设置完毕点击<确认设置>按钮将蓝条隐藏。");
+const QString RegionCaption = QStringLiteral("采集区域");
+const QString ConfirmCaption = QStringLiteral("确认设置");
+const QString RegionHint = QStringLiteral("拖动蓝条可设置采集区域（即4根蓝条包围的区域），设置完毕点击<确认设置>按钮将蓝条隐藏。");
 
 } // namespace
 
@@ -58,20 +58,20 @@ void RegionBars::place()
 
 void RegionBars::toggle()
 {
-    if (m_button->text() == kRegion) {
+    if (m_button->text() == RegionCaption) {
         if (!videoRunning || !videoRunning()) {
             m_prompt.message(QStringLiteral("提示："), QStringLiteral("显示视频后才能设置采集区域"), UserPrompt::Icon::Information);
             return;
         }
-        m_button->setText(kConfirm);
+        m_button->setText(ConfirmCaption);
         place();
         for (QLabel *bar : m_bars) {
             bar->show();
             bar->raise();
         }
-        emit hint(kRegionHint);
+        emit hint(RegionHint);
     } else {
-        m_button->setText(kRegion);
+        m_button->setText(RegionCaption);
         for (QLabel *bar : m_bars)
             bar->hide();
         emit hint(QString());

@@ -16,8 +16,8 @@
 
 namespace {
 
-const QString kListHint = QStringLiteral("图片列表中的图片可以直接拖放到诊断图片框中。双击图片列表框中某图片，可展开查看该图片。");
-const QString kPatientTitle = QStringLiteral("填写图片所属患者姓名");
+const QString ListHint = QStringLiteral("图片列表中的图片可以直接拖放到诊断图片框中。双击图片列表框中某图片，可展开查看该图片。");
+const QString PatientTitle = QStringLiteral("填写图片所属患者姓名");
 
 } // namespace
 
@@ -98,7 +98,7 @@ void StillListView::setHovered(int index)
         return;
     m_hovered = index;
     if (index >= 0)
-        emit hint(kListHint);
+        emit hint(ListHint);
 }
 
 int StillListView::selectedItem() const
@@ -196,7 +196,7 @@ void StillListView::askPatientAndMove(CapturedImageList::Scope scope)
     if (k < 0 || m_images.count() == 0)
         return;
     QString text;
-    while (m_prompt.askText(kPatientTitle, QString(), &text)) {
+    while (m_prompt.askText(PatientTitle, QString(), &text)) {
         const QString folder = PictureFolder::patientFolderName(text);
         if (folder.isEmpty()) {
             m_prompt.message(QStringLiteral("提示"), QStringLiteral("患者姓名不能为空，请填写图片所属患者的姓名。"));

@@ -14,7 +14,7 @@
 namespace {
 
 // The controls that only make sense while the video runs.
-const char *const kRunningControls[] = {"视频设备按钮", "视频格式按钮", "采集图像按钮", "采集区域按钮"};
+const char *const RunningControls[] = {"视频设备按钮", "视频格式按钮", "采集图像按钮", "采集区域按钮"};
 
 } // namespace
 
@@ -46,7 +46,7 @@ VideoController::VideoController(Controls &controls, Workstation &workstation, Q
         label->hide();
     }
     m_c.must<QLabel>(QStringLiteral("无法连接提示标签"))->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
-    for (const char *name : kRunningControls)
+    for (const char *name : RunningControls)
         m_c.must<QWidget>(QString::fromUtf8(name));
 
     m_area->installEventFilter(this);
@@ -118,7 +118,7 @@ void VideoController::stopVideo()
 void VideoController::showStopped()
 {
     m_group->setTitle(QStringLiteral("视频已停止"));
-    for (const char *name : kRunningControls)
+    for (const char *name : RunningControls)
         m_c.must<QWidget>(QString::fromUtf8(name))->hide();
     emit stopped();
 }
@@ -128,7 +128,7 @@ void VideoController::showState()
     for (const char *name : {"无法连接提示标签", "无法连接原因标签"})
         m_c.must<QWidget>(QString::fromUtf8(name))->setVisible(!m_running);
     m_area->setVisible(m_running);
-    for (const char *name : kRunningControls)
+    for (const char *name : RunningControls)
         m_c.must<QWidget>(QString::fromUtf8(name))->setVisible(m_running);
     if (QWidget *background = m_c.widget(QStringLiteral("视频背景标签")))
         background->setVisible(m_running);

@@ -30,7 +30,7 @@
 
 namespace {
 
-const QString kQueueFolder = QStringLiteral("PACS发送队列");
+const QString QueueFolder = QStringLiteral("PACS发送队列");
 
 // Whether a record's name is what the form made of a worklist's whole name:
 // cut to the database's field, spaces removed by the filing.
@@ -57,7 +57,7 @@ DicomActions::DicomActions(Controls &controls, Workstation &workstation, UserPro
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_panel);
     }
-    m_link = new PacsLink(QDir(m_ws.paths().accessoryDir).filePath(kQueueFolder), m_panel->settings(), this);
+    m_link = new PacsLink(QDir(m_ws.paths().accessoryDir).filePath(QueueFolder), m_panel->settings(), this);
     connect(m_panel, &DicomSettingsPanel::settingsChanged, m_link, &PacsLink::setSettings);
 
     if (auto *button = m_c.get<QPushButton>(QStringLiteral("工作列表按钮")))

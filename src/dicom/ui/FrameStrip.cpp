@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kThumb = 96;
+constexpr int Thumb = 96;
 }
 
 FrameStrip::FrameStrip(const QString &caption, int frames, QWidget *parent)
@@ -24,10 +24,10 @@ FrameStrip::FrameStrip(const QString &caption, int frames, QWidget *parent)
     m_strip->setViewMode(QListView::IconMode);
     m_strip->setFlow(QListView::LeftToRight);
     m_strip->setWrapping(false);
-    m_strip->setIconSize(QSize(kThumb, kThumb));
+    m_strip->setIconSize(QSize(Thumb, Thumb));
     m_strip->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_strip->setMinimumHeight(kThumb + 48);
-    QImage blank(kThumb, kThumb, QImage::Format_RGB32);
+    m_strip->setMinimumHeight(Thumb + 48);
+    QImage blank(Thumb, Thumb, QImage::Format_RGB32);
     blank.fill(Qt::black);
     for (int i = 0; i < frames; ++i)
         m_strip->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(blank)), QString::number(i + 1)));
@@ -49,7 +49,7 @@ FrameStrip::FrameStrip(const QString &caption, int frames, QWidget *parent)
         emit decided({});
         reject();
     });
-    resize(720, kThumb + 150);
+    resize(720, Thumb + 150);
 }
 
 void FrameStrip::setThumbnail(int frame, const QImage &thumbnail)

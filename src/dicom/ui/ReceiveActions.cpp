@@ -22,9 +22,9 @@
 
 namespace {
 
-const QString kSpoolFolder = QStringLiteral("DICOM接收");
-constexpr int kThumbnail = 96;
-constexpr int kBacklogShown = 20;
+const QString SpoolFolder = QStringLiteral("DICOM接收");
+constexpr int Thumbnail = 96;
+constexpr int BacklogShown = 20;
 
 } // namespace
 
@@ -46,7 +46,7 @@ ReceiveActions::ReceiveActions(Controls &controls, Workstation &workstation, Dic
     , m_ws(workstation)
     , m_dicom(dicom)
     , m_capture(capture)
-    , m_service(new StorageService(QDir(workstation.paths().accessoryDir).filePath(kSpoolFolder), this))
+    , m_service(new StorageService(QDir(workstation.paths().accessoryDir).filePath(SpoolFolder), this))
 {
     // One object after the other, in the order they came.
     m_worker.setMaxThreadCount(1);
@@ -76,7 +76,7 @@ ReceiveActions::ReceiveActions(Controls &controls, Workstation &workstation, Dic
         ++m_total;
         m_window->setProgress(m_done, m_total);
         // A flood of frames shows its progress while the list catches up.
-        if (m_total - m_done >= kBacklogShown)
+        if (m_total - m_done >= BacklogShown)
             showWindow();
         enqueue(path, false);
     });
@@ -231,7 +231,7 @@ void ReceiveActions::deliver(const Outcome &o)
         for (int f = 0; f < object.frames; ++f) {
             m_worker.start([this, strip, path, f] {
                 QString error;
-                const QImage thumb = ReceivedObjectReader::frame(path, f, &error, kThumbnail);
+                const QImage thumb = ReceivedObjectReader::frame(path, f, &error, Thumbnail);
                 QMetaObject::invokeMethod(this, [strip, f, thumb] { if (strip) strip->setThumbnail(f, thumb); },
                                           Qt::QueuedConnection);
             });

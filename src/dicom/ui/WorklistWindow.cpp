@@ -14,7 +14,7 @@
 
 namespace {
 
-const int kTimeoutSeconds = 5;
+const int TimeoutSeconds = 5;
 
 QString ageText(const WorklistItem &item)
 {
@@ -81,7 +81,7 @@ void WorklistWindow::query()
     m_status->setText(QStringLiteral("正在查询工作列表……"));
     const DicomSettings settings = m_settings;
     const WorklistQuery q{m_date->date(), m_name->text().trimmed()};
-    m_watcher.setFuture(QtConcurrent::run([settings, q] { return queryWorklist(settings, q, kTimeoutSeconds); }));
+    m_watcher.setFuture(QtConcurrent::run([settings, q] { return queryWorklist(settings, q, TimeoutSeconds); }));
 }
 
 void WorklistWindow::showAnswer()

@@ -21,7 +21,7 @@ struct FontSize
     const char *text;
     int points;
 };
-const FontSize kFontSizes[] = {
+const FontSize FontSizes[] = {
     {"小五9磅", 9}, {"默认10磅", 10}, {"五号11磅", 11}, {"小四12磅", 12}, {"四号14磅", 14},
 };
 
@@ -67,7 +67,7 @@ PersonalView::PersonalView(Setup setup, UserPrompt &prompt, QObject *parent)
     m_boxMenu = new QMenu(p + QStringLiteral("夹输入右键"), templateParts.tree->window());
     m_boxMenu->setObjectName(p + QStringLiteral("夹输入右键"));
     QMenu *sizes = m_boxMenu->addMenu(QStringLiteral("字体大小"));
-    for (const FontSize &f : kFontSizes) {
+    for (const FontSize &f : FontSizes) {
         const int points = f.points;
         connect(sizes->addAction(QString::fromUtf8(f.text)), &QAction::triggered, this, [this, points] {
             applyFontSize(points);

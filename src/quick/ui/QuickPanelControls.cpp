@@ -48,15 +48,15 @@ void QuickPanelControls::addButtons(QPushButton *clear, QPushButton *describe, Q
         moveFocusOff();
     });
     connect(describe, &QPushButton::clicked, this, [this] {
-        emit descriptionGenerated(GenerateQuickDescription(m_panel.selection(), m_colour()));
+        emit descriptionGenerated(generateQuickDescription(m_panel.selection(), m_colour()));
         moveFocusOff();
     });
     connect(conclude, &QPushButton::clicked, this, [this] {
-        emit conclusionGenerated(GenerateQuickConclusion(m_panel.selection(), m_colour()));
+        emit conclusionGenerated(generateQuickConclusion(m_panel.selection(), m_colour()));
         moveFocusOff();
     });
     connect(note, &QPushButton::clicked, this, [this] {
-        emit noteGenerated(GenerateQuickNote(m_panel.selection(), m_colour()));
+        emit noteGenerated(generateQuickNote(m_panel.selection(), m_colour()));
         moveFocusOff();
     });
 }

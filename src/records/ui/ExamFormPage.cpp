@@ -20,11 +20,11 @@
 
 namespace {
 
-const QString kFile = QStringLiteral("记录备案");
-const QString kFiled = QStringLiteral("记录成功！");
-const QString kAsk = QStringLiteral("询问");
-const QString kDiscard = QStringLiteral("当前报告尚未记录备案，是否放弃？");
-const QString kFileAgain = QStringLiteral("此报告已记录备案，是否再次备案为一份新的检查记录？");
+const QString FileCaption = QStringLiteral("记录备案");
+const QString FiledCaption = QStringLiteral("记录成功！");
+const QString Ask = QStringLiteral("询问");
+const QString Discard = QStringLiteral("当前报告尚未记录备案，是否放弃？");
+const QString FileAgain = QStringLiteral("此报告已记录备案，是否再次备案为一份新的检查记录？");
 
 // The form's controls, each looked up once: a name missing from the layout
 // tables stops the page's construction and says which.
@@ -162,7 +162,7 @@ void ExamFormPage::showPaperHint()
 void ExamFormPage::markEdited()
 {
     if (!m_filing) {
-        m_form.fileButton->setText(kFile);
+        m_form.fileButton->setText(FileCaption);
         m_workSinceReset = true;
     }
 }
@@ -171,7 +171,7 @@ bool ExamFormPage::hasUnfiledWork() const
 {
     // After a filing the caption says so until the next change, a picture's
     // included.
-    if (m_form.fileButton->text() == kFiled)
+    if (m_form.fileButton->text() == FiledCaption)
         return false;
     const qint64 picture = m_hooks.pictureKey();
     const bool newPicture = picture != 0 && picture != m_pictureAtReset;
@@ -192,7 +192,7 @@ bool ExamFormPage::hasUnfiledWork() const
 
 bool ExamFormPage::mayDiscard()
 {
-    return !hasUnfiledWork() || m_prompt.question(kAsk, kDiscard, UserPrompt::Icon::None, true);
+    return !hasUnfiledWork() || m_prompt.question(Ask, Discard, UserPrompt::Icon::None, true);
 }
 
 void ExamFormPage::startAfresh()
@@ -275,7 +275,7 @@ bool ExamFormPage::eventFilter(QObject *watched, QEvent *event)
         newExamination(true);
         return true;
     } else if (name == QStringLiteral("记录备案按钮") && right && !dbl) {
-        m_form.fileButton->setText(kFile);
+        m_form.fileButton->setText(FileCaption);
         return true;
     } else if (name == QStringLiteral("清空诊断透明标签")) {
         if (dbl && left)
@@ -302,7 +302,7 @@ bool ExamFormPage::newExamination(bool rightButton)
         edit->clear();
     for (QPlainTextEdit *box : {m_form.findings, m_form.conclusion, m_form.note})
         box->clear();
-    m_form.fileButton->setText(kFile);
+    m_form.fileButton->setText(FileCaption);
     m_form.name->setFocus();
     if (m_ws.settings().clearCapturedOnNew)
         m_hooks.clearCapturedImages();
@@ -330,7 +330,7 @@ void ExamFormPage::clearReport(bool keepNote)
     m_form.conclusion->clear();
     if (!keepNote)
         m_form.note->clear();
-    m_form.fileButton->setText(kFile);
+    m_form.fileButton->setText(FileCaption);
 }
 
 ExamForm ExamFormPage::snapshot() const
@@ -361,7 +361,7 @@ bool ExamFormPage::fileExamination()
         return false;
     auto *button = m_form.fileButton;
     // The same form filed again is a second examination: on purpose only.
-    if (button->text() == kFiled && !m_prompt.question(kAsk, kFileAgain, UserPrompt::Icon::None, true))
+    if (button->text() == FiledCaption && !m_prompt.question(Ask, FileAgain, UserPrompt::Icon::None, true))
         return false;
     m_filing = true;
     button->setEnabled(false);
@@ -383,7 +383,7 @@ bool ExamFormPage::fileExamination()
             m_hooks.filed(outcome);
         learnNames(form);
         rememberExaminingDoctor(form.examiningDoctor);
-        button->setText(kFiled);
+        button->setText(FiledCaption);
         startAfresh();
         m_hooks.resetQuickPanel();
         m_hooks.collapsePersonalTemplates();

@@ -57,7 +57,7 @@ QList<QPixmap> nodePictures()
     return out;
 }
 
-const QString kTitle = QStringLiteral("提示");
+const QString PromptTitle = QStringLiteral("提示");
 
 // The boxes of the record page that 修改记录 opens, with the field each one
 // shows. Names typed for people and places are stored without blanks, as
@@ -86,7 +86,7 @@ const QList<EditableBox> &editableBoxes()
     return boxes;
 }
 
-const QString kUnsaved = QStringLiteral("检查记录已修改但尚未保存，");
+const QString Unsaved = QStringLiteral("检查记录已修改但尚未保存，");
 
 } // namespace
 
@@ -185,13 +185,13 @@ bool RecordPage::saveEdits(bool ask)
             // writes in between.
             StoreTransaction tx(db);
             if (!tx.isActive()) {
-                m_prompt.message(kTitle, failed + RecordFiler::failureReason(db));
+                m_prompt.message(PromptTitle, failed + RecordFiler::failureReason(db));
                 return false;
             }
             const int n = locateLoaded();
             const auto r = n > 0 ? db.record(n) : std::nullopt;
             if (!r) {
-                m_prompt.message(kTitle, failed + QStringLiteral("该检查记录已不在数据库中"));
+                m_prompt.message(PromptTitle, failed + QStringLiteral("该检查记录已不在数据库中"));
                 return false;
             }
             theirs = changedSinceLoaded(*r);
@@ -220,7 +220,7 @@ bool RecordPage::saveEdits(bool ask)
                     values.append({b.field, text});
                 }
                 if (!db.setFields(n, values) || !tx.commit()) {
-                    m_prompt.message(kTitle, failed + RecordFiler::failureReason(db));
+                    m_prompt.message(PromptTitle, failed + RecordFiler::failureReason(db));
                     return false;
                 }
                 m_model->setText(r->itemIndex, itemName);
@@ -282,7 +282,7 @@ bool RecordPage::settleEditsForReport()
 {
     if (!hasUnsavedEdits())
         return true;
-    if (!m_prompt.question(QStringLiteral("询问"), kUnsaved + QStringLiteral("是否先保存修改再输出报告？")))
+    if (!m_prompt.question(QStringLiteral("询问"), Unsaved + QStringLiteral("是否先保存修改再输出报告？")))
         return true;
     return saveEdits(false);
 }
@@ -352,7 +352,7 @@ void RecordPage::loadItem(int itemIndex)
 {
     // Edits of the examination shown are not dropped without a word.
     if (hasUnsavedEdits()
-        && m_prompt.question(QStringLiteral("询问"), kUnsaved + QStringLiteral("是否保存修改？")))
+        && m_prompt.question(QStringLiteral("询问"), Unsaved + QStringLiteral("是否保存修改？")))
         saveEdits(false);
     setEditing(false);
     QApplication::processEvents();
@@ -477,12 +477,12 @@ void RecordPage::countSelected()
         const QString day = text.section(QStringLiteral("—"), 0, 0) + QStringLiteral("—");
         const int count = db.count({{ExamField::ParentIndex, FieldTerm::Op::Eq, m_model->parentOf(s)},
                                     {ExamField::ItemName, FieldTerm::Op::StartsWith, day}});
-        m_prompt.message(kTitle, QStringLiteral("此日人数为：") + QString::number(count));
+        m_prompt.message(PromptTitle, QStringLiteral("此日人数为：") + QString::number(count));
     } else if (m_model->parentOf(s) >= 0) {
-        m_prompt.message(kTitle, QStringLiteral("此月人数为：") + QString::number(db.subtreeEnd(s) - s));
+        m_prompt.message(PromptTitle, QStringLiteral("此月人数为：") + QString::number(db.subtreeEnd(s) - s));
     } else {
         const int months = db.count({{ExamField::ParentIndex, FieldTerm::Op::Eq, s}});
-        m_prompt.message(kTitle, QStringLiteral("此年人数为：") + QString::number(db.subtreeEnd(s) - s - months));
+        m_prompt.message(PromptTitle, QStringLiteral("此年人数为：") + QString::number(db.subtreeEnd(s) - s - months));
     }
 }
 

@@ -17,10 +17,10 @@
 
 namespace {
 
-const QString kSearch = QStringLiteral("搜索");
-const QString kSearching = QStringLiteral("正搜索中…");
-const QString kClear = QStringLiteral("清空");
-const QString kStop = QStringLiteral("停止搜索");
+const QString SearchCaption = QStringLiteral("搜索");
+const QString SearchingCaption = QStringLiteral("正搜索中…");
+const QString ClearCaption = QStringLiteral("清空");
+const QString StopCaption = QStringLiteral("停止搜索");
 
 // The result list's three icons (man, woman, anything else), each with a
 // darker picture for a selected row.
@@ -114,7 +114,7 @@ void RecordSearchPanel::search()
     case RecordSearchRun::Start::Busy:
         return;
     case RecordSearchRun::Start::EmptyInput:
-        m_searchButton->setText(kSearch);
+        m_searchButton->setText(SearchCaption);
         m_prompt.message(QStringLiteral("提示"), QStringLiteral("您还没有输入要搜索的内容呢~"));
         return;
     case RecordSearchRun::Start::Overlap:
@@ -124,8 +124,8 @@ void RecordSearchPanel::search()
     case RecordSearchRun::Start::Started:
         break;
     }
-    m_searchButton->setText(kSearching);
-    m_clearButton->setText(kStop);
+    m_searchButton->setText(SearchingCaption);
+    m_clearButton->setText(StopCaption);
     m_results->clear();
 }
 
@@ -145,8 +145,8 @@ void RecordSearchPanel::reset()
 
 void RecordSearchPanel::onFinished()
 {
-    m_searchButton->setText(kSearch);
-    m_clearButton->setText(kClear);
+    m_searchButton->setText(SearchCaption);
+    m_clearButton->setText(ClearCaption);
 }
 
 bool RecordSearchPanel::eventFilter(QObject *watched, QEvent *event)

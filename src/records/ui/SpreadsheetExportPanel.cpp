@@ -24,9 +24,9 @@
 
 namespace {
 
-const QString kAll = QStringLiteral("导出全员");
-const QString kOne = QStringLiteral("导出此人");
-const QString kTitle = QStringLiteral("提示");
+const QString ExportAllCaption = QStringLiteral("导出全员");
+const QString ExportOneCaption = QStringLiteral("导出此人");
+const QString PromptTitle = QStringLiteral("提示");
 
 // The switch beside the export button: two arrows chasing each other.
 QPixmap switchPicture(const QSize &size)
@@ -83,7 +83,7 @@ void SpreadsheetExportPanel::refillDepartments(const QStringList &departments)
 
 void SpreadsheetExportPanel::toggleScope()
 {
-    m_button->setText(m_button->text() == kAll ? kOne : kAll);
+    m_button->setText(m_button->text() == ExportAllCaption ? ExportOneCaption : ExportAllCaption);
 }
 
 bool SpreadsheetExportPanel::eventFilter(QObject *watched, QEvent *event)
@@ -103,7 +103,7 @@ void SpreadsheetExportPanel::exportSpreadsheet()
     if (m_running)
         return;
     ExportSelection selection;
-    if (m_button->text() == kOne) {
+    if (m_button->text() == ExportOneCaption) {
         selection.onePerson = true;
         selection.name = m_c.must<QLineEdit>(QStringLiteral("记录姓名编辑框"))->text();
         if (selection.name.isEmpty())
@@ -124,7 +124,7 @@ void SpreadsheetExportPanel::exportSpreadsheet()
     // Shown only when the export takes a while.
     QProgressDialog progress(QStringLiteral("正在导出EXCEL文件…"), QStringLiteral("取消"), 0, std::max(1, job.total()),
                              m_button->window());
-    progress.setWindowTitle(kTitle);
+    progress.setWindowTitle(PromptTitle);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(400);
     progress.setAutoReset(false);
@@ -139,11 +139,11 @@ void SpreadsheetExportPanel::exportSpreadsheet()
     }
     if (job.tooManyRows()) {
         progress.close();
-        m_prompt.message(kTitle, QStringLiteral("符合条件的记录超过%1条，一个EXCEL表格放不下，请缩小日期范围后分次导出。")
+        m_prompt.message(PromptTitle, QStringLiteral("符合条件的记录超过%1条，一个EXCEL表格放不下，请缩小日期范围后分次导出。")
                                      .arg(SpreadsheetExport::MaxRows));
     } else if (job.rowCount() == 0) {
         progress.close();
-        m_prompt.message(kTitle, QStringLiteral("数据库中没有找到符合条件的记录，不能导出。"));
+        m_prompt.message(PromptTitle, QStringLiteral("数据库中没有找到符合条件的记录，不能导出。"));
     } else {
         // The file is built and written by a worker from the rows gathered
         // (the job is not touched here meanwhile); the window keeps working.
@@ -159,7 +159,7 @@ void SpreadsheetExportPanel::exportSpreadsheet()
         writer->wait();
         progress.close();
         if (!saved)
-            m_prompt.message(kTitle, QStringLiteral("EXCEL文件保存失败，请检查文件是否正被其他程序使用，或所选文件夹是否可以写入。"));
+            m_prompt.message(PromptTitle, QStringLiteral("EXCEL文件保存失败，请检查文件是否正被其他程序使用，或所选文件夹是否可以写入。"));
         else
             emit hint(QStringLiteral("已导出%1条记录到EXCEL文件：").arg(job.rowCount()) + path);
     }

@@ -22,8 +22,8 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("BZTP");
-const QString kKindKey = QStringLiteral("bztp");
+const QString Section = QStringLiteral("BZTP");
+const QString KindKey = QStringLiteral("bztp");
 
 // One row of the group "自选标志位置与大小".
 struct OffsetRow
@@ -39,7 +39,7 @@ struct OffsetRow
     const char16_t *key;
 };
 
-constexpr OffsetRow kRows[4] = {
+constexpr OffsetRow OffsetRows[4] = {
     {u"横移量", u"横移编辑框", u"左移", u"默认左边", u"右移", u"左移按钮", u"默认左边按钮", u"右移按钮", u"tbhy"},
     {u"纵移量", u"纵移编辑框", u"上移", u"默认上边", u"下移", u"上移按钮", u"默认上边按钮", u"下移按钮", u"tbzy"},
     {u"增宽量", u"增宽编辑框", u"减小", u"默认宽度", u"增大", u"减小宽度按钮", u"默认宽度按钮", u"增大宽度按钮", u"tbzk"},
@@ -179,7 +179,7 @@ LogoSettingsWindow::LogoSettingsWindow(LogoSettings settings, QString customFile
     auto *group = new QGroupBox(QStringLiteral("自选标志位置与大小"), this);
     auto *grid = new QGridLayout(group);
     for (int row = 0; row < 4; ++row) {
-        const OffsetRow &r = kRows[row];
+        const OffsetRow &r = OffsetRows[row];
         auto *decrease = new QPushButton(s(r.decrease), group);
         decrease->setObjectName(s(r.decreaseName));
         auto *reset = new QPushButton(s(r.reset), group);
@@ -241,7 +241,7 @@ void LogoSettingsWindow::setKind(LogoKind kind)
 {
     m_settings.kind = kind;
     // A value the file did not take is told by the writer's owner.
-    (void)m_writer.write(kSection, kKindKey, logoKindName(kind));
+    (void)m_writer.write(Section, KindKey, logoKindName(kind));
     m_logo = ReportLogo::forKind(kind, m_customFile);
     showPreview();
     emit logoChanged(m_settings, m_logo);
@@ -314,6 +314,6 @@ void LogoSettingsWindow::offsetEdited(int row, const QString &text)
 {
     const int value = MillimetreBox::hundredths(text);
     field(m_settings, row) = value;
-    (void)m_writer.write(kSection, s(kRows[row].key), QString::number(value));
+    (void)m_writer.write(Section, s(OffsetRows[row].key), QString::number(value));
     emit logoChanged(m_settings, m_logo);
 }

@@ -42,7 +42,7 @@ namespace {
 // names. False when there is no printer.
 bool choosePrinter(QPrinter &printer)
 {
-    const QString pdf = qEnvironmentVariable(ReportPrinter::kPdfVariable);
+    const QString pdf = qEnvironmentVariable(ReportPrinter::PdfVariable);
     if (!pdf.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);

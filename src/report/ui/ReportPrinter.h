@@ -21,7 +21,7 @@ class ReportPrinter
 public:
     enum class Result { Printed, NoPrinter, Failed };
 
-    static constexpr const char *kPdfVariable = "QCWS_PRINT_TO_PDF";
+    static constexpr const char *PdfVariable = "QCWS_PRINT_TO_PDF";
 
     // The page as the printer will get it: the drawing laid out for that
     // printer's resolution and printable height, the paper's size and where

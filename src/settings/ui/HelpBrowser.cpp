@@ -8,8 +8,8 @@
 
 namespace {
 
-const QString kScheme = QStringLiteral("its");
-const QString kSeparator = QStringLiteral("::");
+const QString Scheme = QStringLiteral("its");
+const QString Separator = QStringLiteral("::");
 
 } // namespace
 
@@ -25,8 +25,8 @@ HelpBrowser::~HelpBrowser() = default;
 QUrl HelpBrowser::address(const QString &helpFile, const QString &page)
 {
     QUrl url;
-    url.setScheme(kScheme);
-    url.setPath(helpFile + kSeparator + page, QUrl::DecodedMode);
+    url.setScheme(Scheme);
+    url.setPath(helpFile + Separator + page, QUrl::DecodedMode);
     return url;
 }
 
@@ -43,14 +43,14 @@ void HelpBrowser::showPage(const QString &helpFile, const QString &page)
 QVariant HelpBrowser::loadResource(int type, const QUrl &name)
 {
     const QUrl url = name.isRelative() ? source().resolved(name) : name;
-    if (url.scheme() != kScheme)
+    if (url.scheme() != Scheme)
         return QTextBrowser::loadResource(type, name);
     const QString path = url.path(QUrl::FullyDecoded);
-    const qsizetype split = path.lastIndexOf(kSeparator);
+    const qsizetype split = path.lastIndexOf(Separator);
     if (split < 0)
         return {};
     const QString file = path.left(split);
-    const QString inner = path.mid(split + kSeparator.size());
+    const QString inner = path.mid(split + Separator.size());
     // A new page reads the file again: it may have been restored meanwhile.
     if (type == QTextDocument::HtmlResource || !m_file || m_file->path() != file)
         m_file = std::make_unique<HelpFile>(file);

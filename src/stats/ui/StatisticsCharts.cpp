@@ -15,10 +15,10 @@ namespace StatisticsCharts {
 
 namespace {
 
-const QColor kBlue(0, 102, 170);
-const QColor kGrey(160, 174, 188);
-const QColor kRed(200, 64, 48);
-const QColor kPink(214, 110, 150);
+const QColor Blue(0, 102, 170);
+const QColor Grey(160, 174, 188);
+const QColor Red(200, 64, 48);
+const QColor Pink(214, 110, 150);
 
 QChart *newChart(const QString &title)
 {
@@ -94,8 +94,8 @@ QChart *workload(const DepartmentStatistics &s)
 {
     QChart *chart = newChart(u"检查数量"_s);
     auto *series = new QBarSeries;
-    series->append(barSet(u"本期"_s, kBlue, s.perGroup));
-    series->append(barSet(u"去年同期"_s, kGrey, s.lastYearPerGroup));
+    series->append(barSet(u"本期"_s, Blue, s.perGroup));
+    series->append(barSet(u"去年同期"_s, Grey, s.lastYearPerGroup));
     chart->addSeries(series);
     addAxes(chart, series, s.groupLabels, std::max(largest(s.perGroup), largest(s.lastYearPerGroup)));
     return chart;
@@ -111,7 +111,7 @@ QChart *counts(const QString &title, const QList<NamedCount> &list, int limit)
         values << c.count;
     }
     auto *series = new QBarSeries;
-    series->append(barSet(u"检查数"_s, kBlue, values));
+    series->append(barSet(u"检查数"_s, Blue, values));
     chart->addSeries(series);
     chart->legend()->hide();
     addAxes(chart, series, labels, largest(values));
@@ -129,8 +129,8 @@ QChart *bodyParts(const DepartmentStatistics &s)
         abnormal << p.abnormal;
     }
     auto *series = new QBarSeries;
-    series->append(barSet(u"检查数"_s, kBlue, all));
-    series->append(barSet(u"异常"_s, kRed, abnormal));
+    series->append(barSet(u"检查数"_s, Blue, all));
+    series->append(barSet(u"异常"_s, Red, abnormal));
     chart->addSeries(series);
     addAxes(chart, series, labels, largest(all));
     return chart;
@@ -141,7 +141,7 @@ QChart *verdicts(const DepartmentStatistics &s)
     QChart *chart = newChart(u"正常与异常"_s);
     auto *series = new QPieSeries;
     const QList<std::tuple<QString, int, QColor>> slices = {
-        {u"正常"_s, s.normal, kBlue}, {u"异常"_s, s.abnormal, kRed}, {u"未填写"_s, s.notStated, kGrey}};
+        {u"正常"_s, s.normal, Blue}, {u"异常"_s, s.abnormal, Red}, {u"未填写"_s, s.notStated, Grey}};
     const int total = s.normal + s.abnormal + s.notStated;
     for (const auto &[name, n, colour] : slices) {
         if (n == 0)
@@ -157,10 +157,10 @@ QChart *agesAndSexes(const DepartmentStatistics &s)
 {
     QChart *chart = newChart(u"年龄与性别"_s);
     auto *series = new QStackedBarSeries;
-    series->append(barSet(u"男"_s, kBlue, s.male));
-    series->append(barSet(u"女"_s, kPink, s.female));
+    series->append(barSet(u"男"_s, Blue, s.male));
+    series->append(barSet(u"女"_s, Pink, s.female));
     if (largest(s.sexUnknown) > 0)
-        series->append(barSet(u"不详"_s, kGrey, s.sexUnknown));
+        series->append(barSet(u"不详"_s, Grey, s.sexUnknown));
     chart->addSeries(series);
     QList<int> totals;
     for (int g = 0; g < s.male.size(); ++g)

@@ -33,10 +33,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kTitle = u"提示"_s;
-const QString kAllDepartments = u"所有科"_s;
+const QString PromptTitle = u"提示"_s;
+const QString AllDepartments = u"所有科"_s;
 // Charts saved and printed at one size, whatever the window's.
-const QSize kChartPicture(1200, 600);
+const QSize ChartPicture(1200, 600);
 
 // The page's sub-tabs and the tables each shows (by title).
 struct SectionSpec
@@ -82,7 +82,7 @@ QImage picture(QChart *chart)
 {
     QChartView view(chart);
     view.setRenderHint(QPainter::Antialiasing);
-    view.resize(kChartPicture);
+    view.resize(ChartPicture);
     return view.grab().toImage();
 }
 
@@ -214,7 +214,7 @@ StatisticsPage::StatisticsPage(Controls &controls, Workstation &workstation, Use
     });
     connect(m_run, &StatisticsRun::failed, this, [this](const QString &reason) {
         setRunning(false);
-        m_prompt.message(kTitle, reason);
+        m_prompt.message(PromptTitle, reason);
     });
     connect(m_run, &StatisticsRun::cancelled, this, [this] { setRunning(false); });
 
@@ -246,7 +246,7 @@ void StatisticsPage::pageShown()
 {
     const QString current = m_department->currentText();
     m_department->clear();
-    m_department->addItem(kAllDepartments);
+    m_department->addItem(AllDepartments);
     m_department->addItems(m_ws.settings().departments);
     const int keep = m_department->findText(current);
     m_department->setCurrentIndex(keep >= 0 ? keep : 0);
@@ -284,14 +284,14 @@ void StatisticsPage::start()
 {
     RecordStore &store = m_ws.localExamDatabase();
     if (!store.isOpen()) {
-        m_prompt.message(kTitle, u"请先登录数据库。"_s);
+        m_prompt.message(PromptTitle, u"请先登录数据库。"_s);
         return;
     }
     ExamStatisticsQuery query;
     query.first = m_first->date();
     query.last = m_last->date();
     const QString department = m_department->currentText();
-    if (department != kAllDepartments) {
+    if (department != AllDepartments) {
         query.department = department;
         query.department.remove(u' ').remove(QChar(0x3000));
     }
@@ -331,7 +331,7 @@ QString StatisticsPage::summary(const DepartmentStatistics &s) const
 {
     const QString format = u"yyyy年M月d日"_s;
     QString text = s.query.first.toString(format) + u"至"_s + s.query.last.toString(format) + u"　"_s
-        + (s.query.department.isEmpty() ? kAllDepartments : s.query.department) + u"　"_s;
+        + (s.query.department.isEmpty() ? AllDepartments : s.query.department) + u"　"_s;
     if (s.examinations == 0)
         return text + u"没有检查记录（去年同期%1例）"_s.arg(s.lastYearExaminations);
     return text + u"共%1例，去年同期%2例；正常%3例，异常%4例"_s.arg(s.examinations).arg(s.lastYearExaminations).arg(s.normal).arg(s.abnormal);
@@ -375,7 +375,7 @@ void StatisticsPage::exportChart()
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG") || !AtomicFile::write(path, bytes))
-        m_prompt.message(kTitle, u"图片保存失败：%1"_s.arg(path));
+        m_prompt.message(PromptTitle, u"图片保存失败：%1"_s.arg(path));
 }
 
 void StatisticsPage::exportTables()
@@ -389,7 +389,7 @@ void StatisticsPage::exportTables()
         path += u".xls"_s;
     QString error;
     if (!StatisticsWorkbook::write(m_shown, path, &error))
-        m_prompt.message(kTitle, u"表格保存失败：%1"_s.arg(path));
+        m_prompt.message(PromptTitle, u"表格保存失败：%1"_s.arg(path));
 }
 
 void StatisticsPage::print()
@@ -420,9 +420,9 @@ void StatisticsPage::print()
                 return;
             self->m_print->setEnabled(self->m_hasResult);
             if (result == StatisticsPrinter::Result::NoPrinter)
-                self->m_prompt.message(kTitle, u"没有可用的打印机。"_s);
+                self->m_prompt.message(PromptTitle, u"没有可用的打印机。"_s);
             else if (result == StatisticsPrinter::Result::Failed)
-                self->m_prompt.message(kTitle, u"打印失败。"_s);
+                self->m_prompt.message(PromptTitle, u"打印失败。"_s);
             else
                 emit self->hint(u"统计已送往打印机。"_s);
         }, Qt::QueuedConnection);

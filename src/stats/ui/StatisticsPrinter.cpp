@@ -13,7 +13,7 @@ namespace StatisticsPrinter {
 namespace {
 
 // The same variable the report's printing obeys.
-constexpr const char *kPdfVariable = "QCWS_PRINT_TO_PDF";
+constexpr const char *PdfVariable = "QCWS_PRINT_TO_PDF";
 
 // Lays the document out on pages of `page` (device units, `mm` per
 // millimetre); draws when a painter is given, else only counts the pages.
@@ -111,7 +111,7 @@ void setUp(QPrinter &printer)
 Result print(const Document &document)
 {
     QPrinter printer(QPrinter::HighResolution);
-    const QString pdf = qEnvironmentVariable(kPdfVariable);
+    const QString pdf = qEnvironmentVariable(PdfVariable);
     if (!pdf.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);

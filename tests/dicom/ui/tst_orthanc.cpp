@@ -34,12 +34,12 @@
 
 namespace {
 
-const QString kStudyFirst = QStringLiteral("1.2.826.0.1.3680043.2.1545.19");
-const QString kStudySecond = QStringLiteral("1.2.826.0.1.3680043.2.1545.12");
+const QString StudyFirst = QStringLiteral("1.2.826.0.1.3680043.2.1545.19");
+const QString StudySecond = QStringLiteral("1.2.826.0.1.3680043.2.1545.12");
 
 // Findings that hold the characters CJK faces share with radicals.
-const QString kFindings = QStringLiteral("胆囊大小正常，囊内见一强回声石，直径12mm，后方伴声影。月日用生示。");
-const QString kConclusion = QStringLiteral("胆囊结石（12月13日）");
+const QString FindingsText = QStringLiteral("胆囊大小正常，囊内见一强回声石，直径12mm，后方伴声影。月日用生示。");
+const QString ConclusionText = QStringLiteral("胆囊结石（12月13日）");
 
 QString compact(QString text)
 {
@@ -195,7 +195,7 @@ void TestOrthanc::worklistNamesAreWholeOrSaidUnreadable()
     QCOMPARE(names, QStringList({"王小明", "王小明", "（姓名无法识别）", "刘芳"}));
     QVERIFY(!m_worklist.at(2).problems.isEmpty());
     QCOMPARE(m_worklist.at(0).patientId, QStringLiteral("P001"));
-    QCOMPARE(m_worklist.at(1).studyInstanceUid, kStudySecond);
+    QCOMPARE(m_worklist.at(1).studyInstanceUid, StudySecond);
 }
 
 void TestOrthanc::loginWithNewDatabase(WorkstationFixture &f)
@@ -211,7 +211,7 @@ void TestOrthanc::fileFrom(WorkstationFixture &f, const WorklistItem &item, cons
     QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建按钮")), Qt::LeftButton);
     f.window->dicomActions().fillForm(item);
     f.get<QPlainTextEdit>(QStringLiteral("超声所见编辑框"))->setPlainText(findings);
-    f.get<QPlainTextEdit>(QStringLiteral("超声提示编辑框"))->setPlainText(kConclusion);
+    f.get<QPlainTextEdit>(QStringLiteral("超声提示编辑框"))->setPlainText(ConclusionText);
     QTest::mouseClick(f.get<QPushButton>(QStringLiteral("记录备案按钮")), Qt::LeftButton);
 }
 
@@ -222,10 +222,10 @@ void TestOrthanc::everyExaminationItsOwnIdentity()
     loginWithNewDatabase(f);
     // 王小明 P001, his corrected report filed again from the same form, then
     // the other 王小明 (P002) at the same minute of the date box.
-    fileFrom(f, m_worklist.at(0), kFindings);
-    f.get<QPlainTextEdit>(QStringLiteral("超声所见编辑框"))->setPlainText(kFindings + QStringLiteral("已更正。"));
+    fileFrom(f, m_worklist.at(0), FindingsText);
+    f.get<QPlainTextEdit>(QStringLiteral("超声所见编辑框"))->setPlainText(FindingsText + QStringLiteral("已更正。"));
     QTest::mouseClick(f.get<QPushButton>(QStringLiteral("记录备案按钮")), Qt::LeftButton);
-    fileFrom(f, m_worklist.at(1), kFindings);
+    fileFrom(f, m_worklist.at(1), FindingsText);
     QTRY_VERIFY_WITH_TIMEOUT(instances().size() == before + 6, 60000);
 
     QHash<QString, QStringList> patientsByStudy;
@@ -240,8 +240,8 @@ void TestOrthanc::everyExaminationItsOwnIdentity()
             reportPdf = v.toString();
     }
     QCOMPARE(sopUids.size(), before + 6);
-    QCOMPARE(patientsByStudy.value(kStudyFirst), QStringList(4, QStringLiteral("P001")));
-    QCOMPARE(patientsByStudy.value(kStudySecond), QStringList(2, QStringLiteral("P002")));
+    QCOMPARE(patientsByStudy.value(StudyFirst), QStringList(4, QStringLiteral("P001")));
+    QCOMPARE(patientsByStudy.value(StudySecond), QStringList(2, QStringLiteral("P002")));
 
     // What the archive holds: the report's text layer gives back the
     // record's characters, and both objects pass the standard's check.
@@ -256,7 +256,7 @@ void TestOrthanc::everyExaminationItsOwnIdentity()
     run(QStringLiteral("dcm2pdf"), {dcm, pdf}, &code);
     QCOMPARE(code, 0);
     const QString text = compact(run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")}));
-    for (const QString &expected : {compact(kFindings), compact(kConclusion), QStringLiteral("王小明"), QStringLiteral("超声提示")})
+    for (const QString &expected : {compact(FindingsText), compact(ConclusionText), QStringLiteral("王小明"), QStringLiteral("超声提示")})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in ") + text));
     for (const QJsonValue &v : instances()) {
         QFile object(m_dir.filePath(QStringLiteral("object.dcm")));
@@ -270,7 +270,7 @@ void TestOrthanc::everyExaminationItsOwnIdentity()
     // Changed with 保存修改 after it went: a new instance of the same study.
     RecordStore &store = f.ws->localExamDatabase();
     const int last = store.recordCount();
-    QVERIFY(store.setField(last, ExamField::Conclusion, kConclusion + QStringLiteral("，建议复查。")));
+    QVERIFY(store.setField(last, ExamField::Conclusion, ConclusionText + QStringLiteral("，建议复查。")));
     auto *tree = f.get<QTreeView>(QStringLiteral("记录树型框"));
     QModelIndex exam = tree->currentIndex();
     QVERIFY(exam.isValid());
@@ -281,7 +281,7 @@ void TestOrthanc::everyExaminationItsOwnIdentity()
     patientsByStudy.clear();
     for (const QJsonValue &v : instances())
         patientsByStudy[tags(v.toString()).value(QStringLiteral("StudyInstanceUID")).toString()] << QString();
-    QCOMPARE(patientsByStudy.value(kStudySecond).size(), 4);
+    QCOMPARE(patientsByStudy.value(StudySecond).size(), 4);
 }
 
 void TestOrthanc::refusedCallerIsFailedWithItsReason()
@@ -290,7 +290,7 @@ void TestOrthanc::refusedCallerIsFailedWithItsReason()
     // aborts at the C-STORE; after a few times the tree says 发送失败 and why.
     WorkstationFixture f(false, profile(QStringLiteral("STRANGER")));
     loginWithNewDatabase(f);
-    fileFrom(f, m_worklist.at(3), kFindings);
+    fileFrom(f, m_worklist.at(3), FindingsText);
     auto *tree = f.get<QTreeView>(QStringLiteral("记录树型框"));
     const QModelIndex exam = tree->currentIndex();
     auto *delegate = qobject_cast<PacsStateDelegate *>(tree->itemDelegate());
@@ -315,7 +315,7 @@ void TestOrthanc::closingWithASilentArchive()
     loginWithNewDatabase(*f);
     QVERIFY(::kill(pid_t(m_orthanc.processId()), SIGSTOP) == 0);
     for (int i = 0; i < 3; ++i)
-        fileFrom(*f, m_worklist.at(0), kFindings + QString::number(i));
+        fileFrom(*f, m_worklist.at(0), FindingsText + QString::number(i));
     const QString queueFolder = QDir(f->paths.accessoryDir).filePath(QStringLiteral("PACS发送队列"));
     QCOMPARE(PacsQueue(queueFolder).jobs().size(), 3);
     QTest::qWait(300); // the sender is inside its first association by now

@@ -79,7 +79,7 @@ QStringList expectedRow(const ExamForm &f)
     return row << conclusion << f.department << f.referringDoctor << f.examiningDoctor;
 }
 
-const QStringList kTitles{"日期", "姓名", "性别", "年龄", "地址", "住院号", "门诊号", "床号", "部位", "诊断", "送检科室", "送检医师", "检查医师"};
+const QStringList Titles{"日期", "姓名", "性别", "年龄", "地址", "住院号", "门诊号", "床号", "部位", "诊断", "送检科室", "送检医师", "检查医师"};
 
 QList<int> reference(const QString &db, const QStringList &inputs, const QString &scope)
 {
@@ -104,12 +104,12 @@ void logInTo(WorkstationFixture &f, const QString &db)
     f.get<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(2);
 }
 
-const char *const kInputs[] = {"搜姓名编辑框", "开单人编辑框", "报告人编辑框", "关键字编辑框", "排除字编辑框"};
+const char *const Inputs[] = {"搜姓名编辑框", "开单人编辑框", "报告人编辑框", "关键字编辑框", "排除字编辑框"};
 
 void setInputs(WorkstationFixture &f, const QStringList &inputs, const QString &scope)
 {
     for (int i = 0; i < 5; ++i)
-        f.get<QLineEdit>(QString::fromUtf8(kInputs[i]))->setText(inputs.value(i));
+        f.get<QLineEdit>(QString::fromUtf8(Inputs[i]))->setText(inputs.value(i));
     f.get<QLabel>(QStringLiteral("关键字标签"))->setText(scope);
 }
 
@@ -273,7 +273,7 @@ void TestSearchExportPanels::smallConveniences()
         QCOMPARE(caption->text(), QStringLiteral("诊断"));
         QCOMPARE(f.get<QLabel>(QStringLiteral("排除标签"))->text(), small ? QStringLiteral("不含") : QStringLiteral("不包含"));
         // A double click empties a box; Enter searches.
-        for (const char *name : kInputs) {
+        for (const char *name : Inputs) {
             auto *box = f.get<QLineEdit>(QString::fromUtf8(name));
             box->setText(QStringLiteral("文字"));
             QTest::mouseDClick(box, Qt::LeftButton);
@@ -351,7 +351,7 @@ void TestSearchExportPanels::exportThroughTheWidgets()
     f.prompt.fileNames.enqueue(chosen);
     QTest::mouseClick(f.get<QPushButton>(QStringLiteral("导出按钮")), Qt::LeftButton);
     QCOMPARE(f.prompt.last(), QStringLiteral("导出EXCEL"));
-    QList<QStringList> expected{kTitles};
+    QList<QStringList> expected{Titles};
     for (const ExamForm &e : std::as_const(m_exams)) {
         if (e.department == QStringLiteral("外科") && e.date.date() >= QDate(2023, 4, 10) && e.date.date() <= QDate(2023, 5, 31))
             expected << expectedRow(e);
@@ -375,7 +375,7 @@ void TestSearchExportPanels::exportThroughTheWidgets()
     const auto lo = XlsReadBack::libreOffice(chosen + QStringLiteral(".xls"));
     QVERIFY(lo.has_value());
     QCOMPARE(lo->size(), expected.size());
-    QCOMPARE(lo->first(), kTitles);
+    QCOMPARE(lo->first(), Titles);
     QCOMPARE(lo->at(1), expected.at(1));
 }
 
@@ -410,7 +410,7 @@ void TestSearchExportPanels::exportThisPerson()
     const QString path = f.dir.filePath(QStringLiteral("此人.xls"));
     f.prompt.fileNames.enqueue(path);
     QTest::mouseClick(button, Qt::LeftButton);
-    QList<QStringList> expected{kTitles};
+    QList<QStringList> expected{Titles};
     for (const ExamForm &e : std::as_const(m_exams)) {
         if (e.name == name && e.sexText == QStringLiteral("男"))
             expected << expectedRow(e);
