@@ -11,6 +11,7 @@
 #include <QSysInfo>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QUuid>
 
 #include <algorithm>
 #include <limits>
@@ -124,6 +125,16 @@ DepartmentStore::DepartmentStore(QObject *parent)
     // The department's database knows the rooms by nothing of their own:
     // until the workstation names it, a room is its machine.
     m_author.room = QSysInfo::machineHostName();
+    // The socket is gone with the connection: stop watching it at once,
+    // and say so once the statement under way has returned.
+    m_db.setBrokenHandler([this] {
+        if (m_notifier)
+            m_notifier->setEnabled(false);
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_open && m_db.isBroken())
+                emit connectionLost();
+        }, Qt::QueuedConnection);
+    });
 }
 
 DepartmentStore::~DepartmentStore()
@@ -274,10 +285,11 @@ void DepartmentStore::notificationsArrived()
     bool elsewhere = false;
     for (const Postgres::Notification &n : m_db.takeNotifications())
         elsewhere = elsewhere || n.pid != m_db.backendPid();
-    if (m_db.isBroken() && m_notifier) {
-        // The server went away: nothing more to hear until the next write
-        // connects again.
-        m_notifier->setEnabled(false);
+    if (m_db.isBroken()) {
+        // The server went away (the broken handler has said so): nothing
+        // more to hear until the connection is made again (reconnect(),
+        // or the next write).
+        return;
     }
     if (elsewhere && m_depth == 0 && refresh())
         emit changedElsewhere();
@@ -356,13 +368,8 @@ bool DepartmentStore::beginWrite()
     }
     // A connection the server dropped is tried once more before a write,
     // and listens again on its new session.
-    if (m_db.isBroken()) {
-        if (!m_db.reset() || !m_db.runScript(QStringLiteral("LISTEN ") + Channel))
-            return false;
-        delete m_notifier;
-        m_notifier = new QSocketNotifier(m_db.socket(), QSocketNotifier::Read, this);
-        connect(m_notifier, &QSocketNotifier::activated, this, &DepartmentStore::notificationsArrived);
-    }
+    if (m_db.isBroken() && !connectAgain())
+        return false;
     if (!m_db.runScript(QStringLiteral("BEGIN; ") + Lock)) {
         const Postgres::Connection::FailureNote why = m_db.failureNote();
         m_db.runScript(QStringLiteral("ROLLBACK"));
@@ -656,6 +663,10 @@ bool DepartmentStore::insertRecord(const ExamRecord &record, const QStringList &
         cols << quoteIdentifier(f.name);
         params << paramValue(f, v);
     }
+    if (!record.roomUid.isEmpty()) {
+        cols << QStringLiteral("room_uid");
+        params << record.roomUid;
+    }
     QStringList marks;
     for (int i = 1; i <= params.size(); ++i)
         marks << QStringLiteral("$%1").arg(i);
@@ -713,6 +724,58 @@ int DepartmentStore::appendNode(const QString &name, int parentIndex, int icon)
     if (!insertRecord(r, nodeFields) || !tx.commit())
         return -1;
     return r.itemIndex;
+}
+
+bool DepartmentStore::holdsRoomUid(const QString &roomUid) const
+{
+    if (!m_open || QUuid::fromString(roomUid).isNull())
+        return false;
+    const Postgres::Result r = m_db.exec(QStringLiteral("SELECT 1 FROM qcws_exams WHERE room_uid = $1"), {roomUid});
+    return r.ok() && r.rows() > 0;
+}
+
+bool DepartmentStore::serverAway() const
+{
+    if (!m_open)
+        return false;
+    const Postgres::Failure f = m_db.lastFailure();
+    return m_db.isBroken() || f == Postgres::Failure::Lost || f == Postgres::Failure::Unreachable;
+}
+
+bool DepartmentStore::reconnect()
+{
+    if (!m_open || m_depth > 0)
+        return false;
+    if (!m_db.isBroken()) {
+        // A statement failed but the session stands: the server answers
+        // when a plain question gets its answer.
+        if (!m_db.runScript(QStringLiteral("SELECT 1")))
+            return false;
+        if (m_notifier)
+            m_notifier->setEnabled(true);
+        return true;
+    }
+    return connectAgain();
+}
+
+bool DepartmentStore::connectAgain()
+{
+    // The address may list several servers: libpq tries them in turn and
+    // takes the one that accepts writes, so a standby promoted meanwhile is
+    // found here.
+    delete m_notifier;
+    m_notifier = nullptr;
+    if (!m_db.reset() || !m_db.runScript(QStringLiteral("LISTEN ") + Channel))
+        return false;
+    m_notifier = new QSocketNotifier(m_db.socket(), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &DepartmentStore::notificationsArrived);
+    // Another server, or the same one after a crash: the order is read
+    // anew rather than followed from a version it may never have had.
+    m_version = -1;
+    if (!reloadKeys())
+        return false;
+    QMetaObject::invokeMethod(this, &DepartmentStore::changedElsewhere, Qt::QueuedConnection);
+    return true;
 }
 
 bool DepartmentStore::removeKeys(qint64 from, qint64 to)

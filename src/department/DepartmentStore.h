@@ -79,6 +79,7 @@ public:
     int deleteSubtree(int itemIndex) override;
     bool setExpanded(int itemIndex, bool expanded) override;
     QList<TreeRow> treeRows() const override;
+    bool holdsRoomUid(const QString &roomUid) const override;
 
     QList<ExamRecord> records(int first, int last, const QStringList &fields, const Condition &condition = {}) const override;
     std::pair<int, int> examinationSpan(const QDate &first, const QDate &last) const override;
@@ -104,6 +105,15 @@ public:
     // Reads what other rooms changed since this connection last looked;
     // true when anything changed.
     bool refresh();
+    // The last statement or connection failed because no server answered
+    // (network down, server stopped, the primary gone).
+    bool serverAway() const;
+    // Connects again after a break (to whichever listed server now accepts
+    // writes) and reads the order anew; true when the server answers.
+    bool reconnect();
+    // A write scope is open (a caller waits in it, perhaps on a question).
+    bool inWrite() const { return m_depth > 0; }
+
     // The version of the database this connection's order follows.
     qint64 version() const { return m_version; }
 
@@ -126,6 +136,8 @@ public:
 signals:
     // Another room filed, edited or deleted.
     void changedElsewhere();
+    // The server closed the connection or could not be reached any more.
+    void connectionLost();
 
 private:
     friend class DepartmentIdentities;
@@ -134,6 +146,7 @@ private:
                                      QString *pendingMigration, bool *upgradeDue);
     bool follow() const;
     bool reloadKeys() const;
+    bool connectAgain();
     bool writeStep();
     bool writeDone(bool ok);
     void notificationsArrived();

@@ -31,9 +31,14 @@ QStringList fieldsOf(const QString &line)
     return out;
 }
 
-QStringList keyOf(const Postgres::Address &a)
+// One line per server: libpq looks the password up by the server it is
+// connecting to, a standby's as well as the primary's.
+QList<QStringList> keysOf(const Postgres::Address &a)
 {
-    return {a.host, QString::number(a.port), a.database, a.user};
+    QList<QStringList> out;
+    for (const auto &[host, port] : a.servers())
+        out.append({host, QString::number(port), a.database, a.user});
+    return out;
 }
 
 } // namespace
@@ -52,17 +57,20 @@ bool store(const Postgres::Address &address, const QString &password)
     QFile old(path());
     if (old.open(QIODevice::ReadOnly)) {
         for (const QString &line : QString::fromUtf8(old.readAll()).split(QLatin1Char('\n'))) {
-            if (line.isEmpty() || fieldsOf(line).mid(0, 4) == keyOf(address))
+            if (line.isEmpty() || keysOf(address).contains(fieldsOf(line).mid(0, 4)))
                 continue;
             lines << line;
         }
     }
-    QStringList fields;
-    for (const QString &f : keyOf(address))
-        fields << escaped(f);
-    // libpq takes the first line that matches: the one for exactly this
-    // database goes before any wider line ("*") the file already holds.
-    lines.prepend(fields.join(QLatin1Char(':')) + QLatin1Char(':') + escaped(password));
+    // libpq takes the first line that matches: the ones for exactly this
+    // database go before any wider line ("*") the file already holds.
+    const QList<QStringList> keys = keysOf(address);
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        QStringList fields;
+        for (const QString &f : *key)
+            fields << escaped(f);
+        lines.prepend(fields.join(QLatin1Char(':')) + QLatin1Char(':') + escaped(password));
+    }
     QSaveFile f(path());
     if (!f.open(QIODevice::WriteOnly))
         return false;
@@ -80,7 +88,7 @@ QString passwordFor(const Postgres::Address &address)
         return {};
     for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
         const QStringList fields = fieldsOf(line);
-        if (fields.size() == 5 && fields.mid(0, 4) == keyOf(address))
+        if (fields.size() == 5 && keysOf(address).value(0) == fields.mid(0, 4))
             return fields[4];
     }
     return {};

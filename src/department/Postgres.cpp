@@ -18,13 +18,50 @@ QString quoteValue(const QString &value)
 
 } // namespace
 
+QList<std::pair<QString, int>> Address::servers() const
+{
+    QList<std::pair<QString, int>> out;
+    for (const QString &entry : host.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString e = entry.trimmed();
+        if (e.isEmpty())
+            continue;
+        // "name:port" gives that server its own port; an IPv6 address has
+        // colons of its own and takes its port only in brackets.
+        const qsizetype colon = e.lastIndexOf(QLatin1Char(':'));
+        bool numeric = false;
+        const int own = colon > 0 ? e.mid(colon + 1).toInt(&numeric) : 0;
+        const QString name = colon > 0 ? e.left(colon) : e;
+        if (numeric && own > 0 && (!name.contains(QLatin1Char(':')) || (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))))) {
+            QString bare = name;
+            if (bare.startsWith(QLatin1Char('[')))
+                bare = bare.mid(1, bare.size() - 2);
+            out.append({bare, own});
+        } else {
+            out.append({e, port});
+        }
+    }
+    return out;
+}
+
 QString Address::connectionString() const
 {
+    QStringList hosts, ports;
+    for (const auto &[name, p] : servers()) {
+        hosts << name;
+        ports << QString::number(p);
+    }
     QStringList parts;
-    parts << QStringLiteral("host=") + quoteValue(host) << QStringLiteral("port=") + QString::number(port)
+    parts << QStringLiteral("host=") + quoteValue(hosts.join(QLatin1Char(','))) << QStringLiteral("port=") + quoteValue(ports.join(QLatin1Char(',')))
           << QStringLiteral("dbname=") + quoteValue(database) << QStringLiteral("user=") + quoteValue(user)
           << QStringLiteral("connect_timeout=") + QString::number(connectTimeout)
           << QStringLiteral("application_name='qcws'") << QStringLiteral("client_encoding='UTF8'");
+    // With a primary and its standby listed, the one that accepts writes;
+    // a standby alone is no place to file examinations either.
+    parts << QStringLiteral("target_session_attrs=read-write");
+    // A network that goes down without a word (a cable, a switch) breaks
+    // the connection within half a minute instead of leaving a statement
+    // waiting for the system's TCP timeout.
+    parts << QStringLiteral("keepalives_idle=10 keepalives_interval=5 keepalives_count=3 tcp_user_timeout=20000");
     if (!sslMode.isEmpty())
         parts << QStringLiteral("sslmode=") + quoteValue(sslMode);
     if (!sslRootCert.isEmpty())
@@ -155,7 +192,17 @@ bool Connection::open(const Address &address)
     m_failure = Failure::None;
     m_message.clear();
     m_sqlState.clear();
+    m_breakNoted = false;
     return true;
+}
+
+void Connection::noteBreak()
+{
+    if (m_breakNoted || !isBroken() || !m_conn)
+        return;
+    m_breakNoted = true;
+    if (m_brokenHandler)
+        m_brokenHandler();
 }
 
 void Connection::noteConnectFailure()
@@ -197,6 +244,7 @@ bool Connection::reset()
         return false;
     }
     m_failure = Failure::None;
+    m_breakNoted = false;
     return true;
 }
 
@@ -269,6 +317,7 @@ void Connection::noteResult(const Result &r)
     // A notification that came in with the answer waits in libpq, and the
     // socket, read empty, no longer says so: it is kept for the next take.
     drainNotifications();
+    noteBreak();
     if (r.ok()) {
         m_failure = Failure::None;
         return;
@@ -300,6 +349,7 @@ QList<Notification> Connection::takeNotifications()
     if (m_conn) {
         PQconsumeInput(m_conn);
         drainNotifications();
+        noteBreak();
     }
     QList<Notification> out;
     out.swap(m_queued);
@@ -356,7 +406,12 @@ Failure classify(const QString &sqlState, const QString &message)
         if (message.contains(QLatin1String("pg_hba.conf")) || message.contains(QLatin1String("SSL"))
             || message.contains(QLatin1String("role")) || message.contains(QLatin1String("permission denied")))
             return Failure::Refused;
+        // A server starting, stopping, recovering, or a standby that does
+        // not take writes: none to write to at the address for now.
         if (message.contains(QLatin1String("Connection refused")) || message.contains(QLatin1String("could not connect"))
+            || message.contains(QLatin1String("server closed the connection")) || message.contains(QLatin1String("starting up"))
+            || message.contains(QLatin1String("shutting down")) || message.contains(QLatin1String("recovery mode"))
+            || message.contains(QLatin1String("read-only")) || message.contains(QLatin1String("hot standby"))
             || message.contains(QLatin1String("could not translate host name")) || message.contains(QLatin1String("timeout"))
             || message.contains(QLatin1String("No such file or directory")))
             return Failure::Unreachable;
@@ -370,7 +425,8 @@ Failure classify(const QString &sqlState, const QString &message)
         return Failure::NoDatabase;
     if (sqlState == QLatin1String("42501"))
         return Failure::NoRights;
-    if (sqlState.startsWith(QLatin1String("08")) || sqlState.startsWith(QLatin1String("57P")))
+    // 25006: a write reached a server that has become read-only (a standby).
+    if (sqlState.startsWith(QLatin1String("08")) || sqlState.startsWith(QLatin1String("57P")) || sqlState == QLatin1String("25006"))
         return Failure::Lost;
     if (sqlState == QLatin1String("40001") || sqlState == QLatin1String("40P01") || sqlState == QLatin1String("23505"))
         return Failure::Conflict;

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 struct pg_cancel;
 struct pg_conn;
@@ -19,7 +21,10 @@ namespace Postgres {
 // part of it: libpq reads it from the user's password file (~/.pgpass).
 struct Address
 {
-    QString host;             // a server name, an address, or a socket folder
+    // A server name, an address, or a socket folder; or several of them
+    // separated by commas (a primary and its standbys), each of which may
+    // carry a port of its own ("db2:5433").
+    QString host;
     int port = 5432;
     QString database;
     QString user;
@@ -28,6 +33,8 @@ struct Address
     int connectTimeout = 5;   // seconds
 
     bool isComplete() const { return !host.isEmpty() && !database.isEmpty() && !user.isEmpty() && port > 0; }
+    // The servers of host, each with its port.
+    QList<std::pair<QString, int>> servers() const;
     // The libpq connection string, each value quoted.
     QString connectionString() const;
     // What a person reads: user@server:port/database.
@@ -136,6 +143,10 @@ public:
     QString lastMessage() const { return m_message; }
     QString lastSqlState() const { return m_sqlState; }
 
+    // Called once when the connection breaks (libpq closes its socket
+    // then): a watcher of the socket stops watching it.
+    void setBrokenHandler(std::function<void()> handler) { m_brokenHandler = std::move(handler); }
+
     // The socket to watch for notifications; -1 when closed.
     int socket() const;
     // Reads what the server sent and hands out the notifications received,
@@ -151,12 +162,15 @@ private:
     void noteResult(const Result &r);
     void noteConnectFailure();
     void drainNotifications();
+    void noteBreak();
 
     pg_conn *m_conn = nullptr;
     Failure m_failure = Failure::None;
     QString m_message;
     QString m_sqlState;
     QList<Notification> m_queued;
+    std::function<void()> m_brokenHandler;
+    bool m_breakNoted = false;
 };
 
 QString quoteIdentifier(const QString &name);

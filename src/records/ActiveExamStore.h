@@ -61,6 +61,8 @@ public:
     int minValue(const QString &field, const Condition &condition = {}) const override { return m_target->minValue(field, condition); }
     int locate(int number, int itemNumber, const QString &itemName) const override { return m_target->locate(number, itemNumber, itemName); }
 
+    bool holdsRoomUid(const QString &roomUid) const override { return m_target->holdsRoomUid(roomUid); }
+
     int recordNumberOfIndex(int itemIndex) const override { return m_target->recordNumberOfIndex(itemIndex); }
     int subtreeEnd(int itemIndex) const override { return m_target->subtreeEnd(itemIndex); }
     int newItemNumber() const override { return m_target->newItemNumber(); }

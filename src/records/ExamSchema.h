@@ -88,6 +88,10 @@ struct ExamRecord
     QString examiningDoctor;
     QDateTime time;
     QByteArray picture;
+    // The identity the room gave the examination when it filed it (a UUID,
+    // not one of the 25 fields): a department's database files it once
+    // however often the room sends it. Empty for nodes and older records.
+    QString roomUid;
 
     bool isExamination() const { return imageIndex < NodeIcon::FolderCollapsed; }
     bool isYear() const { return !isExamination() && parentIndex == -1; }

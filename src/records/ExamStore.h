@@ -100,6 +100,15 @@ public:
     // searched for when a delete has moved another record there; 0 when gone.
     virtual int locate(int number, int itemNumber, const QString &itemName) const = 0;
 
+    // An examination filed with this room identity (ExamRecord::roomUid) is
+    // held; asked inside a write scope, the answer holds until its commit.
+    // A store that keeps no room identities holds none.
+    virtual bool holdsRoomUid(const QString &roomUid) const
+    {
+        (void)roomUid;
+        return false;
+    }
+
     // Tree operations over the pre-order records.
     virtual int recordNumberOfIndex(int itemIndex) const = 0;
     virtual int subtreeEnd(int itemIndex) const = 0;

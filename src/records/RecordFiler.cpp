@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QUuid>
 
 namespace RecordFiler {
 
@@ -60,19 +61,56 @@ FilingOutcome failed(const ExamStore &store)
 
 } // namespace
 
+ExamRecord examinationOf(const ExamForm &form)
+{
+    const QDate d = form.date.date();
+    ExamRecord r;
+    const QString name = TextCodec::removeAllSpaces(form.name);
+    r.itemName = QString::number(d.day()) + QStringLiteral("—") + name;
+    r.sex = sexCode(form.sexText);
+    r.imageIndex = r.sex == 1 ? 0 : 2;
+    r.selectedImageIndex = r.imageIndex + 1;
+    r.name = name;
+    r.age = TextCodec::removeAllSpaces(form.age);
+    r.ageUnit = ageUnitCode(form.ageUnitCaption);
+    r.addressKind = addressKindCode(form.addressCaption);
+    r.address = TextCodec::removeAllSpaces(form.address);
+    r.findings = form.findings;
+    r.conclusion = form.conclusion;
+    r.note = form.note;
+    r.time = form.date;
+    r.referringDoctor = TextCodec::removeAllSpaces(form.referringDoctor);
+    r.examiningDoctor = TextCodec::removeAllSpaces(form.examiningDoctor);
+    r.department = TextCodec::removeAllSpaces(form.department);
+    r.picture = encodePicture(form.picture);
+    r.roomUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return r;
+}
+
 FilingOutcome file(ExamStore &store, const ExamForm &form)
 {
+    return fileExamination(store, examinationOf(form));
+}
+
+FilingOutcome fileExamination(ExamStore &store, const ExamRecord &examination)
+{
     FilingOutcome out;
-    const QDate d = form.date.date();
+    const QDate d = examination.time.date();
     const QString yearName = QString::number(d.year()) + QStringLiteral("年");
     const QString monthName = QString::number(d.month()) + QStringLiteral("月");
-    const QByteArray picture = encodePicture(form.picture);
 
     if (!store.isOpen())
         return failed(store);
     StoreTransaction tx(store);
     if (!tx.isActive())
         return failed(store);
+    // Under the write scope: no other room files it between this look and
+    // the commit.
+    if (!examination.roomUid.isEmpty() && store.holdsRoomUid(examination.roomUid)) {
+        out.ok = true;
+        out.alreadyFiled = true;
+        return out;
+    }
     int parent = -1;
     int yearIndex = -1;
     if (store.recordCount() > 0) {
@@ -104,28 +142,10 @@ FilingOutcome file(ExamStore &store, const ExamForm &form)
         out.monthName = monthName;
     }
 
-    ExamRecord r;
-    const QString name = TextCodec::removeAllSpaces(form.name);
+    ExamRecord r = examination;
     r.itemNumber = store.newItemNumber();
     r.itemIndex = store.recordCount();
     r.parentIndex = parent;
-    r.itemName = QString::number(d.day()) + QStringLiteral("—") + name;
-    r.sex = sexCode(form.sexText);
-    r.imageIndex = r.sex == 1 ? 0 : 2;
-    r.selectedImageIndex = r.imageIndex + 1;
-    r.name = name;
-    r.age = TextCodec::removeAllSpaces(form.age);
-    r.ageUnit = ageUnitCode(form.ageUnitCaption);
-    r.addressKind = addressKindCode(form.addressCaption);
-    r.address = TextCodec::removeAllSpaces(form.address);
-    r.findings = form.findings;
-    r.conclusion = form.conclusion;
-    r.note = form.note;
-    r.time = form.date;
-    r.referringDoctor = TextCodec::removeAllSpaces(form.referringDoctor);
-    r.examiningDoctor = TextCodec::removeAllSpaces(form.examiningDoctor);
-    r.department = TextCodec::removeAllSpaces(form.department);
-    r.picture = picture;
     if (store.append(r) == 0 || !tx.commit())
         return failed(store);
     out.ok = true;

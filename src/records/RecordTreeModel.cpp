@@ -166,6 +166,8 @@ void RecordTreeModel::clear()
 {
     beginResetModel();
     dropNodes();
+    m_extra.clear();
+    m_extraTexts.clear();
     endResetModel();
 }
 
@@ -233,6 +235,38 @@ void RecordTreeModel::setText(int itemIndex, const QString &text)
     }
 }
 
+void RecordTreeModel::setExtraRows(const QStringList &texts)
+{
+    const int first = int(m_roots.size());
+    if (!m_extra.empty()) {
+        beginRemoveRows(QModelIndex(), first, first + int(m_extra.size()) - 1);
+        m_extra.clear();
+        m_extraTexts.clear();
+        endRemoveRows();
+    }
+    if (texts.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), first, first + int(texts.size()) - 1);
+    m_extraTexts.assign(texts.begin(), texts.end());
+    for (const QString &text : m_extraTexts) {
+        auto n = std::make_unique<Node>();
+        n->itemIndex = NotARecord;
+        n->icon = -1;
+        n->name = reinterpret_cast<const char16_t *>(text.utf16());
+        n->nameLength = int(text.size());
+        m_extra.push_back(std::move(n));
+    }
+    endInsertRows();
+}
+
+QStringList RecordTreeModel::extraRows() const
+{
+    QStringList out;
+    for (const QString &t : m_extraTexts)
+        out << t;
+    return out;
+}
+
 QModelIndex RecordTreeModel::indexOfItem(int itemIndex) const
 {
     Node *n = node(itemIndex);
@@ -267,6 +301,8 @@ QModelIndex RecordTreeModel::index(int row, int column, const QModelIndex &paren
     if (column != 0 || row < 0)
         return {};
     const std::vector<Node *> &siblings = parent.isValid() ? static_cast<Node *>(parent.internalPointer())->children : m_roots;
+    if (!parent.isValid() && row >= int(siblings.size()) && row < int(siblings.size() + m_extra.size()))
+        return createIndex(row, 0, m_extra[size_t(row) - siblings.size()].get());
     if (row >= int(siblings.size()))
         return {};
     return createIndex(row, 0, siblings[size_t(row)]);
@@ -284,7 +320,7 @@ int RecordTreeModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.column() > 0)
         return 0;
-    return int(parent.isValid() ? static_cast<Node *>(parent.internalPointer())->children.size() : m_roots.size());
+    return int(parent.isValid() ? static_cast<Node *>(parent.internalPointer())->children.size() : m_roots.size() + m_extra.size());
 }
 
 int RecordTreeModel::columnCount(const QModelIndex &) const

@@ -38,6 +38,13 @@ public:
     void setIcon(int itemIndex, int icon);
     void setText(int itemIndex, const QString &text);
 
+    // Rows after the years that are no records of the store: a notice (the
+    // server cannot be reached) and the examinations waiting in the room's
+    // outbox. Their item index is NotARecord; a build keeps them.
+    static constexpr int NotARecord = -2;
+    void setExtraRows(const QStringList &texts);
+    QStringList extraRows() const;
+
     QModelIndex indexOfItem(int itemIndex) const;
     int itemIndexOf(const QModelIndex &index) const;
     int parentOf(int itemIndex) const;
@@ -92,5 +99,7 @@ private:
     size_t m_namesUsed = 0;                        // char16_t used in m_names.back()
     std::vector<Node *> m_nodes;                   // by item index
     std::vector<Node *> m_roots;
+    std::vector<std::unique_ptr<Node>> m_extra;    // shown after m_roots
+    std::vector<QString> m_extraTexts;
     QList<QIcon> m_icons;                          // by icon pair: 0..3 for icons 0, 2, 4, 6
 };

@@ -7,6 +7,7 @@
 #include "ReceiveActions.h"
 #include "ExamFormPage.h"
 #include "RecordPage.h"
+#include "RecordTreeModel.h"
 #include "SpreadsheetExportPanel.h"
 #include "ReportActions.h"
 #include "FolderReminder.h"
@@ -255,10 +256,26 @@ void MainWindow::setUpLoginPage()
 
     LoginController::Hooks hooks;
     hooks.databaseClosed = [this] {
+        m_ws.departmentSender().stop();
         m_records->clear();
         m_statistics->clear();
     };
-    hooks.loggedIn = [this] { m_records->build(); };
+    hooks.loggedIn = [this] {
+        m_records->build();
+        // What this room filed while the department's server was away goes
+        // now, or waits on in the tree.
+        if (m_ws.usesDepartmentDatabase())
+            m_ws.departmentSender().start();
+    };
+    OutboxSender &sender = m_ws.departmentSender();
+    connect(&sender, &OutboxSender::waitingChanged, this, &MainWindow::showDepartmentWaiting);
+    connect(&sender, &OutboxSender::awayChanged, this, [this](bool away) {
+        showDepartmentWaiting();
+        showHint(away ? m_ws.departmentSender().awayText() : QStringLiteral("科室数据库服务器已恢复连接。"));
+    });
+    // The room's own filings reached the server: the tree shows them where
+    // the department filed them.
+    connect(&sender, &OutboxSender::sent, this, [this] { m_records->followOtherRooms(); });
     hooks.upgradeNotice = [this](bool on) {
         m_controls->must<QWidget>(QStringLiteral("升级数据库标签"))->setVisible(on);
         m_controls->must<QWidget>(QStringLiteral("升级提醒图片框"))->setVisible(on);
@@ -270,6 +287,18 @@ void MainWindow::setUpLoginPage()
         }
     };
     m_login.setHooks(hooks);
+}
+
+void MainWindow::showDepartmentWaiting()
+{
+    OutboxSender &sender = m_ws.departmentSender();
+    QStringList rows;
+    if (m_ws.loggedIn() && m_ws.usesDepartmentDatabase()) {
+        if (sender.away())
+            rows << QStringLiteral("（") + sender.awayText() + QStringLiteral("）");
+        rows << sender.waitingLines();
+    }
+    m_records->model().setExtraRows(rows);
 }
 
 void MainWindow::paintHomePicture()

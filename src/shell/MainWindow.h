@@ -78,6 +78,9 @@ protected:
 private:
     void setUpWindow();
     void setUpLoginPage();
+    // The record tree's rows for the department's outbox: the server's
+    // absence and the examinations waiting to be sent.
+    void showDepartmentWaiting();
     void paintHomePicture();
     void setUpFormLists();
     void setUpReportMenu();

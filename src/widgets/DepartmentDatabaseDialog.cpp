@@ -45,7 +45,7 @@ DepartmentDatabaseDialog::DepartmentDatabaseDialog(const Postgres::Address &addr
     setObjectName(QStringLiteral("科室数据库对话框"));
     auto *form = new QFormLayout;
     m_server = edit(this, "科室服务器编辑框", address.host);
-    m_server->setPlaceholderText(QStringLiteral("服务器名称或 IP 地址"));
+    m_server->setPlaceholderText(QStringLiteral("服务器名称或 IP 地址；有备用服务器时用逗号分隔，如 db1,db2:5433"));
     m_port = new QSpinBox(this);
     m_port->setObjectName(QStringLiteral("科室端口编辑框"));
     m_port->setRange(1, 65535);

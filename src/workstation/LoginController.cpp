@@ -238,7 +238,11 @@ LoginController::Result LoginController::openDepartment(const Postgres::Address 
     DepartmentStore &db = m_ws.departmentDatabase();
     if (!db.open(address)) {
         m_ws.useDepartmentDatabase(false);
-        m_prompt.message(PromptTitle, DepartmentStore::openErrorText(db.openError(), db.pendingMigration()), UserPrompt::Icon::Information);
+        QString text = DepartmentStore::openErrorText(db.openError(), db.pendingMigration());
+        // Which server: a department may list a primary and its standby.
+        if (db.openError() == DepartmentStore::OpenError::Unreachable)
+            text = QStringLiteral("无法连接科室数据库服务器 %1（端口 %2），请检查服务器地址、端口和网络是否正常。").arg(address.host).arg(address.port);
+        m_prompt.message(PromptTitle, text, UserPrompt::Icon::Information);
         return Result::Failed;
     }
     m_ws.useDepartmentDatabase(true);

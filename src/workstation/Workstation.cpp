@@ -3,6 +3,7 @@
 #include "DiseaseCodeAlphabet.h"
 #include "StartRoutine.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -22,6 +23,7 @@ QString checkKey(const QString &path)
 Workstation::Workstation(const WorkstationPaths &paths)
     : m_paths(paths)
     , m_profile(paths.settingsFile)
+    , m_outbox(QDir(paths.accessoryDir).filePath(QStringLiteral("科室待发送")))
 {
     m_examDatabase.setErasureHandler([this] { m_erasure.sweepSoon(); });
     QObject::connect(&m_integrity, &IntegrityWatch::finished, &m_integrity, [this](const IntegrityFinding &finding) {

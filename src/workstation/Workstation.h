@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ActiveExamStore.h"
+#include "DepartmentOutbox.h"
 #include "DepartmentStore.h"
 #include "ErasureSweeper.h"
 #include "IntegrityWatch.h"
 #include "OrganSelection.h"
+#include "OutboxSender.h"
 #include "Profile.h"
 #include "RecordStore.h"
 #include "WorkstationPaths.h"
@@ -43,6 +45,9 @@ public:
     RecordStore &localExamDatabase() { return m_examDatabase; }
     // The department's database on a server, shared by every room.
     DepartmentStore &departmentDatabase() { return m_department; }
+    // Files into the department's database, through the room's outbox
+    // (工作站附属文件/科室待发送) while its server cannot be reached.
+    OutboxSender &departmentSender() { return m_sender; }
     bool usesDepartmentDatabase() const { return &m_active.target() == &m_department; }
     // Which of the two examDatabase() is from now on; only while both are closed.
     void useDepartmentDatabase(bool department);
@@ -90,6 +95,8 @@ private:
     WorkstationSettings m_settings;
     RecordStore m_examDatabase;
     DepartmentStore m_department;
+    DepartmentOutbox m_outbox;
+    OutboxSender m_sender{m_department, m_outbox};
     ActiveExamStore m_active{m_examDatabase};
     RecordStore m_scratch;
     ErasureSweeper m_erasure{m_examDatabase};

@@ -86,6 +86,52 @@ public:
         return m_running;
     }
 
+    // The server killed as a power cut would (pg_ctl -m immediate): no
+    // checkpoint, clients cut off; startAgain() recovers it from its log.
+    bool stopImmediately(QString *error)
+    {
+        if (!m_running)
+            return true;
+        m_running = false;
+        return run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), m_data, QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")},
+                   error);
+    }
+    bool startAgain(QString *error)
+    {
+        m_running = run(QStringLiteral("pg_ctl"),
+                        {QStringLiteral("-D"), m_data, QStringLiteral("-o"), serverOptions(), QStringLiteral("-l"),
+                         m_dir.filePath(QStringLiteral("log")), QStringLiteral("-w"), QStringLiteral("start")},
+                        error);
+        return m_running;
+    }
+
+    // This server as a streaming standby of primary: a base backup of it
+    // (pg_basebackup -R) started on a socket folder and port of its own.
+    bool startAsStandbyOf(const TestPostgres &primary, QString *error)
+    {
+        if (!m_dir.isValid())
+            return fail(error, QStringLiteral("no temporary folder"));
+        m_data = m_dir.filePath(QStringLiteral("data"));
+        m_port = primary.m_port + 1 + int(QRandomGenerator::global()->bounded(1000));
+        if (::geteuid() == 0 && !runAsRoot({QStringLiteral("chown"), QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), m_dir.path()}, error))
+            return false;
+        if (!run(QStringLiteral("pg_basebackup"),
+                 {QStringLiteral("-h"), primary.socketDir(), QStringLiteral("-p"), QString::number(primary.port()), QStringLiteral("-U"),
+                  QString::fromLatin1(Admin), QStringLiteral("-D"), m_data, QStringLiteral("-R"), QStringLiteral("-X"), QStringLiteral("stream")},
+                 error, {{QStringLiteral("PGPASSWORD"), QString::fromLatin1(AdminPassword)}}))
+            return false;
+        if (!startAgain(error))
+            return false;
+        m_passFile = primary.m_passFile;
+        m_passwords = primary.m_passwords;
+        return true;
+    }
+    // A standby made the primary (pg_ctl promote), waiting until it takes writes.
+    bool promote(QString *error)
+    {
+        return run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), m_data, QStringLiteral("-w"), QStringLiteral("promote")}, error);
+    }
+
     Postgres::Address address(const QString &database, const QString &user = QString::fromLatin1(Admin)) const
     {
         Postgres::Address a;
@@ -143,9 +189,20 @@ private:
         return true;
     }
 
-    bool run(const QString &program, const QStringList &args, QString *error)
+    QString serverOptions() const
+    {
+        return QStringLiteral("-k %1 -p %2 -c listen_addresses='' -c fsync=off -c max_connections=60").arg(m_dir.path()).arg(m_port);
+    }
+
+    bool run(const QString &program, const QStringList &args, QString *error, const QList<std::pair<QString, QString>> &env = {})
     {
         QProcess p;
+        if (!env.isEmpty()) {
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            for (const auto &[k, v] : env)
+                e.insert(k, v);
+            p.setProcessEnvironment(e);
+        }
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.setWorkingDirectory(m_dir.path());
         const QString path = QString::fromLatin1(Bin) + program;

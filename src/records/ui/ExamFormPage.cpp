@@ -370,10 +370,17 @@ bool ExamFormPage::fileExamination()
     if (!m_dateSetByUser)
         setDateQuietly(QDateTime::currentDateTime());
     const ExamForm form = snapshot();
-    const FilingOutcome outcome = RecordFiler::file(m_ws.examDatabase(), form);
+    // The department's database takes it through the room's outbox, which
+    // keeps it while the server cannot be reached.
+    const FilingOutcome outcome = m_ws.usesDepartmentDatabase()
+        ? m_ws.departmentSender().file(RecordFiler::examinationOf(form))
+        : RecordFiler::file(m_ws.examDatabase(), form);
     QApplication::processEvents();
     if (outcome.ok) {
-        m_hooks.filed(outcome);
+        if (outcome.queued)
+            m_hooks.showHint(m_ws.departmentSender().awayText());
+        else
+            m_hooks.filed(outcome);
         learnNames(form);
         rememberExaminingDoctor(form.examiningDoctor);
         button->setText(FiledCaption);
