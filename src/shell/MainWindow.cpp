@@ -61,6 +61,38 @@ constexpr int LargeLayoutMaximisedFrom = 1600;
 
 } // namespace
 
+MainWindow::Window MainWindow::windowOf(const Controls &c)
+{
+    const auto widget = [&c](const char *name) { return c.must<QWidget>(QString::fromUtf8(name)); };
+    const auto box = [&c](const char *name) { return c.must<QPlainTextEdit>(QString::fromUtf8(name)); };
+    const auto button = [&c](const char *name) { return c.must<QPushButton>(QString::fromUtf8(name)); };
+    Window w;
+    w.tabs = c.must<QTabWidget>(QStringLiteral("主高级选择夹"));
+    w.examPage = widget("诊断页");
+    w.recordPage = widget("记录页");
+    w.statisticsPage = widget("统计页");
+    w.settingsPage = widget("设置页");
+    w.knowledgePage = widget("知识页");
+    w.helpPage = widget("帮助页");
+    w.home = c.must<QLabel>(QStringLiteral("首页图片框"));
+    w.firstUse = c.must<QLabel>(QStringLiteral("首次使用提示标签"));
+    w.upgradeLabel = widget("升级数据库标签");
+    w.upgradePicture = widget("升级提醒图片框");
+    w.password = c.must<QLineEdit>(QStringLiteral("登陆码编辑框"));
+    w.database = c.must<QLineEdit>(QStringLiteral("数据库编辑框"));
+    w.databaseLabel = widget("数据库标签");
+    w.login = button("确定登录按钮");
+    w.newDatabase = button("新建数据库按钮");
+    w.browseDatabase = button("浏览数据库按钮");
+    w.departmentDatabase = button("科室数据库按钮");
+    w.findings = box("超声所见编辑框");
+    w.conclusion = box("超声提示编辑框");
+    w.note = box("备注编辑框");
+    w.recordTree = widget("记录树型框");
+    w.templateTabs = c.maybe<QTabWidget>(QStringLiteral("模板高级选择夹"));
+    return w;
+}
+
 MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *parent)
     : QMainWindow(parent)
     , m_ws(workstation)
@@ -72,6 +104,7 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     auto *central = new QWidget(this);
     setCentralWidget(central);
     m_controls = std::make_unique<Controls>(central, workstation.layout() == Workstation::Layout::Small);
+    m_w = windowOf(*m_controls);
     setUpWindow();
     setUpQuickPanel();
     m_personal = new PersonalTemplates(*m_controls, workstation, prompt, this);
@@ -80,6 +113,8 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     takeFrame = [this] { m_capture->takeStill(); };
     connect(m_capture, &CapturePage::hint, this, &MainWindow::showHint);
     m_records = new RecordPage(*m_controls, workstation, prompt, this);
+    m_w.searchName = m_controls->must<QLineEdit>(QStringLiteral("搜姓名编辑框"));
+    m_w.searchResults = m_controls->must<QWidget>(QStringLiteral("搜索结果超级列表框"));
     connect(&m_records->exportPanel(), &SpreadsheetExportPanel::hint, this, &MainWindow::showHint);
     m_form = new ExamFormPage(*m_controls, workstation, prompt, this);
     ExamFormPage::Hooks formHooks;
@@ -118,7 +153,7 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     m_dicom = new DicomActions(*m_controls, workstation, prompt, {m_form, m_records, m_report}, this);
     m_receive = new ReceiveActions(*m_controls, workstation, *m_dicom, *m_capture, this);
     connect(m_receive, &ReceiveActions::hint, this, &MainWindow::showHint);
-    m_statistics = new StatisticsPage(*m_controls, workstation, prompt, m_controls->widget(QStringLiteral("统计页")));
+    m_statistics = new StatisticsPage(*m_controls, workstation, prompt, m_w.statisticsPage);
     connect(m_statistics, &StatisticsPage::hint, this, &MainWindow::showHint);
     setUpLoginPage();
     m_settings = new SettingsPage(*m_controls, workstation, prompt, m_login, this);
@@ -129,8 +164,7 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     m_hotKey->registerKey(this);
     connect(m_hotKey, &GlobalHotKey::activated, this, &MainWindow::onHotKey);
 
-    if (auto *search = m_controls->get<QLineEdit>(QStringLiteral("搜姓名编辑框")))
-        search->setFocus();
+    m_w.searchName->setFocus();
 
     // Last, when every control of the window exists.
     m_hints = new HintLine(this, *m_controls, workstation, this);
@@ -153,7 +187,7 @@ MainWindow::~MainWindow()
     delete m_report;
     delete m_capture;
     delete m_personal;
-    m_controls->must<QWidget>(QStringLiteral("登陆码编辑框"))->removeEventFilter(this);
+    m_w.password->removeEventFilter(this);
     if (QWidget::mouseGrabber())
         QWidget::mouseGrabber()->releaseMouse();
     if (m_hotKey)
@@ -190,38 +224,31 @@ void MainWindow::setUpWindow()
         setWindowState(windowState() | Qt::WindowMaximized);
     setWindowTitle(QStringLiteral("晴川超声工作站 V" QCWS_VERSION_SHORT));
 
-    auto *tabs = m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"));
-    tabs->setCurrentIndex(0);
+    m_w.tabs->setCurrentIndex(0);
     setWorkTabsEnabled(false);
-    connect(tabs, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
+    connect(m_w.tabs, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
 
-    for (const char *hidden : {"模拟诊断画板", "合并图片画板"}) {
-        if (QWidget *w = m_controls->widget(QString::fromUtf8(hidden)))
-            w->hide();
-    }
-    if (auto *video = m_controls->get<QLabel>(QStringLiteral("视频标签"))) {
-        video->setAutoFillBackground(true);
-        QPalette pal = video->palette();
-        pal.setColor(QPalette::Window, Qt::black);
-        video->setPalette(pal);
-    }
-    if (auto *clear = m_controls->get<QLabel>(QStringLiteral("清空诊断透明标签")))
-        clear->setAttribute(Qt::WA_TranslucentBackground);
+    for (const char *hidden : {"模拟诊断画板", "合并图片画板"})
+        m_controls->must<QWidget>(QString::fromUtf8(hidden))->hide();
+    auto *video = m_controls->must<QLabel>(QStringLiteral("视频标签"));
+    video->setAutoFillBackground(true);
+    QPalette pal = video->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    video->setPalette(pal);
+    m_controls->must<QLabel>(QStringLiteral("清空诊断透明标签"))->setAttribute(Qt::WA_TranslucentBackground);
 }
 
-bool MainWindow::isPage(int index, const char *page) const
+bool MainWindow::isPage(int index, const QWidget *page) const
 {
-    auto *tabs = m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"));
-    return tabs->widget(index) && tabs->widget(index) == m_controls->widget(QString::fromUtf8(page));
+    return m_w.tabs->widget(index) && m_w.tabs->widget(index) == page;
 }
 
 void MainWindow::setWorkTabsEnabled(bool enabled)
 {
     // Every page but 登录 and 帮助 waits for the login.
-    auto *tabs = m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"));
-    for (int i = 1; i < tabs->count(); ++i) {
-        if (!isPage(i, "帮助页"))
-            tabs->setTabEnabled(i, enabled);
+    for (int i = 1; i < m_w.tabs->count(); ++i) {
+        if (!isPage(i, m_w.helpPage))
+            m_w.tabs->setTabEnabled(i, enabled);
     }
 }
 
@@ -230,11 +257,9 @@ void MainWindow::setUpLoginPage()
     paintHomePicture();
     // Drawn again at the window's size, so the title is never stretched.
     connect(&m_controls->scaler(), &LayoutScaler::applied, this, &MainWindow::paintHomePicture);
-    for (const char *hidden : {"升级数据库标签", "升级提醒图片框"}) {
-        if (QWidget *w = m_controls->widget(QString::fromUtf8(hidden)))
-            w->hide();
-    }
-    auto *code = m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"));
+    for (QWidget *hidden : {m_w.upgradeLabel, m_w.upgradePicture})
+        hidden->hide();
+    QLineEdit *code = m_w.password;
     if (m_login.hasPassword()) {
         code->setEchoMode(QLineEdit::Password);
     } else {
@@ -244,15 +269,13 @@ void MainWindow::setUpLoginPage()
     code->installEventFilter(this);
     connect(code, &QLineEdit::returnPressed, this, &MainWindow::onEnterInPasswordEdit);
 
-    auto *db = m_controls->get<QLineEdit>(QStringLiteral("数据库编辑框"));
-    db->setText(m_login.databaseEditText());
-    m_controls->must<QWidget>(QStringLiteral("首次使用提示标签"))
-        ->setVisible(m_ws.settings().databasePath.isEmpty() && !m_ws.settings().departmentChosen);
+    m_w.database->setText(m_login.databaseEditText());
+    m_w.firstUse->setVisible(m_ws.settings().databasePath.isEmpty() && !m_ws.settings().departmentChosen);
 
-    connect(m_controls->get<QPushButton>(QStringLiteral("确定登录按钮")), &QPushButton::clicked, this, &MainWindow::onLoginClicked);
-    connect(m_controls->get<QPushButton>(QStringLiteral("新建数据库按钮")), &QPushButton::clicked, this, &MainWindow::onNewDatabase);
-    connect(m_controls->get<QPushButton>(QStringLiteral("浏览数据库按钮")), &QPushButton::clicked, this, &MainWindow::onBrowseDatabase);
-    connect(m_controls->must<QPushButton>(QStringLiteral("科室数据库按钮")), &QPushButton::clicked, this, &MainWindow::onDepartmentDatabase);
+    connect(m_w.login, &QPushButton::clicked, this, &MainWindow::onLoginClicked);
+    connect(m_w.newDatabase, &QPushButton::clicked, this, &MainWindow::onNewDatabase);
+    connect(m_w.browseDatabase, &QPushButton::clicked, this, &MainWindow::onBrowseDatabase);
+    connect(m_w.departmentDatabase, &QPushButton::clicked, this, &MainWindow::onDepartmentDatabase);
 
     LoginController::Hooks hooks;
     hooks.databaseClosed = [this] {
@@ -277,8 +300,8 @@ void MainWindow::setUpLoginPage()
     // the department filed them.
     connect(&sender, &OutboxSender::sent, this, [this] { m_records->followOtherRooms(); });
     hooks.upgradeNotice = [this](bool on) {
-        m_controls->must<QWidget>(QStringLiteral("升级数据库标签"))->setVisible(on);
-        m_controls->must<QWidget>(QStringLiteral("升级提醒图片框"))->setVisible(on);
+        m_w.upgradeLabel->setVisible(on);
+        m_w.upgradePicture->setVisible(on);
         if (on) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             QApplication::processEvents();
@@ -303,8 +326,8 @@ void MainWindow::showDepartmentWaiting()
 
 void MainWindow::paintHomePicture()
 {
-    auto *home = m_controls->get<QLabel>(QStringLiteral("首页图片框"));
-    if (!home || (home->pixmap().size() == home->size()))
+    QLabel *home = m_w.home;
+    if (home->pixmap().size() == home->size())
         return;
     QPixmap pm(home->size());
     pm.fill(QColor(226, 238, 248));
@@ -347,8 +370,7 @@ void MainWindow::setUpReportMenu()
         const int points = e.points;
         connect(a, &QAction::triggered, this, [this, points] { m_settings->chooseReportFontSize(points); });
     }
-    for (const char *name : {"超声所见编辑框", "超声提示编辑框", "备注编辑框"}) {
-        auto *box = m_controls->get<QPlainTextEdit>(QString::fromUtf8(name));
+    for (QPlainTextEdit *box : {m_w.findings, m_w.conclusion, m_w.note}) {
         connect(box, &QPlainTextEdit::customContextMenuRequested, this, [this, box](const QPoint &pos) {
             m_reportMenuBox = box;
             m_reportMenu->popup(box->mapToGlobal(pos));
@@ -360,12 +382,11 @@ void MainWindow::setUpReportMenu()
 void MainWindow::setUpQuickPanel()
 {
     m_quickPanel = new QuickPanel(m_ws.organSelection(), this);
-    QWidget *page = m_controls->widget(QStringLiteral("诊断页"));
+    QWidget *page = m_w.examPage;
     auto colour = [this] { return m_ws.settings().colourReport; };
     // Generated findings and conclusion are appended as they are, the note replaces.
-    auto append = [this](const char *box) {
-        return [this, box](const QString &text) {
-            auto *edit = m_controls->get<QPlainTextEdit>(QString::fromUtf8(box));
+    auto append = [this](QPlainTextEdit *edit) {
+        return [this, edit](const QString &text) {
             QTextCursor c(edit->document());
             c.movePosition(QTextCursor::End);
             c.insertText(text);
@@ -375,18 +396,18 @@ void MainWindow::setUpQuickPanel()
         };
     };
     auto replaceNote = [this](const QString &text) {
-        m_controls->must<QPlainTextEdit>(QStringLiteral("备注编辑框"))->setPlainText(text);
+        m_w.note->setPlainText(text);
     };
     if (m_controls->small()) {
         auto *group = new SmallQuickGroup(*m_quickPanel, page);
         group->move(QPoint(10, 517) - LayoutTable::pageOrigin());
         group->setColourReportMode(colour);
-        connect(group, &SmallQuickGroup::descriptionGenerated, this, append("超声所见编辑框"));
-        connect(group, &SmallQuickGroup::conclusionGenerated, this, append("超声提示编辑框"));
+        connect(group, &SmallQuickGroup::descriptionGenerated, this, append(m_w.findings));
+        connect(group, &SmallQuickGroup::conclusionGenerated, this, append(m_w.conclusion));
         connect(group, &SmallQuickGroup::noteGenerated, this, replaceNote);
         m_clearQuickSelection = [group] { group->clearQuickSelection(); };
     } else {
-        auto *tabs = m_controls->get<QTabWidget>(QStringLiteral("模板高级选择夹"));
+        QTabWidget *tabs = m_w.templateTabs;
         auto *quick = new LargeQuickPage(*m_quickPanel, tabs, page);
         // The organ boxes and buttons grow with the template tab control.
         quick->setPlacement([this, tabs](const QRect &r) { return m_controls->scaler().mapRect(tabs, r); });
@@ -394,8 +415,8 @@ void MainWindow::setUpQuickPanel()
         tabs->insertTab(0, quick, QStringLiteral("快捷模板"));
         tabs->setCurrentIndex(0);
         quick->setColourReportMode(colour);
-        connect(quick, &LargeQuickPage::descriptionGenerated, this, append("超声所见编辑框"));
-        connect(quick, &LargeQuickPage::conclusionGenerated, this, append("超声提示编辑框"));
+        connect(quick, &LargeQuickPage::descriptionGenerated, this, append(m_w.findings));
+        connect(quick, &LargeQuickPage::conclusionGenerated, this, append(m_w.conclusion));
         connect(quick, &LargeQuickPage::noteGenerated, this, replaceNote);
         m_clearQuickSelection = [quick] { quick->clearQuickSelection(); };
     }
@@ -464,7 +485,7 @@ void MainWindow::showEvent(QShowEvent *event)
         w->installEventFilter(this);
     else
         QTimer::singleShot(0, this, [this] { m_capture->start(); });
-    m_controls->must<QLineEdit>(QStringLiteral("登陆码编辑框"))->setFocus();
+    m_w.password->setFocus();
     QTimer::singleShot(0, this, &MainWindow::showReminder);
 }
 
@@ -512,7 +533,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, this, [this] { m_capture->start(); });
         return QMainWindow::eventFilter(watched, event);
     }
-    auto *code = m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"));
+    QLineEdit *code = m_w.password;
     if (watched == code && event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         code->setEchoMode(QLineEdit::Password);
@@ -527,16 +548,16 @@ void MainWindow::onTabChanged(int index)
     if (m_ws.loggedIn() && index == 0) {
         setWorkTabsEnabled(false);
         showLocked(true);
-        m_controls->must<QLineEdit>(QStringLiteral("登陆码编辑框"))->setFocus();
-    } else if (isPage(index, "记录页")) {
-        m_controls->must<QWidget>(QStringLiteral("搜索结果超级列表框"))->setFocus();
-    } else if (isPage(index, "统计页")) {
+        m_w.password->setFocus();
+    } else if (isPage(index, m_w.recordPage)) {
+        m_w.searchResults->setFocus();
+    } else if (isPage(index, m_w.statisticsPage)) {
         m_statistics->pageShown();
-    } else if (isPage(index, "设置页")) {
+    } else if (isPage(index, m_w.settingsPage)) {
         m_settings->pageShown();
-    } else if (isPage(index, "知识页")) {
+    } else if (isPage(index, m_w.knowledgePage)) {
         m_helpPages->pageShown(HelpPages::Page::Knowledge);
-    } else if (isPage(index, "帮助页")) {
+    } else if (isPage(index, m_w.helpPage)) {
         m_helpPages->pageShown(HelpPages::Page::Help);
     }
     showHint(QString());
@@ -546,51 +567,52 @@ void MainWindow::showLocked(bool locked)
 {
     // The first-use hint's place is free once logged in: it says what the
     // page is while the workstation waits for its password.
-    auto *label = m_controls->get<QLabel>(QStringLiteral("首次使用提示标签"));
+    QLabel *label = m_w.firstUse;
     label->setText(QStringLiteral("已锁定：输入登录密码后点击<登录>或按回车键解锁。"));
     label->setVisible(locked);
 }
 
 void MainWindow::onLoginClicked()
 {
-    auto *code = m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"));
+    QLineEdit *code = m_w.password;
     if (m_ws.loggedIn()) {
         if (m_login.unlockByButton(code->text())) {
             code->clear();
             showLocked(false);
             setWorkTabsEnabled(true);
-            m_controls->must<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(1);
+            m_w.tabs->setCurrentIndex(1);
         } else {
             code->clear();
             code->setFocus();
         }
         return;
     }
-    const auto result = m_login.login(code->text(), m_controls->must<QLineEdit>(QStringLiteral("数据库编辑框"))->text());
+    const auto result = m_login.login(code->text(), m_w.database->text());
     if (result == LoginController::Result::LoggedIn)
         afterLogin();
 }
 
 void MainWindow::afterLogin()
 {
-    m_controls->must<QLineEdit>(QStringLiteral("登陆码编辑框"))->clear();
-    for (const char *name : {"首次使用提示标签", "数据库标签", "数据库编辑框", "新建数据库按钮", "浏览数据库按钮", "科室数据库按钮"})
-        m_controls->must<QWidget>(QString::fromUtf8(name))->hide();
+    m_w.password->clear();
+    for (QWidget *w : std::initializer_list<QWidget *>{m_w.firstUse, m_w.databaseLabel, m_w.database, m_w.newDatabase,
+                                                       m_w.browseDatabase, m_w.departmentDatabase})
+        w->hide();
     setWorkTabsEnabled(true);
-    m_controls->must<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(1);
+    m_w.tabs->setCurrentIndex(1);
 }
 
 void MainWindow::onEnterInPasswordEdit()
 {
     if (!m_ws.loggedIn())
         return;
-    auto *code = m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"));
+    QLineEdit *code = m_w.password;
     const bool ok = m_login.unlockByEnter(code->text());
     code->clear();
     if (ok) {
         showLocked(false);
         setWorkTabsEnabled(true);
-        m_controls->must<QTabWidget>(QStringLiteral("主高级选择夹"))->setCurrentIndex(1);
+        m_w.tabs->setCurrentIndex(1);
     } else {
         code->setFocus();
     }
@@ -606,20 +628,20 @@ QString startFolder(const QString &databasePath)
 
 void MainWindow::onNewDatabase()
 {
-    QWidget *tree = m_controls->widget(QStringLiteral("记录树型框"));
+    QWidget *tree = m_w.recordTree;
     tree->hide();
     const QString chosen = m_prompt.newFileName(QStringLiteral("新建数据库"), LoginController::DatabaseFilter,
                                                  startFolder(m_ws.settings().databasePath));
     if (!chosen.isEmpty()) {
         const QString path = m_login.createDatabase(chosen, !m_controls->small());
         if (!path.isEmpty()) {
-            m_controls->must<QLineEdit>(QStringLiteral("数据库编辑框"))->setText(path);
+            m_w.database->setText(path);
             if (!m_login.hasPassword()) {
                 QString password;
                 if (m_prompt.chooseLoginPassword(&password) && !m_login.setPassword(password)) {
                     m_prompt.message(QStringLiteral("提示"), QStringLiteral("登录密码未能保存，软件仍无登录密码。"));
                 } else if (m_login.hasPassword()) {
-                    auto *code = m_controls->get<QLineEdit>(QStringLiteral("登陆码编辑框"));
+                    QLineEdit *code = m_w.password;
                     code->setEchoMode(QLineEdit::Password);
                     code->setText(password);
                 }
@@ -635,7 +657,7 @@ void MainWindow::onBrowseDatabase()
                                                  startFolder(m_ws.settings().databasePath));
     const QString path = m_login.chooseDatabase(chosen);
     if (!path.isEmpty())
-        m_controls->must<QLineEdit>(QStringLiteral("数据库编辑框"))->setText(path);
+        m_w.database->setText(path);
 }
 
 void MainWindow::onDepartmentDatabase()
@@ -648,14 +670,14 @@ void MainWindow::onDepartmentDatabase()
     const QString text = m_login.chooseDepartment(address, password);
     if (text.isEmpty())
         return;
-    m_controls->must<QLineEdit>(QStringLiteral("数据库编辑框"))->setText(text);
-    m_controls->must<QWidget>(QStringLiteral("首次使用提示标签"))->hide();
+    m_w.database->setText(text);
+    m_w.firstUse->hide();
 }
 
 void MainWindow::onHotKey(int id)
 {
     emit hotKeyHandled();
-    auto *tabs = m_controls->get<QTabWidget>(QStringLiteral("主高级选择夹"));
+    QTabWidget *tabs = m_w.tabs;
     if (id != m_hotKey->id() || !videoRunning() || !tabs->isTabEnabled(1))
         return;
     if (tabs->currentIndex() != 1) {

@@ -23,8 +23,11 @@ class ReportActions;
 class SettingsPage;
 class StatisticsPage;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
 class UserPrompt;
 class Workstation;
 
@@ -99,8 +102,8 @@ private:
     void onDepartmentDatabase();
     void onHotKey(int id);
     void setWorkTabsEnabled(bool enabled);
-    // The main tab control's page at index is the named page.
-    bool isPage(int index, const char *page) const;
+    // The main tab control's page at index is that page.
+    bool isPage(int index, const QWidget *page) const;
     void afterLogin();
     void showLocked(bool locked);
     // Moves the window (with its frame) inside the screen's available area.
@@ -109,6 +112,26 @@ private:
     Workstation &m_ws;
     UserPrompt &m_prompt;
     std::unique_ptr<Controls> m_controls;
+    // The window's own controls, looked up once when it is built.
+    struct Window
+    {
+        QTabWidget *tabs;
+        QWidget *examPage, *recordPage, *statisticsPage, *settingsPage, *knowledgePage, *helpPage;
+        QLabel *home, *firstUse;
+        QWidget *upgradeLabel, *upgradePicture;
+        QLineEdit *password, *database;
+        QWidget *databaseLabel;
+        QPushButton *login, *newDatabase, *browseDatabase, *departmentDatabase;
+        QPlainTextEdit *findings, *conclusion, *note;
+        QWidget *recordTree;
+        // The large layout's template tabs; none in the small layout.
+        QTabWidget *templateTabs;
+        // The record page's search, once the page has added it.
+        QLineEdit *searchName = nullptr;
+        QWidget *searchResults = nullptr;
+    };
+    static Window windowOf(const Controls &c);
+    Window m_w;
     LoginController m_login;
     GlobalHotKey *m_hotKey = nullptr;
     QuickPanel *m_quickPanel = nullptr;

@@ -23,13 +23,13 @@ MissingControl::MissingControl(const QString &name, const char *kind)
 {
 }
 
-Controls::Controls(QWidget *window, bool small)
+Controls::Controls(QWidget *window, bool small, const QList<ControlSpec> &table)
     : m_small(small)
     , m_window(window)
     , m_scaler(std::make_unique<LayoutScaler>(window, LayoutTable::clientSize(small), LayoutTable::pageOrigin()))
 {
     m_scaler->setEnabled(!small);
-    for (const ControlSpec &spec : LayoutTable::controls())
+    for (const ControlSpec &spec : table)
         addControl(spec, window);
 }
 
@@ -41,6 +41,7 @@ void Controls::addControls(const QList<ControlSpec> &specs)
 
 void Controls::addControl(const ControlSpec &spec, QWidget *window)
 {
+    m_known.insert(spec.name);
     const QRect rect = m_small ? spec.small : spec.large;
     if (spec.kind == ControlSpec::Kind::Page) {
         auto *tabs = get<QTabWidget>(spec.parent);
@@ -165,18 +166,16 @@ QWidget *Controls::create(const ControlSpec &spec, QWidget *parent, const QRect 
     return w;
 }
 
-void Controls::layOutAddressCaption(const QString &caption, const QString &label, const QString &box,
-                                    const QString &departmentLabel, const QString &departmentBox, int largeWidth)
+void Controls::layOutAddressCaption(const QString &caption, QLabel *label, QWidget *box, QWidget *departmentLabel,
+                                    QWidget *departmentBox, int largeWidth)
 {
-    auto *l = get<QLabel>(label);
-    l->setText(caption);
+    label->setText(caption);
     const bool wide = caption.size() == 3;
     // In designed coordinates: the next resize of the window keeps the layout.
-    const QRect labelRect = designRect(l);
-    place(l, QRect(labelRect.topLeft(), QSize(wide ? 36 : 26, labelRect.height())));
+    const QRect labelRect = designRect(label);
+    place(label, QRect(labelRect.topLeft(), QSize(wide ? 36 : 26, labelRect.height())));
     const QPoint origin = LayoutTable::pageOrigin();
-    auto put = [&](const QString &name, int left, int width) {
-        QWidget *w = widget(name);
+    auto put = [&](QWidget *w, int left, int width) {
         const QRect r = designRect(w);
         place(w, QRect(left - origin.x(), r.y(), width < 0 ? r.width() : width, r.height()));
     };

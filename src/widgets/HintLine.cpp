@@ -18,8 +18,9 @@ HintLine::HintLine(QWidget *window, Controls &controls, Workstation &workstation
     , m_window(window)
     , m_c(controls)
     , m_ws(workstation)
-    , m_main(controls.get<QLabel>(QStringLiteral("提示透明标签")))
-    , m_template(controls.get<QLabel>(QStringLiteral("模板夹提示透明标签")))
+    , m_main(controls.must<QLabel>(QStringLiteral("提示透明标签")))
+    , m_template(controls.maybe<QLabel>(QStringLiteral("模板夹提示透明标签")))
+    , m_templateButton(controls.must<QWidget>(QStringLiteral("个人模板按钮")))
 {
     for (QLabel *label : {m_main, m_template}) {
         if (label)
@@ -59,8 +60,7 @@ bool HintLine::onDemand() const
 
 void HintLine::showTemplateButton(bool shown)
 {
-    if (QWidget *button = m_c.widget(QStringLiteral("个人模板按钮")))
-        button->setVisible(shown);
+    m_templateButton->setVisible(shown);
 }
 
 QWidget *HintLine::twin(QWidget *control, const QString &baseName) const

@@ -60,7 +60,9 @@ private:
     Controls &m_c;
     Workstation &m_ws;
     QLabel *m_main;
+    // The large layout's second line; none in the small layout.
     QLabel *m_template;
+    QWidget *m_templateButton;
     ulong m_lastTimestamp = 0;
     QPointF m_lastGlobal;
 };

@@ -27,8 +27,7 @@ const QString StillHint = QStringLiteral("如果对所采集的图像位置不�
 // holds, never of the canvas as the window happens to show it.
 QSize reportCanvasSize(const Controls &c)
 {
-    const auto *canvas = c.get<CanvasWidget>(QStringLiteral("诊断画板"));
-    return canvas ? canvas->imageSize() : QSize(592, 231);
+    return c.must<CanvasWidget>(QStringLiteral("诊断画板"))->imageSize();
 }
 
 } // namespace
@@ -45,6 +44,8 @@ CapturePage::CapturePage(Controls &controls, Workstation &workstation, UserPromp
     , m_stillButton(controls.must<QPushButton>(QStringLiteral("采集图像按钮")))
     , m_cardRadio(controls.must<QRadioButton>(QStringLiteral("采集卡取图单选框")))
     , m_windowRadio(controls.must<QRadioButton>(QStringLiteral("视频框取图单选框")))
+    , m_tabs(controls.must<QWidget>(QStringLiteral("主高级选择夹")))
+    , m_fileButton(controls.must<QPushButton>(QStringLiteral("记录备案按钮")))
 {
     // The composed picture and its half are work canvases, never shown: they
     // keep the sizes the capture session gives them at any window size.
@@ -119,8 +120,7 @@ void CapturePage::wireControls()
     m_stillButton->installEventFilter(this);
     auto modeChosen = [this](CaptureMode mode) {
         setCaptureMode(mode);
-        if (QWidget *tabs = m_c.widget(QStringLiteral("主高级选择夹")))
-            tabs->setFocus();
+        m_tabs->setFocus();
     };
     connect(m_cardRadio, &QRadioButton::clicked, this, [modeChosen] { modeChosen(CaptureMode::Card); });
     connect(m_windowRadio, &QRadioButton::clicked, this, [modeChosen] { modeChosen(CaptureMode::Window); });
@@ -220,9 +220,8 @@ QString CapturePage::addStill(const QImage &still)
 
 void CapturePage::resetFilingCaption()
 {
-    auto *filing = m_c.get<QPushButton>(QStringLiteral("记录备案按钮"));
-    if (filing && filing->text() != FileCaption)
-        filing->setText(FileCaption);
+    if (m_fileButton->text() != FileCaption)
+        m_fileButton->setText(FileCaption);
 }
 
 void CapturePage::showReportPicture()

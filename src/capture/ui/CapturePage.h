@@ -101,6 +101,8 @@ private:
     QPushButton *m_stillButton;
     QRadioButton *m_cardRadio;
     QRadioButton *m_windowRadio;
+    QWidget *m_tabs;
+    QPushButton *m_fileButton;
     QMenu *m_modeMenu = nullptr;
     QMenu *m_canvasMenu = nullptr;
     QAction *m_cardAction = nullptr;

@@ -25,7 +25,13 @@ VideoController::VideoController(Controls &controls, Workstation &workstation, Q
     , m_group(controls.must<QGroupBox>(QStringLiteral("视频分组框")))
     , m_area(controls.must<QLabel>(QStringLiteral("视频标签")))
     , m_startButton(controls.must<QPushButton>(QStringLiteral("启动视频按钮")))
+    , m_background(controls.must<QWidget>(QStringLiteral("视频背景标签")))
 {
+    for (const char *name : {"无法连接提示标签", "无法连接原因标签"})
+        m_failureLabels << controls.must<QLabel>(QString::fromUtf8(name));
+    for (const char *name : RunningControls)
+        m_runningControls << controls.must<QWidget>(QString::fromUtf8(name));
+
     // The small layout's group is one row 30 pixels high: its caption stands
     // on the left, level with the buttons, inside a frame that encloses them.
     if (controls.small()) {
@@ -33,27 +39,22 @@ VideoController::VideoController(Controls &controls, Workstation &workstation, Q
             "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 0px; }"
             "QGroupBox::title { subcontrol-origin: border; subcontrol-position: left center; left: 8px; }"));
     }
-    if (QWidget *background = m_c.widget(QStringLiteral("视频背景标签"))) {
-        background->setAutoFillBackground(true);
-        QPalette pal = background->palette();
-        pal.setColor(QPalette::Window, QColor(60, 60, 60));
-        background->setPalette(pal);
-        background->stackUnder(m_area);
-    }
-    for (const QString &name : {QStringLiteral("无法连接提示标签"), QStringLiteral("无法连接原因标签")}) {
-        auto *label = m_c.must<QLabel>(name);
+    m_background->setAutoFillBackground(true);
+    QPalette pal = m_background->palette();
+    pal.setColor(QPalette::Window, QColor(60, 60, 60));
+    m_background->setPalette(pal);
+    m_background->stackUnder(m_area);
+    for (QLabel *label : std::as_const(m_failureLabels)) {
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->hide();
     }
-    m_c.must<QLabel>(QStringLiteral("无法连接提示标签"))->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
-    for (const char *name : RunningControls)
-        m_c.must<QWidget>(QString::fromUtf8(name));
+    m_failureLabels.first()->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
 
     m_area->installEventFilter(this);
     connect(m_startButton, &QPushButton::clicked, this, &VideoController::startVideo);
     m_startButton->installEventFilter(this);
-    connect(m_c.must<QPushButton>(QStringLiteral("视频设备按钮")), &QPushButton::clicked, this, &VideoController::chooseDevice);
-    connect(m_c.must<QPushButton>(QStringLiteral("视频格式按钮")), &QPushButton::clicked, this, &VideoController::chooseFormat);
+    connect(controls.must<QPushButton>(QStringLiteral("视频设备按钮")), &QPushButton::clicked, this, &VideoController::chooseDevice);
+    connect(controls.must<QPushButton>(QStringLiteral("视频格式按钮")), &QPushButton::clicked, this, &VideoController::chooseFormat);
 
     choose = [this](const QString &title, const QStringList &items, int current) {
         return SourceChooser::choose(m_area->window(), title, items, current);
@@ -118,20 +119,19 @@ void VideoController::stopVideo()
 void VideoController::showStopped()
 {
     m_group->setTitle(QStringLiteral("视频已停止"));
-    for (const char *name : RunningControls)
-        m_c.must<QWidget>(QString::fromUtf8(name))->hide();
+    for (QWidget *w : std::as_const(m_runningControls))
+        w->hide();
     emit stopped();
 }
 
 void VideoController::showState()
 {
-    for (const char *name : {"无法连接提示标签", "无法连接原因标签"})
-        m_c.must<QWidget>(QString::fromUtf8(name))->setVisible(!m_running);
+    for (QLabel *label : std::as_const(m_failureLabels))
+        label->setVisible(!m_running);
     m_area->setVisible(m_running);
-    for (const char *name : RunningControls)
-        m_c.must<QWidget>(QString::fromUtf8(name))->setVisible(m_running);
-    if (QWidget *background = m_c.widget(QStringLiteral("视频背景标签")))
-        background->setVisible(m_running);
+    for (QWidget *w : std::as_const(m_runningControls))
+        w->setVisible(m_running);
+    m_background->setVisible(m_running);
 }
 
 QSize VideoController::cardFrameSize(int waitMs)

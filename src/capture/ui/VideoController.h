@@ -2,6 +2,7 @@
 
 #include "CaptureSource.h"
 
+#include <QList>
 #include <QObject>
 
 #include <functional>
@@ -71,6 +72,11 @@ private:
     QGroupBox *m_group;
     QLabel *m_area;
     QPushButton *m_startButton;
+    QWidget *m_background;
+    // "无法连接视频设备哦" and why, shown while the video does not run.
+    QList<QLabel *> m_failureLabels;
+    // Shown only while the video runs.
+    QList<QWidget *> m_runningControls;
     VideoView *m_view = nullptr;
     bool m_started = false;
     bool m_running = false;

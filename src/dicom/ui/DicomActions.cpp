@@ -42,25 +42,39 @@ bool filedFromName(const QString &wholeName, const QString &recordName)
 
 } // namespace
 
+DicomActions::Page DicomActions::pageOf(Controls &c)
+{
+    c.addControls(DicomControlsTable::controls());
+    Page p;
+    p.examPage = c.must<QWidget>(QStringLiteral("诊断页"));
+    p.settingsArea = c.must<QWidget>(QStringLiteral("DICOM设置区"));
+    p.worklistButton = c.must<QPushButton>(QStringLiteral("工作列表按钮"));
+    p.name = c.must<QLineEdit>(QStringLiteral("姓名编辑框"));
+    p.sex = c.must<QLineEdit>(QStringLiteral("性别编辑框"));
+    p.age = c.must<QLineEdit>(QStringLiteral("年龄编辑框"));
+    p.address = c.must<QLineEdit>(QStringLiteral("地址编辑框"));
+    p.ageUnit = c.must<QLabel>(QStringLiteral("岁标签"));
+    p.department = c.must<QComboBox>(QStringLiteral("送检科室组合框"));
+    p.referringDoctor = c.must<QComboBox>(QStringLiteral("送检医师组合框"));
+    return p;
+}
+
 DicomActions::DicomActions(Controls &controls, Workstation &workstation, UserPrompt &prompt, Pages pages,
                            QObject *parent)
     : QObject(parent)
-    , m_c((controls.addControls(DicomControlsTable::controls()), controls))
+    , m_page(pageOf(controls))
     , m_ws(workstation)
     , m_prompt(prompt)
     , m_pages(pages)
 {
     m_panel = new DicomSettingsPanel(m_ws.profile(), m_prompt);
-    if (QWidget *area = m_c.widget(QStringLiteral("DICOM设置区"))) {
-        auto *layout = new QVBoxLayout(area);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_panel);
-    }
+    auto *layout = new QVBoxLayout(m_page.settingsArea);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_panel);
     m_link = new PacsLink(QDir(m_ws.paths().accessoryDir).filePath(QueueFolder), m_panel->settings(), this);
     connect(m_panel, &DicomSettingsPanel::settingsChanged, m_link, &PacsLink::setSettings);
 
-    if (auto *button = m_c.get<QPushButton>(QStringLiteral("工作列表按钮")))
-        connect(button, &QPushButton::clicked, this, &DicomActions::openWorklist);
+    connect(m_page.worklistButton, &QPushButton::clicked, this, &DicomActions::openWorklist);
     // A new examination is no longer the worklist's patient.
     // (新建 may be refused by the user: the form, and its patient, then stay.)
     if (m_pages.form)
@@ -97,7 +111,7 @@ DicomActions::~DicomActions()
 void DicomActions::openWorklist()
 {
     if (!m_worklist) {
-        m_worklist = new WorklistWindow(m_c.must<QWidget>(QStringLiteral("诊断页"))->window());
+        m_worklist = new WorklistWindow(m_page.examPage->window());
         connect(m_worklist, &WorklistWindow::chosen, this, &DicomActions::fillForm);
     }
     m_worklist->setSettings(m_panel->settings());
@@ -114,25 +128,17 @@ void DicomActions::openWorklist()
 void DicomActions::fillForm(const WorklistItem &item)
 {
     const WorklistFormValues v = formValuesFor(item, QDate::currentDate());
-    auto setEdit = [this](const char *name, const QString &text) {
-        if (auto *edit = m_c.get<QLineEdit>(QString::fromUtf8(name)))
-            edit->setText(text);
-    };
-    setEdit("姓名编辑框", v.name);
-    setEdit("性别编辑框", v.sexText);
-    setEdit("年龄编辑框", v.age);
-    if (!v.ageUnit.isEmpty()) {
-        if (auto *unit = m_c.get<QLabel>(QStringLiteral("岁标签")))
-            unit->setText(v.ageUnit);
-    }
+    m_page.name->setText(v.name);
+    m_page.sex->setText(v.sexText);
+    m_page.age->setText(v.age);
+    if (!v.ageUnit.isEmpty())
+        m_page.ageUnit->setText(v.ageUnit);
     if (!v.addressCaption.isEmpty()) {
         m_pages.form->setAddressCaption(v.addressCaption);
-        setEdit("地址编辑框", v.address);
+        m_page.address->setText(v.address);
     }
-    if (auto *department = m_c.get<QComboBox>(QStringLiteral("送检科室组合框")))
-        department->setEditText(v.department);
-    if (auto *doctor = m_c.get<QComboBox>(QStringLiteral("送检医师组合框")))
-        doctor->setEditText(v.referringDoctor);
+    m_page.department->setEditText(v.department);
+    m_page.referringDoctor->setEditText(v.referringDoctor);
     m_fromWorklist = item;
     if (!v.notes.isEmpty())
         m_prompt.message(QStringLiteral("提示"), QStringLiteral("已填入诊断页，以下内容请核对：\n") + v.notes.join(QLatin1Char('\n')));

@@ -8,6 +8,10 @@
 #include <optional>
 
 class Controls;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class DicomSettingsPanel;
 class ExamFormPage;
 class PacsLink;
@@ -69,7 +73,19 @@ public:
 private:
     bool queue(int recordNumber, const ExamRecord &record, const ReportData &report);
 
-    Controls &m_c;
+    // The controls the actions work with, looked up once when they are built:
+    // the worklist fills the patient's particulars of 诊断页.
+    struct Page
+    {
+        QWidget *examPage, *settingsArea;
+        QPushButton *worklistButton;
+        QLineEdit *name, *sex, *age, *address;
+        QLabel *ageUnit;
+        QComboBox *department, *referringDoctor;
+    };
+    static Page pageOf(Controls &c);
+
+    const Page m_page;
     Workstation &m_ws;
     UserPrompt &m_prompt;
     Pages m_pages;

@@ -39,10 +39,20 @@ struct ReceiveActions::Outcome
     ReceivedMeasurements measurements;    // a report
 };
 
+ReceiveActions::Page ReceiveActions::pageOf(const Controls &c)
+{
+    Page p;
+    p.examPage = c.must<QWidget>(QStringLiteral("诊断页"));
+    p.receiveButton = c.must<QPushButton>(QStringLiteral("设备接收按钮"));
+    p.name = c.must<QLineEdit>(QStringLiteral("姓名编辑框"));
+    p.findings = c.must<QPlainTextEdit>(QStringLiteral("超声所见编辑框"));
+    return p;
+}
+
 ReceiveActions::ReceiveActions(Controls &controls, Workstation &workstation, DicomActions &dicom,
                                CapturePage &capture, QObject *parent)
     : QObject(parent)
-    , m_c(controls)
+    , m_page(pageOf(controls))
     , m_ws(workstation)
     , m_dicom(dicom)
     , m_capture(capture)
@@ -50,12 +60,12 @@ ReceiveActions::ReceiveActions(Controls &controls, Workstation &workstation, Dic
 {
     // One object after the other, in the order they came.
     m_worker.setMaxThreadCount(1);
-    QWidget *top = m_c.must<QWidget>(QStringLiteral("诊断页"))->window();
+    QWidget *top = m_page.examPage->window();
     m_window = new ReceiveWindow(top);
     // The large layout keeps the list on a page of the template tab control,
     // under the findings and beside 快捷模板, never over the report picture;
     // the small layout, which has no room, in a window of its own.
-    m_templateTabs = m_c.small() ? nullptr : m_c.get<QTabWidget>(QStringLiteral("模板高级选择夹"));
+    m_templateTabs = controls.maybe<QTabWidget>(QStringLiteral("模板高级选择夹"));
     if (m_templateTabs) {
         m_panel = new MeasurementPanel;
         m_templateTabs->addTab(m_panel, QStringLiteral("测量值"));
@@ -69,7 +79,7 @@ ReceiveActions::ReceiveActions(Controls &controls, Workstation &workstation, Dic
         layout->addWidget(m_panel);
         m_measurementWindow->resize(520, 300);
     }
-    m_panel->setFindings(m_c.get<QPlainTextEdit>(QStringLiteral("超声所见编辑框")));
+    m_panel->setFindings(m_page.findings);
     connect(m_panel, &MeasurementPanel::changed, this, &ReceiveActions::showCount);
 
     connect(m_service, &StorageService::stored, this, [this](const QString &path) {
@@ -92,14 +102,13 @@ ReceiveActions::ReceiveActions(Controls &controls, Workstation &workstation, Dic
     connect(m_window, &ReceiveWindow::discardRequested, this, &ReceiveActions::discard);
     if (ExamFormPage *form = m_dicom.examForm())
         connect(form, &ExamFormPage::newExaminationStarted, m_panel, &MeasurementPanel::clear);
-    if (auto *button = m_c.get<QPushButton>(QStringLiteral("设备接收按钮")))
-        connect(button, &QPushButton::clicked, this, [this] {
-            showWindow();
-            if (m_templateTabs && !m_panel->set().isEmpty())
-                m_templateTabs->setCurrentWidget(m_panel);
-            else if (!m_panel->set().isEmpty())
-                showMeasurements();
-        });
+    connect(m_page.receiveButton, &QPushButton::clicked, this, [this] {
+        showWindow();
+        if (m_templateTabs && !m_panel->set().isEmpty())
+            m_templateTabs->setCurrentWidget(m_panel);
+        else if (!m_panel->set().isEmpty())
+            showMeasurements();
+    });
     if (DicomSettingsPanel *panel = m_dicom.settingsPanel()) {
         connect(panel, &DicomSettingsPanel::settingsChanged, this, &ReceiveActions::applySettings);
         applySettings(panel->settings());
@@ -170,8 +179,7 @@ OpenExamination ReceiveActions::openExamination() const
         exam.patientId = patient->patientId;
         exam.accessionNumber = patient->accessionNumber;
     }
-    if (auto *name = m_c.get<QLineEdit>(QStringLiteral("姓名编辑框")))
-        exam.name = name->text();
+    exam.name = m_page.name->text();
     return exam;
 }
 
@@ -292,9 +300,7 @@ void ReceiveActions::showMeasurements()
     int x = top->frameGeometry().right() + 4;
     if (x + m_measurementWindow->width() > screen.right())
         x = screen.right() - m_measurementWindow->width();
-    int y = top->geometry().top();
-    if (auto *findings = m_c.get<QPlainTextEdit>(QStringLiteral("超声所见编辑框")))
-        y = findings->mapToGlobal(QPoint(0, 0)).y();
+    const int y = m_page.findings->mapToGlobal(QPoint(0, 0)).y();
     m_measurementWindow->move(x, y);
     m_measurementWindow->show();
 }

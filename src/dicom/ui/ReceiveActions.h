@@ -10,6 +10,9 @@
 
 class CapturePage;
 class Controls;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 class DicomActions;
 class FrameStrip;
 class MeasurementPanel;
@@ -60,7 +63,17 @@ private:
     void showCount();
     void discard(const ReceivedObject &object);
 
-    Controls &m_c;
+    // The controls of 诊断页 the actions work with, looked up once when they are built.
+    struct Page
+    {
+        QWidget *examPage;
+        QPushButton *receiveButton;
+        QLineEdit *name;
+        QPlainTextEdit *findings;
+    };
+    static Page pageOf(const Controls &c);
+
+    const Page m_page;
     Workstation &m_ws;
     DicomActions &m_dicom;
     CapturePage &m_capture;
@@ -68,6 +81,7 @@ private:
     QThreadPool m_worker;
     QPointer<ReceiveWindow> m_window;
     QPointer<QWidget> m_measurementWindow;
+    // The large layout's template tabs; none in the small layout.
     class QTabWidget *m_templateTabs = nullptr;
     MeasurementPanel *m_panel;
     QPointer<FrameStrip> m_strip;

@@ -15,7 +15,9 @@
 PersonalTemplates::PersonalTemplates(Controls &controls, Workstation &workstation, UserPrompt &prompt,
                                      QWidget *mainWindow)
     : QObject(mainWindow)
-    , m_controls(controls)
+    , m_findings(controls.must<QPlainTextEdit>(QStringLiteral("超声所见编辑框")))
+    , m_conclusion(controls.must<QPlainTextEdit>(QStringLiteral("超声提示编辑框")))
+    , m_note(controls.must<QPlainTextEdit>(QStringLiteral("备注编辑框")))
     , m_ws(workstation)
     , m_prompt(prompt)
     , m_mainWindow(mainWindow)
@@ -37,8 +39,8 @@ PersonalTemplates::PersonalTemplates(Controls &controls, Workstation &workstatio
         link(m_page, nullptr);
         m_page->load();
     }
-    if (auto *button = controls.get<QPushButton>(QStringLiteral("个人模板按钮")))
-        connect(button, &QPushButton::clicked, this, &PersonalTemplates::openWindow);
+    connect(controls.must<QPushButton>(QStringLiteral("个人模板按钮")), &QPushButton::clicked, this,
+            &PersonalTemplates::openWindow);
 }
 
 PersonalTemplates::~PersonalTemplates()
@@ -51,8 +53,7 @@ void PersonalTemplates::link(PersonalView *view, PersonalView *other)
     // Texts go to the report boxes of the layout that runs.
     TemplatePane::Hooks templateHooks;
     templateHooks.insert = [this](const QString &description, const QString &conclusion) {
-        for (const auto &[box, text] : {std::pair{"超声所见编辑框", description}, std::pair{"超声提示编辑框", conclusion}}) {
-            auto *edit = m_controls.get<QPlainTextEdit>(QString::fromUtf8(box));
+        for (const auto &[edit, text] : {std::pair{m_findings, description}, std::pair{m_conclusion, conclusion}}) {
             QTextCursor c(edit->document());
             c.movePosition(QTextCursor::End);
             c.insertText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -60,8 +61,7 @@ void PersonalTemplates::link(PersonalView *view, PersonalView *other)
     };
     NotePane::Hooks noteHooks;
     noteHooks.insert = [this](const QString &note) {
-        m_controls.get<QPlainTextEdit>(QStringLiteral("备注编辑框"))
-            ->setPlainText(QString(note).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        m_note->setPlainText(QString(note).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     };
     if (view == m_page) {
         templateHooks.other = [this]() -> TemplatePane * { return m_window ? &m_window->view().templates() : nullptr; };

@@ -6,6 +6,7 @@
 class Controls;
 class PersonalTemplateWindow;
 class PersonalView;
+class QPlainTextEdit;
 class QWidget;
 class UserPrompt;
 class Workstation;
@@ -37,7 +38,10 @@ public:
 private:
     void link(PersonalView *view, PersonalView *other);
 
-    Controls &m_controls;
+    // The report boxes the templates and notes go into, looked up once.
+    QPlainTextEdit *m_findings;
+    QPlainTextEdit *m_conclusion;
+    QPlainTextEdit *m_note;
     Workstation &m_ws;
     UserPrompt &m_prompt;
     QWidget *m_mainWindow;

@@ -26,11 +26,25 @@ const QString Ask = QStringLiteral("询问");
 const QString Discard = QStringLiteral("当前报告尚未记录备案，是否放弃？");
 const QString FileAgain = QStringLiteral("此报告已记录备案，是否再次备案为一份新的检查记录？");
 
+// Offers a name the form filed for the first time in the lists of every
+// page, without waking their handlers or changing what they show.
+void addQuietly(std::initializer_list<QComboBox *> combos, const QString &name)
+{
+    for (QComboBox *c : combos) {
+        const QString text = c->currentText();
+        const QSignalBlocker quiet(c);
+        c->addItem(name);
+        if (c->isEditable())
+            c->setEditText(text);
+    }
+}
+
 // The form's controls, each looked up once: a name missing from the layout
 // tables stops the page's construction and says which.
 ExamFormPage::Form formOf(const Controls &c)
 {
     ExamFormPage::Form f;
+    f.page = c.must<QWidget>(QStringLiteral("诊断页"));
     f.newButton = c.must<QPushButton>(QStringLiteral("新建按钮"));
     f.fileButton = c.must<QPushButton>(QStringLiteral("记录备案按钮"));
     f.name = c.must<QLineEdit>(QStringLiteral("姓名编辑框"));
@@ -39,6 +53,7 @@ ExamFormPage::Form formOf(const Controls &c)
     f.ageUnit = c.must<QLabel>(QStringLiteral("岁标签"));
     f.addressCaption = c.must<QLabel>(QStringLiteral("地址标签"));
     f.address = c.must<QLineEdit>(QStringLiteral("地址编辑框"));
+    f.departmentCaption = c.must<QLabel>(QStringLiteral("科室标签"));
     f.department = c.must<QComboBox>(QStringLiteral("送检科室组合框"));
     f.referringDoctor = c.must<QComboBox>(QStringLiteral("送检医师组合框"));
     f.examiningDoctor = c.must<QComboBox>(QStringLiteral("检查医师组合框"));
@@ -48,6 +63,11 @@ ExamFormPage::Form formOf(const Controls &c)
     f.note = c.must<QPlainTextEdit>(QStringLiteral("备注编辑框"));
     f.canvas = c.must<CanvasWidget>(QStringLiteral("诊断画板"));
     f.composed = c.must<CanvasWidget>(QStringLiteral("模拟诊断画板"));
+    f.departmentSetting = c.must<QComboBox>(QStringLiteral("送检科室设置组合框"));
+    f.departmentChooser = c.must<QComboBox>(QStringLiteral("送检科室选择组合框"));
+    f.exportDepartments = c.must<QComboBox>(QStringLiteral("导出科组合框"));
+    f.referringChooser = c.must<QComboBox>(QStringLiteral("送检医师选择组合框"));
+    f.examinerSetting = c.must<QComboBox>(QStringLiteral("超声医师设置组合框"));
     return f;
 }
 
@@ -67,14 +87,14 @@ ExamFormPage::ExamFormPage(Controls &controls, Workstation &workstation, UserPro
         m_c.must<QWidget>(QString::fromUtf8(name))->installEventFilter(this);
     m_form.department->installEventFilter(this);
 
-    m_ageMenu = new QMenu(QStringLiteral("年龄单位右键"), m_c.widget(QStringLiteral("诊断页")));
+    m_ageMenu = new QMenu(QStringLiteral("年龄单位右键"), m_form.page);
     m_ageMenu->setObjectName(QStringLiteral("年龄单位右键"));
     for (const QString &unit : {QStringLiteral("岁"), QStringLiteral("月"), QStringLiteral("天")}) {
         connect(m_ageMenu->addAction(unit), &QAction::triggered, this, [this, unit] {
             m_form.ageUnit->setText(unit);
         });
     }
-    m_addressMenu = new QMenu(QStringLiteral("地址标识右键"), m_c.widget(QStringLiteral("诊断页")));
+    m_addressMenu = new QMenu(QStringLiteral("地址标识右键"), m_form.page);
     m_addressMenu->setObjectName(QStringLiteral("地址标识右键"));
     const QStringList captions = {QStringLiteral("地址"), QStringLiteral("住院号"), QStringLiteral("门诊号"),
                                   QStringLiteral("床号"), QStringLiteral("部位")};
@@ -93,8 +113,8 @@ ExamFormPage::ExamFormPage(Controls &controls, Workstation &workstation, UserPro
 
 void ExamFormPage::setAddressCaption(const QString &caption)
 {
-    m_c.layOutAddressCaption(caption, QStringLiteral("地址标签"), QStringLiteral("地址编辑框"), QStringLiteral("科室标签"),
-                             QStringLiteral("送检科室组合框"), 100);
+    m_c.layOutAddressCaption(caption, m_form.addressCaption, m_form.address, m_form.departmentCaption, m_form.department,
+                             100);
 }
 
 void ExamFormPage::wireInputAids()
@@ -408,16 +428,8 @@ void ExamFormPage::learnNames(const ExamForm &form)
     auto *referring = m_form.referringDoctor;
     if (!department.isEmpty() && !s.departments.contains(department)) {
         s.departments << department;
-        for (const char *name : {"送检科室组合框", "送检科室设置组合框", "送检科室选择组合框", "导出科组合框"}) {
-            if (auto *c = m_c.get<QComboBox>(QString::fromUtf8(name))) {
-                const QString text = c->currentText();
-                c->blockSignals(true);
-                c->addItem(department);
-                if (c->isEditable())
-                    c->setEditText(text);
-                c->blockSignals(false);
-            }
-        }
+        addQuietly({m_form.department, m_form.departmentSetting, m_form.departmentChooser, m_form.exportDepartments},
+                   department);
         if (!doctor.isEmpty())
             referring->addItem(doctor);
         (void)profile.write(QStringLiteral("sjks"), department, doctor.isEmpty() ? QString() : doctor + QStringLiteral("§"));
@@ -425,26 +437,14 @@ void ExamFormPage::learnNames(const ExamForm &form)
         const QString stored = profile.read(QStringLiteral("sjks"), department);
         if (!doctor.isEmpty() && !splitNameList(stored).contains(doctor)) {
             referring->addItem(doctor);
-            auto *chooser = m_c.get<QComboBox>(QStringLiteral("送检科室选择组合框"));
-            if (chooser && chooser->currentText() == department) {
-                if (auto *c = m_c.get<QComboBox>(QStringLiteral("送检医师选择组合框")))
-                    c->addItem(doctor);
-            }
+            if (m_form.departmentChooser->currentText() == department)
+                m_form.referringChooser->addItem(doctor);
             (void)profile.write(QStringLiteral("sjks"), department, stored + doctor + QStringLiteral("§"));
         }
     }
     if (!examiner.isEmpty() && !s.examiningDoctors.contains(examiner)) {
         s.examiningDoctors << examiner;
-        for (const char *name : {"检查医师组合框", "超声医师设置组合框"}) {
-            if (auto *c = m_c.get<QComboBox>(QString::fromUtf8(name))) {
-                const QString text = c->currentText();
-                c->blockSignals(true);
-                c->addItem(examiner);
-                if (c->isEditable())
-                    c->setEditText(text);
-                c->blockSignals(false);
-            }
-        }
+        addQuietly({m_form.examiningDoctor, m_form.examinerSetting}, examiner);
         (void)profile.write(QStringLiteral("jcys"), QStringLiteral("jcysxm"), joinNameList(s.examiningDoctors));
     }
 }

@@ -69,13 +69,16 @@ public:
     // The controls the form works with, looked up when the page is built.
     struct Form
     {
+        QWidget *page;
         QPushButton *newButton, *fileButton;
         QLineEdit *name, *sex, *age, *address;
-        QLabel *ageUnit, *addressCaption;
+        QLabel *ageUnit, *addressCaption, *departmentCaption;
         QComboBox *department, *referringDoctor, *examiningDoctor;
         QDateTimeEdit *date;
         QPlainTextEdit *findings, *conclusion, *note;
         CanvasWidget *canvas, *composed;
+        // The other pages' lists a name the form files for the first time joins.
+        QComboBox *departmentSetting, *departmentChooser, *exportDepartments, *referringChooser, *examinerSetting;
     };
 
 signals:

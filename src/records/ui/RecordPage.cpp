@@ -104,7 +104,7 @@ RecordPage::RecordPage(Controls &controls, Workstation &workstation, UserPrompt 
     , m_ws(workstation)
     , m_prompt(prompt)
     , m_model(new RecordTreeModel(this))
-    , m_view(controls.get<QTreeView>(QStringLiteral("记录树型框")))
+    , m_view(controls.must<QTreeView>(QStringLiteral("记录树型框")))
 {
     m_model->setIcons(nodePictures());
     m_view->setModel(m_model);
@@ -126,12 +126,13 @@ RecordPage::RecordPage(Controls &controls, Workstation &workstation, UserPrompt 
         connect(m_menu->addAction(QString::fromUtf8(text)), &QAction::triggered, this, &RecordPage::deleteSelected);
 
     // What the page shows is the archive: it is changed only on purpose.
-    connect(m_c.get<QPushButton>(QStringLiteral("修改记录按钮")), &QPushButton::clicked, this, &RecordPage::startEditing);
-    connect(m_c.get<QPushButton>(QStringLiteral("保存修改按钮")), &QPushButton::clicked, this, [this] { saveEdits(true); });
-    m_c.must<QDateTimeEdit>(QStringLiteral("记录日期框"))->setReadOnly(true);
     m_c.addControls(HistoryImportControlsTable::controls());
-    connect(m_c.must<QPushButton>(QStringLiteral("修改历史按钮")), &QPushButton::clicked, this, &RecordPage::showHistory);
-    connect(m_c.must<QPushButton>(QStringLiteral("导入本机数据库按钮")), &QPushButton::clicked, this, &RecordPage::importLocalPair);
+    resolveControls();
+    connect(m_shown.editButton, &QPushButton::clicked, this, &RecordPage::startEditing);
+    connect(m_shown.saveButton, &QPushButton::clicked, this, [this] { saveEdits(true); });
+    m_shown.date->setReadOnly(true);
+    connect(m_shown.historyButton, &QPushButton::clicked, this, &RecordPage::showHistory);
+    connect(m_shown.importButton, &QPushButton::clicked, this, &RecordPage::importLocalPair);
     showDepartmentButtons();
     setEditing(false);
 
@@ -140,26 +141,54 @@ RecordPage::RecordPage(Controls &controls, Workstation &workstation, UserPrompt 
     connect(&workstation.departmentDatabase(), &DepartmentStore::changedElsewhere, this, &RecordPage::followOtherRooms);
 }
 
+void RecordPage::resolveControls()
+{
+    Shown &s = m_shown;
+    s.name = m_c.must<QLineEdit>(QStringLiteral("记录姓名编辑框"));
+    s.sex = m_c.must<QLineEdit>(QStringLiteral("记录性别编辑框"));
+    s.age = m_c.must<QLineEdit>(QStringLiteral("记录年龄编辑框"));
+    s.address = m_c.must<QLineEdit>(QStringLiteral("记录地址编辑框"));
+    s.department = m_c.must<QLineEdit>(QStringLiteral("记录科室编辑框"));
+    s.referringDoctor = m_c.must<QLineEdit>(QStringLiteral("记录送检医师编辑框"));
+    s.examiningDoctor = m_c.must<QLineEdit>(QStringLiteral("记录检查医师编辑框"));
+    s.findings = m_c.must<QPlainTextEdit>(QStringLiteral("记录描述编辑框"));
+    s.conclusion = m_c.must<QPlainTextEdit>(QStringLiteral("记录结论编辑框"));
+    s.note = m_c.must<QPlainTextEdit>(QStringLiteral("记录备注编辑框"));
+    s.ageUnit = m_c.must<QLabel>(QStringLiteral("记录岁标签"));
+    s.addressCaption = m_c.must<QLabel>(QStringLiteral("记录地址标签"));
+    s.departmentCaption = m_c.must<QLabel>(QStringLiteral("记录科室标签"));
+    s.date = m_c.must<QDateTimeEdit>(QStringLiteral("记录日期框"));
+    s.canvas = m_c.must<CanvasWidget>(QStringLiteral("记录画板"));
+    s.editButton = m_c.must<QPushButton>(QStringLiteral("修改记录按钮"));
+    s.saveButton = m_c.must<QPushButton>(QStringLiteral("保存修改按钮"));
+    s.historyButton = m_c.must<QPushButton>(QStringLiteral("修改历史按钮"));
+    s.importButton = m_c.must<QPushButton>(QStringLiteral("导入本机数据库按钮"));
+    s.formExaminer = m_c.must<QComboBox>(QStringLiteral("检查医师组合框"));
+    for (const EditableBox &b : editableBoxes()) {
+        const QString name = QString::fromUtf8(b.control);
+        s.editable.insert(b.field, b.textBox ? static_cast<QWidget *>(m_c.must<QPlainTextEdit>(name)) : m_c.must<QLineEdit>(name));
+    }
+}
+
 void RecordPage::setEditing(bool on)
 {
     m_editing = on;
-    for (const EditableBox &b : editableBoxes()) {
-        const QString name = QString::fromUtf8(b.control);
-        if (b.textBox)
-            m_c.must<QPlainTextEdit>(name)->setReadOnly(!on);
+    for (QWidget *box : std::as_const(m_shown.editable)) {
+        if (auto *text = qobject_cast<QPlainTextEdit *>(box))
+            text->setReadOnly(!on);
         else
-            m_c.must<QLineEdit>(name)->setReadOnly(!on);
+            static_cast<QLineEdit *>(box)->setReadOnly(!on);
     }
-    m_c.must<QPushButton>(QStringLiteral("修改记录按钮"))->setEnabled(!on && m_loadedRecord > 0);
-    m_c.must<QPushButton>(QStringLiteral("保存修改按钮"))->setEnabled(on);
-    m_c.must<QPushButton>(QStringLiteral("修改历史按钮"))->setEnabled(m_loadedRecord > 0);
+    m_shown.editButton->setEnabled(!on && m_loadedRecord > 0);
+    m_shown.saveButton->setEnabled(on);
+    m_shown.historyButton->setEnabled(m_loadedRecord > 0);
 }
 
 void RecordPage::showDepartmentButtons()
 {
     const bool department = m_ws.usesDepartmentDatabase() && m_ws.examDatabase().isOpen();
-    m_c.must<QPushButton>(QStringLiteral("修改历史按钮"))->setVisible(department);
-    m_c.must<QPushButton>(QStringLiteral("导入本机数据库按钮"))->setVisible(department);
+    m_shown.historyButton->setVisible(department);
+    m_shown.importButton->setVisible(department);
 }
 
 void RecordPage::noteChangeAuthor()
@@ -168,8 +197,7 @@ void RecordPage::noteChangeAuthor()
         return;
     DepartmentStore &db = m_ws.departmentDatabase();
     ChangeAuthor author = db.changeAuthor();
-    const auto *doctor = m_c.get<QComboBox>(QStringLiteral("检查医师组合框"));
-    author.doctor = doctor ? TextCodec::removeAllSpaces(doctor->currentText()) : QString();
+    author.doctor = TextCodec::removeAllSpaces(m_shown.formExaminer->currentText());
     db.setChangeAuthor(author);
 }
 
@@ -241,9 +269,9 @@ void RecordPage::importLocalPairFrom(const QString &path)
 QMap<QString, QString> RecordPage::shownTexts() const
 {
     QMap<QString, QString> out;
-    for (const EditableBox &b : editableBoxes()) {
-        const QString name = QString::fromUtf8(b.control);
-        out.insert(b.field, b.textBox ? m_c.must<QPlainTextEdit>(name)->toPlainText() : m_c.must<QLineEdit>(name)->text());
+    for (auto box = m_shown.editable.cbegin(); box != m_shown.editable.cend(); ++box) {
+        auto *text = qobject_cast<QPlainTextEdit *>(box.value());
+        out.insert(box.key(), text ? text->toPlainText() : static_cast<QLineEdit *>(box.value())->text());
     }
     return out;
 }
@@ -253,7 +281,7 @@ void RecordPage::startEditing()
     if (m_loadedRecord <= 0 || m_editing)
         return;
     setEditing(true);
-    m_c.must<QPlainTextEdit>(QStringLiteral("记录描述编辑框"))->setFocus();
+    m_shown.findings->setFocus();
 }
 
 bool RecordPage::hasUnsavedEdits() const
@@ -429,19 +457,19 @@ void RecordPage::selectItem(int itemIndex)
 
 void RecordPage::setAddressCaption(const QString &caption)
 {
-    m_c.layOutAddressCaption(caption, QStringLiteral("记录地址标签"), QStringLiteral("记录地址编辑框"),
-                             QStringLiteral("记录科室标签"), QStringLiteral("记录科室编辑框"), 106);
+    m_c.layOutAddressCaption(caption, m_shown.addressCaption, m_shown.address, m_shown.departmentCaption, m_shown.department,
+                             106);
 }
 
 void RecordPage::emptyPage()
 {
-    for (const char *name : {"记录姓名编辑框", "记录性别编辑框", "记录年龄编辑框", "记录地址编辑框", "记录送检医师编辑框",
-                             "记录检查医师编辑框"})
-        m_c.must<QLineEdit>(QString::fromUtf8(name))->clear();
-    for (const char *name : {"记录描述编辑框", "记录结论编辑框", "记录备注编辑框"})
-        m_c.must<QPlainTextEdit>(QString::fromUtf8(name))->clear();
-    m_c.must<QDateTimeEdit>(QStringLiteral("记录日期框"))->setDateTime(QDateTime::currentDateTime());
-    m_c.must<CanvasWidget>(QStringLiteral("记录画板"))->clear();
+    for (QLineEdit *box : {m_shown.name, m_shown.sex, m_shown.age, m_shown.address, m_shown.referringDoctor,
+                           m_shown.examiningDoctor})
+        box->clear();
+    for (QPlainTextEdit *box : {m_shown.findings, m_shown.conclusion, m_shown.note})
+        box->clear();
+    m_shown.date->setDateTime(QDateTime::currentDateTime());
+    m_shown.canvas->clear();
     // An empty page shows no examination: printing it must not fetch the
     // picture of the one shown before.
     forgetLoaded();
@@ -468,25 +496,25 @@ void RecordPage::loadItem(int itemIndex)
     m_loadedValues = *r;
     m_loadedValues.picture.clear();
     m_ws.setLoadedExamination({n, r->itemNumber, r->itemName});
-    m_c.must<QLineEdit>(QStringLiteral("记录姓名编辑框"))->setText(r->name);
+    m_shown.name->setText(r->name);
     if (r->sex == 1 || r->sex == 2)
-        m_c.must<QLineEdit>(QStringLiteral("记录性别编辑框"))->setText(r->sex == 1 ? QStringLiteral("男") : QStringLiteral("女"));
-    m_c.must<QLineEdit>(QStringLiteral("记录年龄编辑框"))->setText(r->age);
+        m_shown.sex->setText(r->sex == 1 ? QStringLiteral("男") : QStringLiteral("女"));
+    m_shown.age->setText(r->age);
     static const QStringList units = {QStringLiteral("岁"), QStringLiteral("月"), QStringLiteral("天")};
     if (r->ageUnit >= 0 && r->ageUnit < units.size())
-        m_c.must<QLabel>(QStringLiteral("记录岁标签"))->setText(units[r->ageUnit]);
+        m_shown.ageUnit->setText(units[r->ageUnit]);
     const QString caption = addressCaptionFor(r->addressKind);
     if (!caption.isEmpty())
         setAddressCaption(caption);
-    m_c.must<QLineEdit>(QStringLiteral("记录地址编辑框"))->setText(r->address);
-    m_c.must<QLineEdit>(QStringLiteral("记录科室编辑框"))->setText(r->department);
-    m_c.must<QPlainTextEdit>(QStringLiteral("记录描述编辑框"))->setPlainText(r->findings);
-    m_c.must<QPlainTextEdit>(QStringLiteral("记录结论编辑框"))->setPlainText(r->conclusion);
-    m_c.must<QPlainTextEdit>(QStringLiteral("记录备注编辑框"))->setPlainText(r->note);
-    m_c.must<QDateTimeEdit>(QStringLiteral("记录日期框"))->setDateTime(r->time);
-    m_c.must<QLineEdit>(QStringLiteral("记录送检医师编辑框"))->setText(r->referringDoctor);
-    m_c.must<QLineEdit>(QStringLiteral("记录检查医师编辑框"))->setText(r->examiningDoctor);
-    m_c.must<CanvasWidget>(QStringLiteral("记录画板"))->setImage(QImage::fromData(r->picture, "JPEG"));
+    m_shown.address->setText(r->address);
+    m_shown.department->setText(r->department);
+    m_shown.findings->setPlainText(r->findings);
+    m_shown.conclusion->setPlainText(r->conclusion);
+    m_shown.note->setPlainText(r->note);
+    m_shown.date->setDateTime(r->time);
+    m_shown.referringDoctor->setText(r->referringDoctor);
+    m_shown.examiningDoctor->setText(r->examiningDoctor);
+    m_shown.canvas->setImage(QImage::fromData(r->picture, "JPEG"));
     m_shownAtLoad = shownTexts();
     setEditing(false);
 }

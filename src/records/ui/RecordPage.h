@@ -6,8 +6,15 @@
 #include <QMap>
 #include <QObject>
 
+class CanvasWidget;
 class Controls;
+class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
+class QPushButton;
 class QTreeView;
 class RecordSearchPanel;
 class RecordTreeModel;
@@ -99,12 +106,29 @@ private:
     void noteChangeAuthor();
     // The texts of the editable boxes, by field name.
     QMap<QString, QString> shownTexts() const;
+    void resolveControls();
+
+    // The page's controls, looked up once when it is built.
+    struct Shown
+    {
+        QLineEdit *name, *sex, *age, *address, *department, *referringDoctor, *examiningDoctor;
+        QPlainTextEdit *findings, *conclusion, *note;
+        QLabel *ageUnit, *addressCaption, *departmentCaption;
+        QDateTimeEdit *date;
+        CanvasWidget *canvas;
+        QPushButton *editButton, *saveButton, *historyButton, *importButton;
+        // The 诊断 page's examining doctor, named in the department's trace.
+        QComboBox *formExaminer;
+        // The boxes 修改记录 opens, by the field each shows: a QLineEdit or a QPlainTextEdit.
+        QMap<QString, QWidget *> editable;
+    };
 
     Controls &m_c;
     Workstation &m_ws;
     UserPrompt &m_prompt;
     RecordTreeModel *m_model;
     QTreeView *m_view;
+    Shown m_shown{};
     QMenu *m_menu;
     RecordSearchPanel *m_search;
     SpreadsheetExportPanel *m_export;

@@ -63,13 +63,13 @@ RecordSearchPanel::RecordSearchPanel(Controls &controls, ExamStore &store, UserP
     , m_openItem(std::move(openItem))
     , m_run(new RecordSearchRun(store, this))
     , m_results(new SearchResultModel(this))
-    , m_scope(controls.get<QLabel>(QStringLiteral("关键字标签")))
-    , m_inputs{controls.get<QLineEdit>(QStringLiteral("搜姓名编辑框")), controls.get<QLineEdit>(QStringLiteral("开单人编辑框")),
-               controls.get<QLineEdit>(QStringLiteral("报告人编辑框")), controls.get<QLineEdit>(QStringLiteral("关键字编辑框")),
-               controls.get<QLineEdit>(QStringLiteral("排除字编辑框"))}
-    , m_searchButton(controls.get<QPushButton>(QStringLiteral("搜索按钮")))
-    , m_clearButton(controls.get<QPushButton>(QStringLiteral("清空搜索按钮")))
-    , m_view(controls.get<QTreeView>(QStringLiteral("搜索结果超级列表框")))
+    , m_scope(controls.must<QLabel>(QStringLiteral("关键字标签")))
+    , m_inputs{controls.must<QLineEdit>(QStringLiteral("搜姓名编辑框")), controls.must<QLineEdit>(QStringLiteral("开单人编辑框")),
+               controls.must<QLineEdit>(QStringLiteral("报告人编辑框")), controls.must<QLineEdit>(QStringLiteral("关键字编辑框")),
+               controls.must<QLineEdit>(QStringLiteral("排除字编辑框"))}
+    , m_searchButton(controls.must<QPushButton>(QStringLiteral("搜索按钮")))
+    , m_clearButton(controls.must<QPushButton>(QStringLiteral("清空搜索按钮")))
+    , m_view(controls.must<QTreeView>(QStringLiteral("搜索结果超级列表框")))
 {
     if (controls.small())
         controls.must<QLabel>(QStringLiteral("排除标签"))->setText(QStringLiteral("不含"));
@@ -84,7 +84,7 @@ RecordSearchPanel::RecordSearchPanel(Controls &controls, ExamStore &store, UserP
     sizeColumns();
     connect(&controls.scaler(), &LayoutScaler::applied, this, sizeColumns);
 
-    auto *spinner = controls.get<UpDownControl>(QStringLiteral("关键字调节器"));
+    auto *spinner = controls.must<UpDownControl>(QStringLiteral("关键字调节器"));
     connect(spinner, &UpDownControl::steppedUp, this, [this] { m_scope->setText(SearchScopes::up(m_scope->text())); });
     connect(spinner, &UpDownControl::steppedDown, this, [this] { m_scope->setText(SearchScopes::down(m_scope->text())); });
     connect(m_searchButton, &QPushButton::clicked, this, &RecordSearchPanel::search);

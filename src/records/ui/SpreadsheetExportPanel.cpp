@@ -53,18 +53,21 @@ SpreadsheetExportPanel::SpreadsheetExportPanel(Controls &controls, Workstation &
     , m_c((controls.addControls(SearchExportControlsTable::exportControls()), controls))
     , m_ws(workstation)
     , m_prompt(prompt)
-    , m_button(controls.get<QPushButton>(QStringLiteral("导出按钮")))
-    , m_departments(controls.get<QComboBox>(QStringLiteral("导出科组合框")))
+    , m_button(controls.must<QPushButton>(QStringLiteral("导出按钮")))
+    , m_departments(controls.must<QComboBox>(QStringLiteral("导出科组合框")))
+    , m_toggle(controls.must<QLabel>(QStringLiteral("导出调节标签")))
+    , m_first(controls.must<QDateTimeEdit>(QStringLiteral("甲日期框")))
+    , m_last(controls.must<QDateTimeEdit>(QStringLiteral("乙日期框")))
+    , m_shownName(controls.must<QLineEdit>(QStringLiteral("记录姓名编辑框")))
+    , m_shownSex(controls.must<QLineEdit>(QStringLiteral("记录性别编辑框")))
 {
-    auto *toggle = controls.get<QLabel>(QStringLiteral("导出调节标签"));
-    toggle->setPixmap(switchPicture(toggle->size()));
-    toggle->setCursor(Qt::PointingHandCursor);
-    toggle->installEventFilter(this);
+    m_toggle->setPixmap(switchPicture(m_toggle->size()));
+    m_toggle->setCursor(Qt::PointingHandCursor);
+    m_toggle->installEventFilter(this);
     m_button->installEventFilter(this);
     connect(m_button, &QPushButton::clicked, this, &SpreadsheetExportPanel::exportSpreadsheet);
     // Both boxes start on today: a day's examinations are the usual export.
-    for (const char *name : {"甲日期框", "乙日期框"}) {
-        auto *box = controls.get<QDateTimeEdit>(QString::fromUtf8(name));
+    for (QDateTimeEdit *box : {m_first, m_last}) {
         box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         box->setDate(QDate::currentDate());
     }
@@ -88,7 +91,7 @@ void SpreadsheetExportPanel::toggleScope()
 
 bool SpreadsheetExportPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_c.widget(QStringLiteral("导出调节标签")) && event->type() == QEvent::MouseButtonPress) {
+    if (watched == m_toggle && event->type() == QEvent::MouseButtonPress) {
         toggleScope();
         return true;
     }
@@ -105,18 +108,18 @@ void SpreadsheetExportPanel::exportSpreadsheet()
     ExportSelection selection;
     if (m_button->text() == ExportOneCaption) {
         selection.onePerson = true;
-        selection.name = m_c.must<QLineEdit>(QStringLiteral("记录姓名编辑框"))->text();
+        selection.name = m_shownName->text();
         if (selection.name.isEmpty())
             return;
-        selection.sex = ExportSelection::sexOf(m_c.must<QLineEdit>(QStringLiteral("记录性别编辑框"))->text());
+        selection.sex = ExportSelection::sexOf(m_shownSex->text());
     }
     QString path = m_prompt.saveFileName(QStringLiteral("导出EXCEL"), QStringLiteral("EXCEL(*.xls)|*.xls"), m_ws.paths().desktopDir);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".xls");
-    selection.first = m_c.must<QDateTimeEdit>(QStringLiteral("甲日期框"))->date();
-    selection.last = m_c.must<QDateTimeEdit>(QStringLiteral("乙日期框"))->date();
+    selection.first = m_first->date();
+    selection.last = m_last->date();
     selection.department = m_departments->currentText();
 
     m_running = true;

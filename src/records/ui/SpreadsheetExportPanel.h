@@ -5,6 +5,9 @@
 
 class Controls;
 class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class UserPrompt;
 class Workstation;
@@ -37,5 +40,11 @@ private:
     UserPrompt &m_prompt;
     QPushButton *m_button;
     QComboBox *m_departments;
+    QLabel *m_toggle;
+    QDateTimeEdit *m_first;
+    QDateTimeEdit *m_last;
+    // "导出个人" exports the person the record page shows.
+    QLineEdit *m_shownName;
+    QLineEdit *m_shownSex;
     bool m_running = false;
 };

@@ -149,32 +149,73 @@ const ReportFields FiledRecordFields = {
 };
 
 // The text a control shows, whatever kind of text control it is.
-QString controlText(const Controls &c, const char *name)
+QString controlText(const QWidget *w)
+{
+    if (auto *edit = qobject_cast<const QLineEdit *>(w))
+        return edit->text();
+    if (auto *label = qobject_cast<const QLabel *>(w))
+        return label->text();
+    if (auto *box = qobject_cast<const QPlainTextEdit *>(w))
+        return box->toPlainText();
+    if (auto *combo = qobject_cast<const QComboBox *>(w))
+        return combo->currentText();
+    return {};
+}
+
+// A control a report's text is read from: one of the kinds controlText reads.
+QWidget *textControl(const Controls &c, const char *name)
 {
     QWidget *w = c.must<QWidget>(QString::fromUtf8(name));
-    if (auto *edit = qobject_cast<QLineEdit *>(w))
-        return edit->text();
-    if (auto *label = qobject_cast<QLabel *>(w))
-        return label->text();
-    if (auto *box = qobject_cast<QPlainTextEdit *>(w))
-        return box->toPlainText();
-    if (auto *combo = qobject_cast<QComboBox *>(w))
-        return combo->currentText();
+    if (qobject_cast<QLineEdit *>(w) || qobject_cast<QLabel *>(w) || qobject_cast<QPlainTextEdit *>(w)
+        || qobject_cast<QComboBox *>(w))
+        return w;
     throw MissingControl(c.fullName(QString::fromUtf8(name)), "text control");
 }
 
 } // namespace
 
+ReportActions::Page ReportActions::pageOf(const Controls &c)
+{
+    const auto particulars = [&c](const ReportFields &f) {
+        Particulars p;
+        p.name = textControl(c, f.name);
+        p.sex = textControl(c, f.sex);
+        p.age = textControl(c, f.age);
+        p.ageUnit = textControl(c, f.ageUnit);
+        p.addressCaption = textControl(c, f.addressCaption);
+        p.address = textControl(c, f.address);
+        p.department = textControl(c, f.department);
+        p.referringDoctor = textControl(c, f.referringDoctor);
+        p.examiningDoctor = textControl(c, f.examiningDoctor);
+        p.findings = textControl(c, f.findings);
+        p.conclusion = textControl(c, f.conclusion);
+        p.notes = textControl(c, f.notes);
+        p.date = c.must<QDateTimeEdit>(QString::fromUtf8(f.date));
+        return p;
+    };
+    Page p;
+    p.examPage = c.must<QWidget>(QStringLiteral("诊断页"));
+    p.settingsPage = c.must<QWidget>(QStringLiteral("设置页"));
+    p.printCurrent = c.must<QPushButton>(QStringLiteral("打印诊断报告按钮"));
+    p.printFiled = c.must<QPushButton>(QStringLiteral("打印记录报告按钮"));
+    p.paper = c.must<QComboBox>(QStringLiteral("报告纸张组合框"));
+    p.logoCheck = c.must<QCheckBox>(QStringLiteral("显示标志选择框"));
+    p.composed = c.must<CanvasWidget>(QStringLiteral("模拟诊断画板"));
+    p.current = particulars(CurrentExamFields);
+    p.filed = particulars(FiledRecordFields);
+    return p;
+}
+
 ReportActions::ReportActions(Controls &controls, Workstation &workstation, QObject *parent)
     : QObject(parent)
-    , m_c(controls)
+    , m_page(pageOf(controls))
     , m_ws(workstation)
     , m_writer(new ProfileWriter(workstation))
     , m_sound(new Sound(this))
 {
     m_ws.setLogoImage(ReportLogo::forKind(logoKindFromName(m_ws.settings().logoChoice), customLogoFile(m_ws)));
 
-    m_menu = new QMenu(QStringLiteral("打印右键"), m_c.widget(QStringLiteral("诊断页")));
+    m_menu = new QMenu(QStringLiteral("打印右键"), m_page.examPage);
     m_menu->setObjectName(QStringLiteral("打印右键"));
     m_preview = m_menu->addAction(QStringLiteral("打印预览"));
     m_exportCurrent = m_menu->addAction(QStringLiteral("导出报告到桌面"));
@@ -185,7 +226,7 @@ ReportActions::ReportActions(Controls &controls, Workstation &workstation, QObje
     connect(m_menu->addAction(QStringLiteral("用16开纸打印")), &QAction::triggered, this, [this] { setPaper(false); });
     connect(m_menu->addAction(QStringLiteral("用A4纸打印")), &QAction::triggered, this, [this] { setPaper(true); });
     connect(m_preview, &QAction::triggered, this, [this] {
-        const bool filed = m_menuButton && m_menuButton == m_c.widget(QStringLiteral("打印记录报告按钮"));
+        const bool filed = m_menuButton && m_menuButton == m_page.printFiled;
         preview(filed ? Source::FiledRecord : Source::CurrentExam);
     });
     connect(m_exportCurrent, &QAction::triggered, this, [this] { exportReport(Source::CurrentExam); });
@@ -193,16 +234,14 @@ ReportActions::ReportActions(Controls &controls, Workstation &workstation, QObje
     connect(m_exportPdfCurrent, &QAction::triggered, this, [this] { exportPdf(Source::CurrentExam); });
     connect(m_exportPdfFiled, &QAction::triggered, this, [this] { exportPdf(Source::FiledRecord); });
 
-    for (const char *name : {"打印诊断报告按钮", "打印记录报告按钮"}) {
-        auto *button = m_c.get<QPushButton>(QString::fromUtf8(name));
+    for (QPushButton *button : {m_page.printCurrent, m_page.printFiled}) {
         button->installEventFilter(this);
-        const Source source = QString::fromUtf8(name) == QStringLiteral("打印诊断报告按钮") ? Source::CurrentExam : Source::FiledRecord;
+        const Source source = button == m_page.printCurrent ? Source::CurrentExam : Source::FiledRecord;
         connect(button, &QPushButton::clicked, this, [this, source] { print(source); });
     }
-    auto *paper = m_c.get<QComboBox>(QStringLiteral("报告纸张组合框"));
-    connect(paper, &QComboBox::activated, this, [this](int index) { setPaper(index == 1); });
+    connect(m_page.paper, &QComboBox::activated, this, [this](int index) { setPaper(index == 1); });
 
-    auto *logoCheck = m_c.get<QCheckBox>(QStringLiteral("显示标志选择框"));
+    QCheckBox *logoCheck = m_page.logoCheck;
     logoCheck->setChecked(logoKindFromName(m_ws.settings().logoChoice) != LogoKind::Hidden);
     logoCheck->installEventFilter(this);
     connect(logoCheck, &QCheckBox::clicked, this, &ReportActions::logoCheckClicked);
@@ -219,14 +258,14 @@ bool ReportActions::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::RightButton) {
-            if (watched == m_c.widget(QStringLiteral("显示标志选择框"))) {
+            if (watched == m_page.logoCheck) {
                 if (event->type() == QEvent::MouseButtonPress)
                     openLogoWindow();
                 return true;
             }
             if (event->type() == QEvent::MouseButtonRelease) {
                 m_menuButton = qobject_cast<QPushButton *>(watched);
-                const bool current = watched == m_c.widget(QStringLiteral("打印诊断报告按钮"));
+                const bool current = watched == m_page.printCurrent;
                 m_exportCurrent->setVisible(current);
                 m_exportFiled->setVisible(!current);
                 m_exportPdfCurrent->setVisible(current);
@@ -249,25 +288,22 @@ ReportData ReportActions::snapshot(Source source) const
     d.paper = s.a4Paper ? ReportPaper::A4 : ReportPaper::Sixteenmo;
     d.logo = logoSettingsOf(s);
     d.logoImage = m_ws.logoImage();
-    // The same particulars stand in other controls on 诊断页 and on the
-    // record page.
-    const ReportFields &f = source == Source::CurrentExam ? CurrentExamFields : FiledRecordFields;
-    const auto text = [this](const char *name) { return controlText(m_c, name); };
-    d.name = text(f.name);
-    d.sex = text(f.sex);
-    d.age = text(f.age);
-    d.ageUnit = text(f.ageUnit);
-    d.addressCaption = text(f.addressCaption);
-    d.address = text(f.address);
-    d.department = text(f.department);
-    d.referringDoctor = text(f.referringDoctor);
-    d.examiningDoctor = text(f.examiningDoctor);
-    d.date = m_c.must<QDateTimeEdit>(QString::fromUtf8(f.date))->date();
-    d.findings = text(f.findings);
-    d.conclusion = text(f.conclusion);
-    d.notes = text(f.notes);
+    const Particulars &f = source == Source::CurrentExam ? m_page.current : m_page.filed;
+    d.name = controlText(f.name);
+    d.sex = controlText(f.sex);
+    d.age = controlText(f.age);
+    d.ageUnit = controlText(f.ageUnit);
+    d.addressCaption = controlText(f.addressCaption);
+    d.address = controlText(f.address);
+    d.department = controlText(f.department);
+    d.referringDoctor = controlText(f.referringDoctor);
+    d.examiningDoctor = controlText(f.examiningDoctor);
+    d.date = f.date->date();
+    d.findings = controlText(f.findings);
+    d.conclusion = controlText(f.conclusion);
+    d.notes = controlText(f.notes);
     if (source == Source::CurrentExam) {
-        d.picture = m_c.must<CanvasWidget>(QStringLiteral("模拟诊断画板"))->image();
+        d.picture = m_page.composed->image();
     } else {
         // The filed picture itself, read again from the database, and only
         // from the examination whose texts the page shows: a picture of
@@ -322,7 +358,7 @@ void ReportActions::preview(Source source)
     QStringList words;
     for (const ReportOverrun &o : ReportLayout::printOverruns(data, page.metrics))
         words << ReportLayout::overrunText(o);
-    auto *window = new ReportPreview(page, words, m_c.widget(QStringLiteral("诊断页"))->window());
+    auto *window = new ReportPreview(page, words, m_page.examPage->window());
     connect(window, &ReportPreview::printRequested, this, [this, data] { startPrinting(data); });
     m_previewWindow = window;
     window->show();
@@ -346,9 +382,7 @@ QString ReportActions::exportReport(Source source)
     const QString file = ReportExporter::exportReport(data, m_ws.paths().desktopDir, &linesLeftOut);
     if (!file.isEmpty() && linesLeftOut > 0)
         m_hooks.showHint(ReportExporter::incompleteHint());
-    auto *from = m_menuButton ? m_menuButton
-                              : m_c.get<QPushButton>(source == Source::CurrentExam ? QStringLiteral("打印诊断报告按钮")
-                                                                                 : QStringLiteral("打印记录报告按钮"));
+    auto *from = m_menuButton ? m_menuButton : source == Source::CurrentExam ? m_page.printCurrent : m_page.printFiled;
     const int step = source == Source::CurrentExam && m_hooks.videoRunning() ? 5 : 1;
     animateExport(file, from, step);
     return file;
@@ -383,7 +417,7 @@ void ReportActions::setPaper(bool a4)
     m_ws.settings().a4Paper = a4;
     // A setting the file did not take is told by the profile's failure handler.
     (void)m_ws.profile().write(QStringLiteral("set"), QStringLiteral("bgdzz"), a4 ? QStringLiteral("1") : QString());
-    m_c.must<QComboBox>(QStringLiteral("报告纸张组合框"))->setCurrentIndex(a4 ? 1 : 0);
+    m_page.paper->setCurrentIndex(a4 ? 1 : 0);
     m_hooks.showHint(paperHint(a4));
 }
 
@@ -405,7 +439,7 @@ void ReportActions::logoCheckClicked(bool checked)
 void ReportActions::openLogoWindow()
 {
     if (!m_logoWindow) {
-        QWidget *window = m_c.must<QWidget>(QStringLiteral("设置页"))->window();
+        QWidget *window = m_page.settingsPage->window();
         m_logoWindow = new LogoSettingsWindow(logoSettingsOf(m_ws.settings()), customLogoFile(m_ws), *m_writer,
                                               [window] { return LogoSettingsWindow::askForLogoFile(window); });
         connect(m_logoWindow, &LogoSettingsWindow::logoChanged, this, [this](const LogoSettings &l, const QImage &image) {
@@ -419,7 +453,7 @@ void ReportActions::openLogoWindow()
         });
         connect(m_logoWindow, &LogoSettingsWindow::logoNotTaken, this, [this](const QString &message) { m_hooks.showHint(message); });
         connect(m_logoWindow, &LogoSettingsWindow::logoShown, this,
-                [this] { m_c.must<QCheckBox>(QStringLiteral("显示标志选择框"))->setChecked(true); });
+                [this] { m_page.logoCheck->setChecked(true); });
     }
     // The settings as they are now: the kind may have changed since the
     // window was last open.

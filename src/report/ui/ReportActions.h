@@ -8,9 +8,13 @@
 
 #include <functional>
 
+class CanvasWidget;
 class Controls;
 class LogoSettingsWindow;
 class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
 class QMenu;
 class QPushButton;
 class Sound;
@@ -74,7 +78,28 @@ private:
     void playSound();
     void logoCheckClicked(bool checked);
 
-    Controls &m_c;
+    // The controls the actions work with, looked up once when they are built.
+    struct Particulars
+    {
+        // Text controls of any kind: line edits, labels, text boxes, combos.
+        QWidget *name, *sex, *age, *ageUnit, *addressCaption, *address;
+        QWidget *department, *referringDoctor, *examiningDoctor;
+        QWidget *findings, *conclusion, *notes;
+        QDateTimeEdit *date;
+    };
+    struct Page
+    {
+        QWidget *examPage, *settingsPage;
+        QPushButton *printCurrent, *printFiled;
+        QComboBox *paper;
+        QCheckBox *logoCheck;
+        CanvasWidget *composed;
+        // The same particulars stand in other controls on 诊断页 and on the record page.
+        Particulars current, filed;
+    };
+    static Page pageOf(const Controls &c);
+
+    const Page m_page;
     Workstation &m_ws;
     Hooks m_hooks;
     QMenu *m_menu;

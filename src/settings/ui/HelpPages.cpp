@@ -34,13 +34,14 @@ HelpPages::HelpPages(Controls &controls, QString helpFile, bool small, QObject *
     , m_small(small)
 {
     m_knowledge = addPage(QStringLiteral("知识页"), QStringLiteral("知识分组框"), QStringLiteral("选项"),
-                          HelpPageTable::knowledge(), QStringLiteral("知识超文本浏览框"));
+                          HelpPageTable::knowledge(), QStringLiteral("知识超文本浏览框"), m_knowledgeChoices);
     m_help = addPage(QStringLiteral("帮助页"), QStringLiteral("帮助分组框"), QStringLiteral("帮助"), HelpPageTable::help(),
-                     QStringLiteral("帮助超文本浏览框"));
+                     QStringLiteral("帮助超文本浏览框"), m_helpChoices);
 }
 
 HelpBrowser *HelpPages::addPage(const QString &pageName, const QString &groupName, const QString &groupCaption,
-                                const QList<HelpPageButton> &buttons, const QString &browserName)
+                                const QList<HelpPageButton> &buttons, const QString &browserName,
+                                QList<Choice> &choices)
 {
     const PageGeometry g = geometry(m_small);
     QList<ControlSpec> specs;
@@ -53,18 +54,19 @@ HelpBrowser *HelpPages::addPage(const QString &pageName, const QString &groupNam
     }
     m_controls.addControls(specs);
 
-    QWidget *page = m_controls.widget(pageName);
+    QWidget *page = m_controls.must<QWidget>(pageName);
     auto *browser = new HelpBrowser(page);
     browser->setObjectName(m_controls.fullName(browserName));
     m_controls.place(browser, g.browser.translated(-LayoutTable::pageOrigin()));
 
     for (const HelpPageButton &b : buttons) {
-        auto *radio = m_controls.get<QRadioButton>(b.control);
+        auto *radio = m_controls.must<QRadioButton>(b.control);
         const QString inner = b.page;
         connect(radio, &QRadioButton::clicked, browser, [this, browser, inner] { browser->showPage(m_helpFile, inner); });
+        choices.append({radio, b.page});
     }
     // The first button of each group is chosen when the window opens.
-    m_controls.get<QRadioButton>(buttons.first().control)->setChecked(true);
+    choices.first().button->setChecked(true);
     return browser;
 }
 
@@ -76,10 +78,9 @@ void HelpPages::pageShown(Page page)
 
 void HelpPages::showChosen(Page page)
 {
-    const QList<HelpPageButton> &buttons = page == Page::Knowledge ? HelpPageTable::knowledge() : HelpPageTable::help();
-    for (const HelpPageButton &b : buttons) {
-        if (m_controls.get<QRadioButton>(b.control)->isChecked()) {
-            browser(page)->showPage(m_helpFile, b.page);
+    for (const Choice &c : page == Page::Knowledge ? m_knowledgeChoices : m_helpChoices) {
+        if (c.button->isChecked()) {
+            browser(page)->showPage(m_helpFile, c.page);
             return;
         }
     }

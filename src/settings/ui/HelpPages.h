@@ -2,7 +2,9 @@
 
 #include "HelpFileKeeper.h"
 
+#include <QList>
 #include <QObject>
+#include <QString>
 
 class Controls;
 class HelpBrowser;
@@ -28,8 +30,15 @@ public:
     HelpBrowser *browser(Page page) const { return page == Page::Knowledge ? m_knowledge : m_help; }
 
 private:
+    // A page's radio button, looked up when the page is built, and the
+    // page of the help file it shows.
+    struct Choice
+    {
+        QRadioButton *button;
+        QString page;
+    };
     HelpBrowser *addPage(const QString &pageName, const QString &groupName, const QString &groupCaption,
-                         const QList<HelpPageButton> &buttons, const QString &browserName);
+                         const QList<HelpPageButton> &buttons, const QString &browserName, QList<Choice> &choices);
     void showChosen(Page page);
 
     Controls &m_controls;
@@ -38,4 +47,6 @@ private:
     HelpFileKeeper::Outcome m_lastRestore = HelpFileKeeper::Outcome::Unchanged;
     HelpBrowser *m_knowledge = nullptr;
     HelpBrowser *m_help = nullptr;
+    QList<Choice> m_knowledgeChoices;
+    QList<Choice> m_helpChoices;
 };

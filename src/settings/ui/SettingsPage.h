@@ -9,7 +9,11 @@
 
 class Controls;
 class LoginController;
+class QCheckBox;
 class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 class UserPrompt;
 class Workstation;
 
@@ -54,9 +58,32 @@ private:
     void chooserDepartmentChanged();
     void passwordConfirmed();
     void say(const SettingsMessages::Message &message);
-    bool adding(const char *modeCombo) const;
+    static bool adding(const QComboBox *modeCombo);
 
-    Controls &m_c;
+    // The controls the page works with, looked up once when it is built.
+    struct Page
+    {
+        // Each list's name box, 增加/删除 and 确定.
+        QComboBox *examinerName, *examinerMode;
+        QPushButton *examinerConfirm;
+        QComboBox *departmentName, *departmentMode;
+        QPushButton *departmentConfirm;
+        QComboBox *departmentChooser, *referringName, *referringMode;
+        QPushButton *referringConfirm;
+        QComboBox *reportType, *paper, *fontSize;
+        QLineEdit *title, *mark;
+        QPushButton *titleConfirm, *markConfirm;
+        QCheckBox *reviewLine, *clearCapturedOnNew, *showTemplateButton;
+        QLineEdit *oldPassword, *newPassword, *passwordAgain;
+        QPushButton *passwordConfirm;
+        // The other pages' controls the options and lists reach.
+        QComboBox *formDepartment, *formReferringDoctor, *formExaminingDoctor, *exportDepartments;
+        QWidget *templateButton;
+        QPlainTextEdit *reportBoxes[3];
+    };
+    static Page pageOf(const Controls &c);
+
+    const Page m_page;
     Workstation &m_ws;
     UserPrompt &m_prompt;
     LoginController &m_login;

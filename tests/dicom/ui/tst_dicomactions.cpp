@@ -8,6 +8,7 @@
 #include "PacsLink.h"
 #include "PacsStateDelegate.h"
 #include "RecordTreeModel.h"
+#include "NewDatabaseLogin.h"
 #include "StoreKinds.h"
 #include "WorklistWindow.h"
 #include "WorkstationFixture.h"
@@ -99,19 +100,9 @@ void TestDicomActions::worklistToFormToArchive()
         QVERIFY(QDir().mkpath(m_archive));
         WorkstationFixture f(small, profile());
         // A room's own new file, or a new department's database.
-        if (StoreKinds::current() == StoreKind::Department) {
-            TestPostgres *pg = StoreKinds::server();
-            QVERIFY(pg);
-            f.prompt.chooseDepartment = true;
-            f.prompt.departmentAddress = pg->address(pg->freshDatabase());
-            QTest::mouseClick(f.get<QPushButton>(QStringLiteral("科室数据库按钮")), Qt::LeftButton);
-        } else {
-            f.prompt.fileNames.enqueue(f.db(QStringLiteral("exams")));
-            QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建数据库按钮")), Qt::LeftButton);
-        }
-        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
-        QVERIFY(f.ws->loggedIn());
-        QCOMPARE(f.ws->usesDepartmentDatabase(), StoreKinds::current() == StoreKind::Department);
+        logInOnNewDatabase(f);
+        if (QTest::currentTestFailed())
+            return;
         QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建按钮")), Qt::LeftButton);
 
         // 工作列表 opens the window and queries without blocking the window.

@@ -9,6 +9,7 @@
 #include "PacsStateDelegate.h"
 #include "RecordPage.h"
 #include "RecordTreeModel.h"
+#include "NewDatabaseLogin.h"
 #include "StoreKinds.h"
 #include "WorklistClient.h"
 #include "WorkstationFixture.h"
@@ -66,7 +67,6 @@ private:
     QJsonArray instances();
     QJsonObject tags(const QString &instance) { return QJsonDocument::fromJson(rest(QStringLiteral("/instances/%1/simplified-tags").arg(instance))).object(); }
     QByteArray profile(const QString &stationAeTitle) const;
-    void loginWithNewDatabase(WorkstationFixture &f);
     void fileFrom(WorkstationFixture &f, const WorklistItem &item, const QString &findings);
 
     QTemporaryDir m_dir;
@@ -199,23 +199,6 @@ void TestOrthanc::worklistNamesAreWholeOrSaidUnreadable()
     QCOMPARE(m_worklist.at(1).studyInstanceUid, StudySecond);
 }
 
-void TestOrthanc::loginWithNewDatabase(WorkstationFixture &f)
-{
-    // A room's own new file, or a new department's database.
-    if (StoreKinds::current() == StoreKind::Department) {
-        TestPostgres *pg = StoreKinds::server();
-        QVERIFY(pg);
-        f.prompt.chooseDepartment = true;
-        f.prompt.departmentAddress = pg->address(pg->freshDatabase());
-        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("科室数据库按钮")), Qt::LeftButton);
-    } else {
-        f.prompt.fileNames.enqueue(f.db(QStringLiteral("exams")));
-        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建数据库按钮")), Qt::LeftButton);
-    }
-    QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
-    QVERIFY(f.ws->loggedIn());
-}
-
 void TestOrthanc::fileFrom(WorkstationFixture &f, const WorklistItem &item, const QString &findings)
 {
     QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建按钮")), Qt::LeftButton);
@@ -229,7 +212,7 @@ void TestOrthanc::everyExaminationItsOwnIdentity()
 {
     const int before = int(instances().size());
     WorkstationFixture f(false, profile(QStringLiteral("QCWS")));
-    loginWithNewDatabase(f);
+    logInOnNewDatabase(f);
     // 王小明 P001, his corrected report filed again from the same form, then
     // the other 王小明 (P002) at the same minute of the date box.
     fileFrom(f, m_worklist.at(0), FindingsText);
@@ -299,7 +282,7 @@ void TestOrthanc::refusedCallerIsFailedWithItsReason()
     // A station the archive does not know: it takes the association and
     // aborts at the C-STORE; after a few times the tree says 发送失败 and why.
     WorkstationFixture f(false, profile(QStringLiteral("STRANGER")));
-    loginWithNewDatabase(f);
+    logInOnNewDatabase(f);
     fileFrom(f, m_worklist.at(3), FindingsText);
     auto *tree = f.get<QTreeView>(QStringLiteral("记录树型框"));
     const QModelIndex exam = tree->currentIndex();
@@ -322,7 +305,7 @@ void TestOrthanc::closingWithASilentArchive()
     // takes its connections) with three examinations still to send.
     const int before = int(instances().size());
     auto f = std::make_unique<WorkstationFixture>(false, profile(QStringLiteral("QCWS")));
-    loginWithNewDatabase(*f);
+    logInOnNewDatabase(*f);
     QVERIFY(::kill(pid_t(m_orthanc.processId()), SIGSTOP) == 0);
     for (int i = 0; i < 3; ++i)
         fileFrom(*f, m_worklist.at(0), FindingsText + QString::number(i));

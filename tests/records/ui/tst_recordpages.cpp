@@ -1,6 +1,7 @@
 #include "ExamFormPage.h"
 #include "RecordPage.h"
 #include "RecordTreeModel.h"
+#include "NewDatabaseLogin.h"
 #include "StoreKinds.h"
 #include "TextCodec.h"
 #include "WorkstationFixture.h"
@@ -19,25 +20,6 @@
 #include <QTest>
 
 namespace {
-
-// Logs in on a new database of the kind under test: a local pair made by
-// 新建, or a department's database chosen by the login page's form.
-void logIn(WorkstationFixture &f)
-{
-    if (StoreKinds::current() == StoreKind::Department) {
-        TestPostgres *pg = StoreKinds::server();
-        QVERIFY(pg);
-        f.prompt.chooseDepartment = true;
-        f.prompt.departmentAddress = pg->address(pg->freshDatabase());
-        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("科室数据库按钮")), Qt::LeftButton);
-    } else {
-        f.prompt.fileNames.enqueue(f.db(QStringLiteral("exams")));
-        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建数据库按钮")), Qt::LeftButton);
-    }
-    QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
-    QVERIFY(f.ws->loggedIn());
-    QCOMPARE(f.ws->usesDepartmentDatabase(), StoreKinds::current() == StoreKind::Department);
-}
 
 void fill(WorkstationFixture &f, const QString &name, const QDate &date, const QString &department = {},
           const QString &referring = {}, const QString &examiner = {})
@@ -85,7 +67,7 @@ void clickItem(WorkstationFixture &f, int itemIndex)
 // 2024年 › 3月 › 7—张三, 7—李四, 17—王五
 void threeExaminations(WorkstationFixture &f)
 {
-    logIn(f);
+    logInOnNewDatabase(f);
     fill(f, QStringLiteral("张三"), QDate(2024, 3, 7));
     fileVia(f);
     fill(f, QStringLiteral("李四"), QDate(2024, 3, 7));
@@ -104,7 +86,7 @@ private slots:
     {
         WorkstationFixture f;
         f.window->show();
-        logIn(f);
+        logInOnNewDatabase(f);
         auto *file = f.get<QPushButton>(QStringLiteral("记录备案按钮"));
         fill(f, QStringLiteral("张 三"), QDate(2024, 3, 7));
         fileVia(f);
@@ -145,7 +127,7 @@ private slots:
         QFETCH(bool, userSetsDate);
         QFETCH(bool, newBetween);
         WorkstationFixture f;
-        logIn(f);
+        logInOnNewDatabase(f);
         auto *date = f.get<QDateTimeEdit>(QStringLiteral("检查日期框"));
         const QDateTime backDated(QDate(2024, 3, 5), QTime(9, 0));
         {
@@ -181,7 +163,7 @@ private slots:
         QByteArray profile;
         {
             WorkstationFixture f;
-            logIn(f);
+            logInOnNewDatabase(f);
             fill(f, QStringLiteral("甲"), QDate(2024, 3, 7), {}, {}, QStringLiteral("赵医生"));
             fileVia(f);
             fill(f, QStringLiteral("乙"), QDate(2024, 3, 7), {}, {}, QStringLiteral("钱 医生"));
@@ -204,7 +186,7 @@ private slots:
     void aSecondFilingCannotStartWhileOneRuns()
     {
         WorkstationFixture f;
-        logIn(f);
+        logInOnNewDatabase(f);
         fill(f, QStringLiteral("甲"), QDate(2024, 3, 7));
         bool inner = true;
         // Runs inside the first filing, while it lets window events through.
@@ -217,7 +199,7 @@ private slots:
     void filingTeachesTheLists()
     {
         WorkstationFixture f;
-        logIn(f);
+        logInOnNewDatabase(f);
         fill(f, QStringLiteral("甲"), QDate(2024, 3, 7), QStringLiteral("心内科"), QStringLiteral("李四"), QStringLiteral("赵医生"));
         fileVia(f);
         for (const char *name : {"送检科室组合框", "送检科室设置组合框", "送检科室选择组合框"})
@@ -330,7 +312,7 @@ private slots:
     {
         WorkstationFixture f;
         f.window->show();
-        logIn(f);
+        logInOnNewDatabase(f);
         auto *sex = f.get<QLineEdit>(QStringLiteral("性别编辑框"));
         QApplication::setActiveWindow(f.window.get());
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
@@ -370,7 +352,7 @@ private slots:
         QFETCH(bool, byMouse);
         WorkstationFixture f;
         f.window->show();
-        logIn(f);
+        logInOnNewDatabase(f);
         QApplication::setActiveWindow(f.window.get());
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
         auto *sex = f.get<QLineEdit>(QStringLiteral("性别编辑框"));
@@ -391,7 +373,7 @@ private slots:
     {
         WorkstationFixture f;
         f.window->show();
-        logIn(f);
+        logInOnNewDatabase(f);
         fill(f, QStringLiteral("甲"), QDate(2024, 3, 7), QStringLiteral("外科"), QString(), QStringLiteral("赵医生"));
         f.get<QPlainTextEdit>(QStringLiteral("备注编辑框"))->setPlainText(QStringLiteral("备注"));
         fileVia(f);

@@ -8,6 +8,7 @@
 #include "RecordPage.h"
 #include "RecordTreeModel.h"
 #include "ReportActions.h"
+#include "NewDatabaseLogin.h"
 #include "StoreKinds.h"
 #include "WorkstationFixture.h"
 
@@ -22,24 +23,6 @@
 #include <QTreeView>
 
 namespace {
-
-// Logs in on a new database of the kind under test: a local pair made by
-// 新建, or a department's database chosen by the login page's form.
-void logIn(WorkstationFixture &f)
-{
-    if (StoreKinds::current() == StoreKind::Department) {
-        TestPostgres *pg = StoreKinds::server();
-        QVERIFY(pg);
-        f.prompt.chooseDepartment = true;
-        f.prompt.departmentAddress = pg->address(pg->freshDatabase());
-        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("科室数据库按钮")), Qt::LeftButton);
-    } else {
-        f.prompt.fileNames.enqueue(f.db(QStringLiteral("exams")));
-        QTest::mouseClick(f.get<QPushButton>(QStringLiteral("新建数据库按钮")), Qt::LeftButton);
-    }
-    QTest::mouseClick(f.get<QPushButton>(QStringLiteral("确定登录按钮")), Qt::LeftButton);
-    QVERIFY(f.ws->loggedIn());
-}
 
 // Each examination gets a picture of its own colour, so a picture tells
 // whose it is.
@@ -64,7 +47,7 @@ void file(WorkstationFixture &f, const QString &name, const QDate &date, int col
 // records 1 to 8, 李四 is record 4.
 void fiveExaminations(WorkstationFixture &f)
 {
-    logIn(f);
+    logInOnNewDatabase(f);
     const QList<std::pair<QString, QDate>> exams = {
         {"张三", {2024, 3, 7}}, {"李四", {2024, 3, 7}}, {"王五", {2024, 4, 1}}, {"赵六", {2024, 4, 2}}, {"钱七", {2024, 4, 3}}};
     for (int i = 0; i < exams.size(); ++i)
@@ -135,7 +118,7 @@ private slots:
         QFETCH(QString, lift);
         QFETCH(QString, reason);
         WorkstationFixture f;
-        logIn(f);
+        logInOnNewDatabase(f);
         f.prompt.shown.clear();
         RecordStore &db = f.ws->localExamDatabase();
         QVERIFY(db.connection().exec(limit));

@@ -2,8 +2,10 @@
 // icon, the combos of the other pages kept in step, the password change,
 // and the options reaching set.dll and the printed report at once.
 
+#include "Controls.h"
 #include "LoginController.h"
 #include "ReportActions.h"
+#include "SearchExportControlsTable.h"
 #include "SettingsPage.h"
 #include "WorkstationFixture.h"
 
@@ -105,6 +107,8 @@ private slots:
     void namesAreTakenAsTyped();
     void wholeControlToggles();
     void settingNotSavedIsTold();
+    void misspeltControlStopsThePage_data();
+    void misspeltControlStopsThePage();
 };
 
 void TestSettingsPage::messages_data()
@@ -494,6 +498,57 @@ void TestSettingsPage::settingNotSavedIsTold()
     // The values hold for this run.
     QCOMPARE(f.ws->settings().reportTitle(), QStringLiteral("晴川市人民医院超声影像报告单"));
     QCOMPARE(items(f.get<QComboBox>(QStringLiteral("检查医师组合框"))), QStringList{"甲"});
+}
+
+void TestSettingsPage::misspeltControlStopsThePage_data()
+{
+    QTest::addColumn<bool>("small");
+    QTest::addColumn<QString>("misspelt");  // the table's name for 报告单标题编辑框; itself when intact
+
+    QTest::newRow("large, intact") << false << u"报告单标题编辑框"_qs;
+    QTest::newRow("large, misspelt") << false << u"报告单题编辑框"_qs;
+    QTest::newRow("small, misspelt") << true << u"报告单标题编辑匡"_qs;
+}
+
+// The page looks its controls up when it is built: a layout table whose name
+// for one of them is misspelt stops the construction, naming the control,
+// before anything is clicked.
+void TestSettingsPage::misspeltControlStopsThePage()
+{
+    QFETCH(bool, small);
+    QFETCH(QString, misspelt);
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("prog")));
+    Workstation ws(WorkstationPaths::resolve(dir.filePath(QStringLiteral("prog/qcws")), dir.filePath(QStringLiteral("data")),
+                                             dir.filePath(QStringLiteral("Desktop"))));
+    ws.prepare();
+    ScriptedUserPrompt prompt;
+    LoginController login(ws, prompt);
+
+    QList<ControlSpec> table = LayoutTable::controls();
+    int renamed = 0;
+    for (ControlSpec &spec : table) {
+        if (spec.name == u"报告单标题编辑框"_qs) {
+            spec.name = misspelt;
+            ++renamed;
+        }
+    }
+    QCOMPARE(renamed, 1);
+    QWidget window;
+    Controls controls(&window, small, table);
+    // The export group's department combo, which the page keeps in step, is added by the record page.
+    controls.addControls(SearchExportControlsTable::exportControls());
+    const QString wanted = LayoutTable::prefixed(u"报告单标题编辑框"_qs, small);
+    try {
+        SettingsPage page(controls, ws, prompt, login);
+        QVERIFY2(misspelt == u"报告单标题编辑框"_qs, "a page was built without its control");
+        QCOMPARE(controls.must<QLineEdit>(u"报告单标题编辑框"_qs)->text(), ws.settings().reportTitle());
+    } catch (const MissingControl &e) {
+        const QString what = QString::fromUtf8(e.what());
+        QVERIFY2(misspelt != u"报告单标题编辑框"_qs, qPrintable(what));
+        QVERIFY2(what.contains(wanted) && what.contains(u"QLineEdit"_qs), qPrintable(what));
+    }
+    ws.shutDown();
 }
 
 QTEST_MAIN(TestSettingsPage)
