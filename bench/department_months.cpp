@@ -274,7 +274,9 @@ int measure(const QString &self, const Postgres::Address &a, qint64 n, int runs,
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc >= 6 && QByteArray(argv[1]).startsWith("--")) {
+    if (argc >= 2 && QByteArray(argv[1]).startsWith("--")) {
+        if (argc < 5)
+            return 2;
         const Postgres::Address a = addressFrom(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]));
         const QByteArray mode = argv[1];
         if (mode == "--login-child")

@@ -109,6 +109,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rootTexts(room), QStringList{QStringLiteral("2026年")}, 20000);
         RecordTreeModel &m = room.window->recordPage().model();
         QCOMPARE(m.count(), 4);
+        // The tree reads a month's examinations when they are asked for.
+        QVERIFY(m.readItem(3).isValid());
         QCOMPARE(m.textOf(3), QStringLiteral("8—李四"));
         // Handed to the DICOM link as a filing made then: its identity for
         // the archive, with the worklist's study, as the direct filing has one.
