@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -169,6 +170,31 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     double m_longest = 0;
+};
+
+// The window's first frame: the process CPU and the wall clock when the
+// watched widget (installed as its event filter) is first painted. Taken in
+// the paint itself, not when the caller's loop next looks: work a program
+// queues for after its window is on screen (starting the video) is then not
+// counted as part of showing it, in the product and the baseline alike.
+class FirstPaint : public QObject
+{
+public:
+    bool seen() const { return m_cpu >= 0; }
+    double cpuMs() const { return m_cpu; }
+    double wallMs() const { return m_wall; }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && !seen()) {
+            m_cpu = processCpuMs();
+            m_wall = nowMs();
+        }
+        return false;
+    }
+
+private:
+    double m_cpu = -1;
+    double m_wall = 0;
 };
 
 // "key=value" figures printed by a child, one per line.

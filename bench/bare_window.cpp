@@ -4,7 +4,7 @@
 // it and none of their start-up work is counted on the baseline's side.
 //
 // Prints the process CPU and the time since BENCH_T0 (the parent's clock at
-// the spawn) when the tabs are first painted.
+// the spawn) when the tabs are first painted (Bench::FirstPaint).
 
 #include "BenchRun.h"
 
@@ -17,22 +17,6 @@
 
 #include <cstdio>
 
-namespace {
-
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -42,16 +26,16 @@ int main(int argc, char *argv[])
         tabs->addTab(new QWidget, QString::fromUtf8(name));
     window.setCentralWidget(tabs);
     window.resize(1024, 822);
-    PaintCounter painted;
+    Bench::FirstPaint painted;
     tabs->installEventFilter(&painted);
     window.show();
     QElapsedTimer t;
     t.start();
-    while (painted.paints == 0 && t.elapsed() < 10000) {
+    while (!painted.seen() && t.elapsed() < 10000) {
         QEventLoop loop;
         QTimer::singleShot(5, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    std::printf("shown_cpu=%.3f\nshown_wall=%.3f\n", Bench::processCpuMs(), Bench::nowMs() - qEnvironmentVariable("BENCH_T0").toDouble());
-    return painted.paints > 0 ? 0 : 1;
+    std::printf("shown_cpu=%.3f\nshown_wall=%.3f\n", painted.cpuMs(), painted.wallMs() - qEnvironmentVariable("BENCH_T0").toDouble());
+    return painted.seen() ? 0 : 1;
 }

@@ -62,19 +62,6 @@ void waitUntil(const std::function<bool()> &done, int ms = 10000)
     }
 }
 
-// Counts paint events of one widget.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 int windowChild(int argc, char *argv[], const QString &path)
 {
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
@@ -95,11 +82,16 @@ int windowChild(int argc, char *argv[], const QString &path)
     window.currentHour = [] { return 12; };
     Controls &c = window.controls();
     auto *tabs = c.get<QTabWidget>(QStringLiteral("主高级选择夹"));
-    PaintCounter painted;
+    Bench::FirstPaint painted;
     tabs->installEventFilter(&painted);
     window.show();
-    waitUntil([&] { return painted.paints > 0; });
-    std::printf("shown_cpu=%.3f\nshown_wall=%.3f\n", Bench::processCpuMs(), sinceSpawn());
+    waitUntil([&] { return painted.seen(); });
+    std::printf("shown_cpu=%.3f\nshown_wall=%.3f\n", painted.cpuMs(), painted.wallMs() - qEnvironmentVariable("BENCH_T0").toDouble());
+    // Everything the start queued for after the first frame (the video's
+    // start among it) done: the window answers the user's first click.
+    waitUntil([] { return false; }, 1);
+    QApplication::processEvents();
+    std::printf("settled_cpu=%.3f\nsettled_wall=%.3f\n", Bench::processCpuMs(), sinceSpawn());
     if (!qEnvironmentVariableIsEmpty("QCWS_VIDEO")) {
         // The preview sits on "诊断", hidden behind "登录" at the start:
         // shown, the first frame it takes is the mark.
@@ -179,7 +171,7 @@ int main(int argc, char *argv[])
     const QString sql = Bench::shellLoginSql(path);
     const bool video = !qEnvironmentVariableIsEmpty("QCWS_VIDEO");
 
-    QList<double> shownCpu, shownWall, videoCpu, videoWall, bareCpu, bareWall, loginCpu, loginWindowCpu, loginWall, shellCpu, shellWall, filing,
+    QList<double> shownCpu, shownWall, settledCpu, videoCpu, videoWall, bareCpu, bareWall, loginCpu, loginWindowCpu, loginWall, shellCpu, shellWall, filing,
         deleteWall, idle, rss, processRss;
     Bench::LoadWatch load;
     QTemporaryDir work;
@@ -199,6 +191,7 @@ int main(int argc, char *argv[])
             continue;
         using Bench::figure;
         shownCpu << figure(ours.output, "shown_cpu");
+        settledCpu << figure(ours.output, "settled_cpu");
         shownWall << figure(ours.output, "shown_wall");
         videoCpu << figure(ours.output, "video_cpu");
         videoWall << figure(ours.output, "video_wall");
@@ -226,6 +219,8 @@ int main(int argc, char *argv[])
     Bench::printRow("bare Qt window with six tabs, wall", bareWall);
     Bench::printRatio("ratio window shown / bare window, CPU", shownCpu, bareCpu);
     Bench::printRatio("ratio window shown / bare window, wall", shownWall, bareWall);
+    Bench::printRow("start to the work queued after the first frame done (video started), CPU", settledCpu);
+    Bench::printRatio("ratio that / bare window, CPU", settledCpu, bareCpu);
     if (video) {
         Bench::printRatio("ratio first video frame / bare window, CPU", videoCpu, bareCpu);
         Bench::printRatio("ratio first video frame / bare window, wall", videoWall, bareWall);

@@ -75,9 +75,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the libraries do not tell: the SVG icon's image plugin and the video's
-# GStreamer elements are loaded at run time, and libgsf when the first
-# spreadsheet is written.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, libgsf-1-114")
+# GStreamer elements are loaded at run time, libgsf when the first
+# spreadsheet is written, libpq when a department database is first opened.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, libgsf-1-114, libpq5")
 # Chinese typed through the desktop's input method, and faces for the report.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fcitx5-frontend-qt6 | ibus, fonts-noto-cjk | fonts-arphic-uming, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

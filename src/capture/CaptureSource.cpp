@@ -1,5 +1,7 @@
 #include "CaptureSource.h"
 
+#include <algorithm>
+
 #include "FrameConverter.h"
 
 #include <QCamera>
@@ -225,6 +227,31 @@ CameraSource::CameraSource(const QCameraDevice &device, QObject *parent)
     : CaptureSource(parent)
     , m_device(device)
 {
+    watchDevices();
+}
+
+CameraSource::CameraSource(const QString &wantedId, QObject *parent)
+    : CaptureSource(parent)
+    , m_wantedId(wantedId)
+{
+}
+
+const QCameraDevice &CameraSource::device() const
+{
+    if (!m_device) {
+        const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
+        const auto wanted = std::find_if(inputs.begin(), inputs.end(),
+                                         [this](const QCameraDevice &d) { return QString::fromUtf8(d.id()) == m_wantedId; });
+        m_device = wanted != inputs.end() ? *wanted : inputs.isEmpty() ? QCameraDevice() : inputs.first();
+    }
+    return *m_device;
+}
+
+void CameraSource::watchDevices()
+{
+    if (m_watching)
+        return;
+    m_watching = true;
     auto *devices = new QMediaDevices(this);
     connect(devices, &QMediaDevices::videoInputsChanged, this, &CameraSource::checkDevicePresent);
 }
@@ -252,10 +279,11 @@ void CameraSource::teardown()
 bool CameraSource::start()
 {
     teardown();
-    if (m_device.isNull())
+    watchDevices();
+    if (device().isNull())
         return false;
     m_session = std::make_unique<QMediaCaptureSession>();
-    m_camera = new QCamera(m_device);
+    m_camera = new QCamera(device());
     if (!m_format.isNull())
         m_camera->setCameraFormat(m_format);
     m_session->setCamera(m_camera);
@@ -304,7 +332,7 @@ void CameraSource::checkDevicePresent()
     if (!m_running)
         return;
     for (const QCameraDevice &d : QMediaDevices::videoInputs())
-        if (d.id() == m_device.id())
+        if (d.id() == device().id())
             return;
     teardown();
     emit lost();
@@ -320,7 +348,7 @@ QString pixelFormatName(QVideoFrameFormat::PixelFormat f)
 QList<CaptureSource::Format> CameraSource::formats() const
 {
     QList<Format> list;
-    for (const QCameraFormat &f : m_device.videoFormats())
+    for (const QCameraFormat &f : device().videoFormats())
         list << Format{f.resolution(), pixelFormatName(f.pixelFormat()), int(f.maxFrameRate())};
     return list;
 }
@@ -328,7 +356,7 @@ QList<CaptureSource::Format> CameraSource::formats() const
 int CameraSource::currentFormat() const
 {
     const QCameraFormat current = m_camera ? m_camera->cameraFormat() : m_format;
-    const QList<QCameraFormat> all = m_device.videoFormats();
+    const QList<QCameraFormat> all = device().videoFormats();
     for (int i = 0; i < all.size(); ++i)
         if (all.at(i) == current)
             return i;
@@ -337,7 +365,7 @@ int CameraSource::currentFormat() const
 
 void CameraSource::setFormat(int index)
 {
-    const QList<QCameraFormat> all = m_device.videoFormats();
+    const QList<QCameraFormat> all = device().videoFormats();
     if (index < 0 || index >= all.size())
         return;
     m_format = all.at(index);
@@ -373,9 +401,5 @@ std::unique_ptr<CaptureSource> createCaptureSource(const QString &choice)
     const QString wanted = choice.isEmpty() ? qEnvironmentVariable("QCWS_VIDEO") : choice;
     if (wanted.startsWith(QLatin1String("synthetic")))
         return std::make_unique<SyntheticSource>(syntheticResolution(wanted));
-    const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
-    for (const QCameraDevice &d : inputs)
-        if (!wanted.isEmpty() && QString::fromUtf8(d.id()) == wanted)
-            return std::make_unique<CameraSource>(d);
-    return std::make_unique<CameraSource>(inputs.isEmpty() ? QCameraDevice() : inputs.first());
+    return std::make_unique<CameraSource>(wanted);
 }

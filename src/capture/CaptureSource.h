@@ -10,6 +10,7 @@
 #include <QVideoSink>
 
 #include <memory>
+#include <optional>
 
 class QCamera;
 class QMediaCaptureSession;
@@ -112,23 +113,31 @@ class CameraSource : public CaptureSource
     Q_OBJECT
 public:
     explicit CameraSource(const QCameraDevice &device, QObject *parent = nullptr);
+    // The input whose id is wanted, else the first one, found when the
+    // source is first used: asking for the machine's inputs starts the media
+    // backend (GStreamer and its registry), which a window being built need
+    // not wait for.
+    explicit CameraSource(const QString &wantedId, QObject *parent = nullptr);
     ~CameraSource() override;
 
     bool start() override;
     void stop() override;
     bool isRunning() const override { return m_running; }
-    QString description() const override { return m_device.description(); }
+    QString description() const override { return device().description(); }
     QList<Format> formats() const override;
     int currentFormat() const override;
     void setFormat(int index) override;
 
-    const QCameraDevice &device() const { return m_device; }
+    const QCameraDevice &device() const;
 
 private:
     void teardown();
     void checkDevicePresent();
+    void watchDevices();
 
-    QCameraDevice m_device;
+    mutable std::optional<QCameraDevice> m_device;
+    QString m_wantedId;
+    bool m_watching = false;
     QCameraFormat m_format;
     std::unique_ptr<QMediaCaptureSession> m_session;
     QCamera *m_camera = nullptr;

@@ -1,6 +1,6 @@
 #include "Postgres.h"
 
-#include <libpq-fe.h>
+#include "LibPq.h"
 
 #include <QDateTime>
 
@@ -89,7 +89,7 @@ Result &Result::operator=(Result &&other) noexcept
 {
     if (this != &other) {
         if (m_result)
-            PQclear(m_result);
+            pq().PQclear(m_result);
         m_result = other.m_result;
         other.m_result = nullptr;
     }
@@ -99,78 +99,78 @@ Result &Result::operator=(Result &&other) noexcept
 Result::~Result()
 {
     if (m_result)
-        PQclear(m_result);
+        pq().PQclear(m_result);
 }
 
 bool Result::ok() const
 {
     if (!m_result)
         return false;
-    const ExecStatusType s = PQresultStatus(m_result);
+    const ExecStatusType s = pq().PQresultStatus(m_result);
     return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
 }
 
 int Result::rows() const
 {
-    return m_result ? PQntuples(m_result) : 0;
+    return m_result ? pq().PQntuples(m_result) : 0;
 }
 
 int Result::columns() const
 {
-    return m_result ? PQnfields(m_result) : 0;
+    return m_result ? pq().PQnfields(m_result) : 0;
 }
 
 bool Result::isNull(int row, int col) const
 {
-    return !m_result || row < 0 || row >= PQntuples(m_result) || col < 0 || col >= PQnfields(m_result)
-        || PQgetisnull(m_result, row, col);
+    return !m_result || row < 0 || row >= pq().PQntuples(m_result) || col < 0 || col >= pq().PQnfields(m_result)
+        || pq().PQgetisnull(m_result, row, col);
 }
 
 QString Result::text(int row, int col) const
 {
     if (isNull(row, col))
         return {};
-    return QString::fromUtf8(PQgetvalue(m_result, row, col), PQgetlength(m_result, row, col));
+    return QString::fromUtf8(pq().PQgetvalue(m_result, row, col), pq().PQgetlength(m_result, row, col));
 }
 
 qint64 Result::integer(int row, int col) const
 {
     if (isNull(row, col))
         return 0;
-    const char *v = PQgetvalue(m_result, row, col);
+    const char *v = pq().PQgetvalue(m_result, row, col);
     if (v[0] == 't')
         return 1;
     if (v[0] == 'f')
         return 0;
-    return QByteArray::fromRawData(v, PQgetlength(m_result, row, col)).toLongLong();
+    return QByteArray::fromRawData(v, pq().PQgetlength(m_result, row, col)).toLongLong();
 }
 
 QByteArray Result::bytes(int row, int col) const
 {
     if (isNull(row, col))
         return {};
-    const char *v = PQgetvalue(m_result, row, col);
-    const int n = PQgetlength(m_result, row, col);
+    const char *v = pq().PQgetvalue(m_result, row, col);
+    const int n = pq().PQgetlength(m_result, row, col);
     // The hex form "\x..." of bytea, the server's default output.
     if (n >= 2 && v[0] == '\\' && v[1] == 'x')
         return QByteArray::fromHex(QByteArray::fromRawData(v + 2, n - 2));
     size_t length = 0;
-    unsigned char *raw = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &length);
+    unsigned char *raw = pq().PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &length);
     if (!raw)
         return {};
     QByteArray out(reinterpret_cast<const char *>(raw), qsizetype(length));
-    PQfreemem(raw);
+    pq().PQfreemem(raw);
     return out;
 }
 
 QString Result::sqlState() const
 {
-    return m_result ? QString::fromLatin1(PQresultErrorField(m_result, PG_DIAG_SQLSTATE)) : QString();
+    return m_result ? QString::fromLatin1(pq().PQresultErrorField(m_result, PG_DIAG_SQLSTATE)) : QString();
 }
 
 QString Result::message() const
 {
-    return m_result ? QString::fromUtf8(PQresultErrorMessage(m_result)).trimmed() : QString();
+    return m_result ? QString::fromUtf8(pq().PQresultErrorMessage(m_result)).trimmed() : QString();
 }
 
 Connection::Connection() = default;
@@ -183,8 +183,15 @@ Connection::~Connection()
 bool Connection::open(const Address &address)
 {
     close();
-    m_conn = PQconnectdb(address.connectionString().toUtf8().constData());
-    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+    QString missing;
+    if (!LibPq::load(&missing)) {
+        m_failure = Failure::Other;
+        m_message = missing;
+        m_sqlState.clear();
+        return false;
+    }
+    m_conn = pq().PQconnectdb(address.connectionString().toUtf8().constData());
+    if (!m_conn || pq().PQstatus(m_conn) != CONNECTION_OK) {
         noteConnectFailure();
         close();
         return false;
@@ -207,19 +214,19 @@ void Connection::noteBreak()
 
 void Connection::noteConnectFailure()
 {
-    m_message = m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed() : QStringLiteral("out of memory");
+    m_message = m_conn ? QString::fromUtf8(pq().PQerrorMessage(m_conn)).trimmed() : QStringLiteral("out of memory");
     m_sqlState.clear();
     m_failure = classify(QString(), m_message);
     // libpq says why a password was refused only in its message; the
     // connection still asked for one when none was given.
-    if (m_conn && PQconnectionNeedsPassword(m_conn))
+    if (m_conn && pq().PQconnectionNeedsPassword(m_conn))
         m_failure = Failure::WrongPassword;
 }
 
 void Connection::close()
 {
     if (m_conn)
-        PQfinish(m_conn);
+        pq().PQfinish(m_conn);
     m_conn = nullptr;
     m_queued.clear();
 }
@@ -231,15 +238,15 @@ bool Connection::isOpen() const
 
 bool Connection::isBroken() const
 {
-    return !m_conn || PQstatus(m_conn) == CONNECTION_BAD;
+    return !m_conn || pq().PQstatus(m_conn) == CONNECTION_BAD;
 }
 
 bool Connection::reset()
 {
     if (!m_conn)
         return false;
-    PQreset(m_conn);
-    if (PQstatus(m_conn) != CONNECTION_OK) {
+    pq().PQreset(m_conn);
+    if (pq().PQstatus(m_conn) != CONNECTION_OK) {
         noteConnectFailure();
         return false;
     }
@@ -289,7 +296,7 @@ Result Connection::exec(const QString &sql, const QList<QVariant> &params)
         pointers.push_back(values.last().constData());
         lengths.push_back(int(values.last().size()));
     }
-    Result r(PQexecParams(m_conn, sql.toUtf8().constData(), int(params.size()), nullptr, pointers.data(), lengths.data(),
+    Result r(pq().PQexecParams(m_conn, sql.toUtf8().constData(), int(params.size()), nullptr, pointers.data(), lengths.data(),
                           formats.data(), 0));
     noteResult(r);
     return r;
@@ -307,7 +314,7 @@ bool Connection::runScript(const QString &sql)
         m_message = QStringLiteral("not connected");
         return false;
     }
-    Result r(PQexec(m_conn, sql.toUtf8().constData()));
+    Result r(pq().PQexec(m_conn, sql.toUtf8().constData()));
     noteResult(r);
     return r.ok();
 }
@@ -325,29 +332,29 @@ void Connection::noteResult(const Result &r)
     m_sqlState = r.sqlState();
     m_message = r.message();
     if (m_message.isEmpty() && m_conn)
-        m_message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        m_message = QString::fromUtf8(pq().PQerrorMessage(m_conn)).trimmed();
     m_failure = isBroken() ? Failure::Lost : classify(m_sqlState, m_message);
 }
 
 int Connection::socket() const
 {
-    return m_conn ? PQsocket(m_conn) : -1;
+    return m_conn ? pq().PQsocket(m_conn) : -1;
 }
 
 void Connection::drainNotifications()
 {
     if (!m_conn)
         return;
-    while (PGnotify *n = PQnotifies(m_conn)) {
+    while (PGnotify *n = pq().PQnotifies(m_conn)) {
         m_queued.append(Notification{QString::fromUtf8(n->relname), QString::fromUtf8(n->extra), n->be_pid});
-        PQfreemem(n);
+        pq().PQfreemem(n);
     }
 }
 
 QList<Notification> Connection::takeNotifications()
 {
     if (m_conn) {
-        PQconsumeInput(m_conn);
+        pq().PQconsumeInput(m_conn);
         drainNotifications();
         noteBreak();
     }
@@ -358,7 +365,7 @@ QList<Notification> Connection::takeNotifications()
 
 int Connection::backendPid() const
 {
-    return m_conn ? PQbackendPID(m_conn) : 0;
+    return m_conn ? pq().PQbackendPID(m_conn) : 0;
 }
 
 Canceller::Canceller(pg_cancel *cancel)
@@ -369,20 +376,20 @@ Canceller::Canceller(pg_cancel *cancel)
 Canceller::~Canceller()
 {
     if (m_cancel)
-        PQfreeCancel(m_cancel);
+        pq().PQfreeCancel(m_cancel);
 }
 
 bool Canceller::cancel()
 {
     char error[256];
-    return m_cancel && PQcancel(m_cancel, error, int(sizeof error)) != 0;
+    return m_cancel && pq().PQcancel(m_cancel, error, int(sizeof error)) != 0;
 }
 
 std::shared_ptr<Canceller> Connection::canceller() const
 {
     if (!m_conn)
         return nullptr;
-    pg_cancel *c = PQgetCancel(m_conn);
+    pg_cancel *c = pq().PQgetCancel(m_conn);
     return c ? std::make_shared<Canceller>(c) : nullptr;
 }
 

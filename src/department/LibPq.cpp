@@ -1,0 +1,81 @@
+#include "LibPq.h"
+
+#include <QLibrary>
+
+#include <optional>
+
+namespace {
+
+struct Loaded
+{
+    std::optional<LibPq> functions;
+    QString error;
+};
+
+const Loaded &loaded()
+{
+    static const Loaded result = [] {
+        Loaded r;
+        static QLibrary library(QStringLiteral("pq"), 5);
+        if (!library.load()) {
+            r.error = QStringLiteral("无法打开 PostgreSQL 客户端库 libpq.so.5：%1").arg(library.errorString());
+            return r;
+        }
+        LibPq f;
+        bool complete = true;
+        const auto bind = [&](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+            if (!function) {
+                complete = false;
+                r.error = QStringLiteral("PostgreSQL 客户端库 libpq.so.5 缺少 %1").arg(QString::fromLatin1(name));
+            }
+        };
+#define QCWS_BIND(name) bind(f.name, #name)
+        QCWS_BIND(PQconnectdb);
+        QCWS_BIND(PQstatus);
+        QCWS_BIND(PQerrorMessage);
+        QCWS_BIND(PQconnectionNeedsPassword);
+        QCWS_BIND(PQfinish);
+        QCWS_BIND(PQreset);
+        QCWS_BIND(PQexec);
+        QCWS_BIND(PQexecParams);
+        QCWS_BIND(PQresultStatus);
+        QCWS_BIND(PQresultErrorField);
+        QCWS_BIND(PQresultErrorMessage);
+        QCWS_BIND(PQntuples);
+        QCWS_BIND(PQnfields);
+        QCWS_BIND(PQgetisnull);
+        QCWS_BIND(PQgetvalue);
+        QCWS_BIND(PQgetlength);
+        QCWS_BIND(PQunescapeBytea);
+        QCWS_BIND(PQfreemem);
+        QCWS_BIND(PQclear);
+        QCWS_BIND(PQsocket);
+        QCWS_BIND(PQnotifies);
+        QCWS_BIND(PQconsumeInput);
+        QCWS_BIND(PQbackendPID);
+        QCWS_BIND(PQgetCancel);
+        QCWS_BIND(PQfreeCancel);
+        QCWS_BIND(PQcancel);
+#undef QCWS_BIND
+        if (complete)
+            r.functions = f;
+        return r;
+    }();
+    return result;
+}
+
+} // namespace
+
+const LibPq *LibPq::load(QString *error)
+{
+    const Loaded &l = loaded();
+    if (!l.functions && error)
+        *error = l.error;
+    return l.functions ? &*l.functions : nullptr;
+}
+
+const LibPq &pq()
+{
+    return *loaded().functions;
+}
