@@ -285,6 +285,7 @@ void DepartmentStore::close()
     m_open = false;
     m_display.clear();
     m_keys.clear();
+    m_matching = {};
     m_version = -1;
     m_lastKey = 0;
     m_depth = 0;
@@ -1189,11 +1190,29 @@ QList<ExamRecord> DepartmentStore::records(int first, int last, const QStringLis
         defs << def;
         read << name;
     }
-    QList<QVariant> params{keyOf(first), keyOf(last)};
-    const QString w = where(condition, &params);
-    const Postgres::Result r = m_db.exec(QStringLiteral("SELECT %1 FROM qcws_exams e%2 WHERE e.rec BETWEEN $1 AND $2 AND %3 ORDER BY e.rec")
-                                             .arg(cols.join(QStringLiteral(", ")), pictureJoin(needsPictures(condition, read)), w),
-                                         params);
+    const qint64 fromKey = keyOf(first), toKey = keyOf(last);
+    Postgres::Result r;
+    if (const std::vector<qint64> *matching = matchingKeys(condition)) {
+        // The records meeting the condition were found once, by the
+        // server's indexes, for the whole search: each stretch reads only
+        // those of them it holds, and none when it holds none.
+        const auto a = std::lower_bound(matching->begin(), matching->end(), fromKey);
+        const auto b = std::upper_bound(a, matching->end(), toKey);
+        if (a == b)
+            return out;
+        QStringList keys;
+        for (auto k = a; k != b; ++k)
+            keys << QString::number(*k);
+        r = m_db.exec(QStringLiteral("SELECT %1 FROM qcws_exams e%2 WHERE e.rec = ANY ($1::bigint[]) ORDER BY e.rec")
+                          .arg(cols.join(QStringLiteral(", ")), pictureJoin(needsPictures({}, read))),
+                      {QLatin1Char('{') + keys.join(QLatin1Char(',')) + QLatin1Char('}')});
+    } else {
+        QList<QVariant> params{fromKey, toKey};
+        const QString w = where(condition, &params);
+        r = m_db.exec(QStringLiteral("SELECT %1 FROM qcws_exams e%2 WHERE e.rec BETWEEN $1 AND $2 AND %3 ORDER BY e.rec")
+                          .arg(cols.join(QStringLiteral(", ")), pictureJoin(needsPictures(condition, read)), w),
+                      params);
+    }
     if (!r.ok())
         return out;
     out.reserve(r.rows());
@@ -1219,6 +1238,35 @@ QList<ExamRecord> DepartmentStore::records(int first, int last, const QStringLis
         out.append(std::move(rec));
     }
     return out;
+}
+
+const std::vector<qint64> *DepartmentStore::matchingKeys(const Condition &condition) const
+{
+    // Inside a write the records change under the reader: read directly.
+    if (condition.isEmpty() || m_depth > 0 || !m_open)
+        return nullptr;
+    QList<QVariant> params;
+    const QString w = where(condition, &params);
+    QStringList signature{w};
+    for (const QVariant &p : params)
+        signature << p.toString();
+    const QString key = signature.join(QChar(0x1F));
+    if (m_matching.valid && m_matching.signature == key && m_matching.version == m_version && m_matching.lastKey == m_lastKey)
+        return &m_matching.keys;
+    const Postgres::Result r = m_db.exec(
+        QStringLiteral("SELECT e.rec FROM qcws_exams e%1 WHERE e.rec <= %2 AND %3 ORDER BY e.rec").arg(pictureJoin(needsPictures(condition))).arg(m_lastKey).arg(w),
+        params);
+    if (!r.ok())
+        return nullptr;
+    m_matching.keys.clear();
+    m_matching.keys.reserve(size_t(r.rows()));
+    for (int i = 0; i < r.rows(); ++i)
+        m_matching.keys.push_back(r.integer(i, 0));
+    m_matching.signature = key;
+    m_matching.version = m_version;
+    m_matching.lastKey = m_lastKey;
+    m_matching.valid = true;
+    return &m_matching.keys;
 }
 
 std::pair<int, int> DepartmentStore::examinationSpan(const QDate &first, const QDate &last) const

@@ -177,6 +177,10 @@ private:
     QString where(const Condition &condition, QList<QVariant> *params) const;
     int extremeValue(const char *function, const QString &field, const Condition &condition) const;
     bool insertRecord(const ExamRecord &record, const QStringList &only = {});
+    // The keys of the records meeting a condition, found in one statement
+    // and kept while nothing changes (a search reads them a stretch at a
+    // time); null when they cannot be kept (inside a write).
+    const std::vector<qint64> *matchingKeys(const Condition &condition) const;
     bool removeKeys(qint64 from, qint64 to);
 
     mutable Postgres::Connection m_db;
@@ -192,6 +196,15 @@ private:
     mutable qint64 m_version = -1;
     // The runs did not match the records: every key is read at once.
     mutable bool m_wholeOrder = false;
+    struct MatchingKeys
+    {
+        bool valid = false;
+        QString signature;
+        qint64 version = -1;
+        qint64 lastKey = -1;
+        std::vector<qint64> keys;
+    };
+    mutable MatchingKeys m_matching;
     mutable qint64 m_lastKey = 0;
     // The write under way: how deep its scopes are, whether it wrote, and
     // the key ranges it took out.
