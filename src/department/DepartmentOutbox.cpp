@@ -1,12 +1,12 @@
 #include "DepartmentOutbox.h"
 
 #include "AtomicFile.h"
-#include "ExamStore.h"
-#include "RecordFiler.h"
+#include "DepartmentStore.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 
 namespace {
@@ -14,6 +14,8 @@ namespace {
 const QByteArray Magic = QByteArrayLiteral("QCWS-OUTBOX");
 constexpr qint32 FormatVersion = 1;
 const QString Suffix = QStringLiteral(".exam");
+const QString RefusedFolder = QStringLiteral("refused");
+const QString ReasonSuffix = QStringLiteral(".error");
 
 } // namespace
 
@@ -88,10 +90,26 @@ bool DepartmentOutbox::put(const ExamRecord &examination, const QString &target,
 
 QList<DepartmentOutbox::Entry> DepartmentOutbox::entries(const QString &target) const
 {
-    QList<Entry> out;
+    return m_folder.isEmpty() ? QList<Entry>() : entriesIn(m_folder, target);
+}
+
+QList<DepartmentOutbox::Entry> DepartmentOutbox::refused(const QString &target) const
+{
     if (m_folder.isEmpty())
-        return out;
-    const QDir dir(m_folder);
+        return {};
+    QList<Entry> out = entriesIn(QDir(m_folder).filePath(RefusedFolder), target);
+    for (Entry &e : out) {
+        QFile why(e.file + ReasonSuffix);
+        if (why.open(QIODevice::ReadOnly))
+            e.refusal = QString::fromUtf8(why.readAll());
+    }
+    return out;
+}
+
+QList<DepartmentOutbox::Entry> DepartmentOutbox::entriesIn(const QString &folder, const QString &target) const
+{
+    QList<Entry> out;
+    const QDir dir(folder);
     for (const QString &name : dir.entryList({QStringLiteral("*") + Suffix}, QDir::Files, QDir::Name)) {
         QFile f(dir.filePath(name));
         if (!f.open(QIODevice::ReadOnly))
@@ -112,20 +130,40 @@ bool DepartmentOutbox::remove(const Entry &entry)
     return QFile::remove(entry.file);
 }
 
-int DepartmentOutbox::send(ExamStore &store, const QString &target, QString *error)
+bool DepartmentOutbox::setAside(const Entry &entry, const QString &why)
 {
-    int sent = 0;
+    const QDir aside(QDir(m_folder).filePath(RefusedFolder));
+    if (!QDir().mkpath(aside.path()))
+        return false;
+    // The reason first: a kill between the two leaves the entry waiting,
+    // refused again at the next sending.
+    const QString moved = aside.filePath(QFileInfo(entry.file).fileName());
+    return AtomicFile::write(moved + ReasonSuffix, why.toUtf8()) && QFile::rename(entry.file, moved);
+}
+
+DepartmentOutbox::Sent DepartmentOutbox::send(DepartmentStore &store, const QString &target)
+{
+    Sent out;
     for (const Entry &e : entries(target)) {
         const FilingOutcome o = RecordFiler::fileExamination(store, e.examination);
         if (!o.ok) {
-            if (error)
-                *error = o.error;
-            return sent;
+            // Refused for what it holds: it would be refused at every
+            // sending and hold up all behind it. Kept aside, with why.
+            if (store.refusedWhatWasWritten() && setAside(e, o.error)) {
+                Entry r = e;
+                r.refusal = o.error;
+                out.refused.append(r);
+                continue;
+            }
+            out.error = o.error;
+            return out;
         }
         // Only now that the server has it: a kill before this line leaves
         // the file, and the resend finds the examination by its identity.
         remove(e);
-        ++sent;
+        ++out.sent;
+        if (!o.alreadyFiled)
+            out.filed.append(o);
     }
-    return sent;
+    return out;
 }

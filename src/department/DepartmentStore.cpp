@@ -52,19 +52,6 @@ QString columnOf(const QString &name)
     return QStringLiteral("e.") + quoteIdentifier(name);
 }
 
-QVariant blankValue(FieldType t)
-{
-    switch (t) {
-    case FieldType::Integer: return 0;
-    case FieldType::Logical: return false;
-    case FieldType::Text:
-    case FieldType::Memo: return QString(QLatin1String(""));
-    case FieldType::DateTime: return QDateTime();
-    case FieldType::Bytes: return QByteArray();
-    }
-    return {};
-}
-
 QVariant readValue(const Postgres::Result &r, int row, int col, FieldType type)
 {
     if (r.isNull(row, col))
@@ -120,11 +107,34 @@ QString pictureJoin(bool needed)
 
 DepartmentStore::DepartmentStore(QObject *parent)
     : QObject(parent)
-    , m_room(QSysInfo::machineHostName())
 {
     // The department's database knows the rooms by nothing of their own:
     // until the workstation names it, a room is its machine.
     m_author.room = QSysInfo::machineHostName();
+    // A run of the order is read when a position or a key in it is first
+    // asked for: its keys that this connection follows.
+    m_keys.setReader([this](qint64 from, qint64 to, std::vector<qint64> *keys) {
+        const Postgres::Result r = to < 0
+            ? m_db.exec(QStringLiteral("SELECT rec FROM qcws_exams WHERE rec >= $1 AND rec <= $2 ORDER BY rec"), {from, m_lastKey})
+            : m_db.exec(QStringLiteral("SELECT rec FROM qcws_exams WHERE rec >= $1 AND rec < $2 AND rec <= $3 ORDER BY rec"),
+                        {from, to, m_lastKey});
+        if (!r.ok())
+            return false;
+        keys->reserve(size_t(r.rows()));
+        for (int i = 0; i < r.rows(); ++i)
+            keys->push_back(r.integer(i, 0));
+        return true;
+    });
+    m_keys.setRereadHandler([this] {
+        // A run that does not hold what its count says with no change
+        // elsewhere to explain it: the records are not laid out as the rooms
+        // file them (a year, its months, their examinations). The order is
+        // read whole from now on.
+        const Postgres::Result v = m_db.exec(QStringLiteral("SELECT version FROM qcws_state"));
+        if (v.ok() && v.rows() == 1 && v.integer(0, 0) == m_version)
+            m_wholeOrder = true;
+        QMetaObject::invokeMethod(this, &DepartmentStore::changedElsewhere, Qt::QueuedConnection);
+    });
     // The socket is gone with the connection: stop watching it at once,
     // and say so once the statement under way has returned.
     m_db.setBrokenHandler([this] {
@@ -232,6 +242,7 @@ DepartmentStore::OpenError DepartmentStore::probe(const Postgres::Address &addre
 bool DepartmentStore::open(const Postgres::Address &address)
 {
     close();
+    m_wholeOrder = false;
     m_openError = OpenError::None;
     m_pendingMigration.clear();
     auto fail = [this](OpenError e) {
@@ -274,6 +285,7 @@ void DepartmentStore::close()
     m_open = false;
     m_display.clear();
     m_keys.clear();
+    m_matching = {};
     m_version = -1;
     m_lastKey = 0;
     m_depth = 0;
@@ -305,6 +317,8 @@ bool DepartmentStore::refresh()
 
 bool DepartmentStore::reloadKeys() const
 {
+    if (!m_wholeOrder)
+        return readFolders(nullptr);
     // One snapshot for the version and the keys.
     const bool own = m_depth == 0;
     if (own && !m_db.runScript(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")))
@@ -315,13 +329,94 @@ bool DepartmentStore::reloadKeys() const
         m_db.runScript(state.ok() && keys.ok() ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
     if (!state.ok() || !keys.ok() || state.rows() != 1)
         return false;
-    m_keys.clear();
-    m_keys.reserve(size_t(keys.rows()));
+    std::vector<qint64> all;
+    all.reserve(size_t(keys.rows()));
     for (int i = 0; i < keys.rows(); ++i)
-        m_keys.push_back(keys.integer(i, 0));
+        all.push_back(keys.integer(i, 0));
+    m_keys.assignAll(std::move(all));
     m_version = state.integer(0, 0);
     m_lastKey = std::max(m_lastKey, state.integer(0, 1));
     return true;
+}
+
+bool DepartmentStore::readFolders(QList<TreeRow> *rows) const
+{
+    // One snapshot for the version, the years and months and their counts.
+    const bool own = m_depth == 0;
+    if (own && !m_db.runScript(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")))
+        return false;
+    const Postgres::Result state = m_db.exec(QStringLiteral("SELECT version, last_key FROM qcws_state"));
+    const Postgres::Result r = m_db.exec(QStringLiteral("SELECT e.rec, e.parent, e.%1, e.%2, coalesce(s.examinations, 0) "
+                                                        "FROM qcws_exams e LEFT JOIN qcws_folder_sizes s ON s.parent = e.rec "
+                                                        "WHERE e.%1 >= %3 ORDER BY e.rec")
+                                             .arg(quoteIdentifier(ExamField::ImageIndex), quoteIdentifier(ExamField::ItemName))
+                                             .arg(NodeIcon::FolderCollapsed));
+    if (own)
+        m_db.runScript(state.ok() && r.ok() ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    if (!state.ok() || !r.ok() || state.rows() != 1)
+        return false;
+    // Each year or month node begins a run: itself and the examinations it
+    // holds, which follow it in the order.
+    std::vector<DepartmentKeys::Run> runs;
+    runs.reserve(size_t(r.rows()));
+    std::vector<std::pair<qint64, int>> positions; // key, position
+    int position = 0;
+    for (int i = 0; i < r.rows(); ++i) {
+        const qint64 key = r.integer(i, 0);
+        const qint64 count = 1 + r.integer(i, 4);
+        runs.push_back({key, count});
+        if (rows) {
+            const qint64 parentKey = r.integer(i, 1);
+            const auto p = std::lower_bound(positions.begin(), positions.end(), std::make_pair(parentKey, -1));
+            const int parent = parentKey > 0 && p != positions.end() && p->first == parentKey ? p->second : -1;
+            rows->append(TreeRow{position, parent, int(r.integer(i, 2)), r.text(i, 3)});
+            positions.emplace_back(key, position);
+        }
+        position += int(count);
+    }
+    m_keys.assignRuns(runs);
+    m_version = state.integer(0, 0);
+    m_lastKey = std::max(m_lastKey, state.integer(0, 1));
+    return true;
+}
+
+std::optional<QList<TreeRow>> DepartmentStore::folderRows() const
+{
+    if (!m_open || m_wholeOrder)
+        return std::nullopt;
+    QList<TreeRow> rows;
+    if (!readFolders(&rows))
+        return QList<TreeRow>();
+    return rows;
+}
+
+QList<TreeRow> DepartmentStore::treeRowsBetween(int first, int last) const
+{
+    QList<TreeRow> rows;
+    first = std::max(first, 0);
+    last = std::min(last, recordCount() - 1);
+    if (!m_open || last < first)
+        return rows;
+    const qint64 from = keyOf(first + 1), to = keyOf(last + 1);
+    if (from < 0 || to < 0)
+        return rows;
+    const Postgres::Result r = m_db.exec(QStringLiteral("SELECT rec, parent, %1, %2 FROM qcws_exams WHERE rec BETWEEN $1 AND $2 ORDER BY rec")
+                                             .arg(quoteIdentifier(ExamField::ImageIndex), quoteIdentifier(ExamField::ItemName)),
+                                         {from, to});
+    qint64 lastParentKey = -2;
+    int lastParent = -1;
+    for (int i = 0; r.ok() && i < r.rows(); ++i) {
+        const int position = positionOfKey(r.integer(i, 0));
+        if (position < 0)
+            continue; // filed elsewhere since this connection last followed
+        const qint64 parentKey = r.integer(i, 1);
+        if (parentKey != lastParentKey) {
+            lastParentKey = parentKey;
+            lastParent = parentPosition(parentKey);
+        }
+        rows.append(TreeRow{position, lastParent, int(r.integer(i, 2)), r.text(i, 3)});
+    }
+    return rows;
 }
 
 bool DepartmentStore::follow() const
@@ -343,11 +438,9 @@ bool DepartmentStore::follow() const
     for (int i = 1; i < r.rows(); ++i) {
         const qint64 a = r.integer(i, 2), b = r.integer(i, 3);
         if (r.integer(i, 0) == 1) {
-            const auto from = std::lower_bound(m_keys.begin(), m_keys.end(), a);
-            const auto to = std::upper_bound(from, m_keys.end(), b);
-            m_keys.erase(from, to);
+            m_keys.eraseKeys(a, b);
         } else {
-            m_keys.push_back(a);
+            m_keys.append(a);
         }
     }
     m_version = version;
@@ -490,13 +583,12 @@ bool DepartmentStore::fieldExists(const QString &name) const
 
 qint64 DepartmentStore::keyOf(int number) const
 {
-    return number >= 1 && size_t(number) <= m_keys.size() ? m_keys[size_t(number - 1)] : -1;
+    return number >= 1 && size_t(number) <= m_keys.size() ? m_keys.at(size_t(number - 1)) : -1;
 }
 
 int DepartmentStore::positionOfKey(qint64 key) const
 {
-    const auto it = std::lower_bound(m_keys.begin(), m_keys.end(), key);
-    return it != m_keys.end() && *it == key ? int(it - m_keys.begin()) : -1;
+    return m_keys.positionOf(key);
 }
 
 int DepartmentStore::parentPosition(qint64 parentKey) const
@@ -517,8 +609,8 @@ qint64 DepartmentStore::onKeyScale(qint64 position, bool parent) const
     if (position < 0)
         return parent ? -1 : 0;
     if (size_t(position) >= m_keys.size())
-        return std::max(m_lastKey, m_keys.empty() ? 0 : m_keys.back()) + 1;
-    return m_keys[size_t(position)];
+        return std::max(m_lastKey, m_keys.largest()) + 1;
+    return m_keys.at(size_t(position));
 }
 
 qint64 DepartmentStore::parentKeyFor(const QVariant &parentIndex, qint64 ownKey) const
@@ -527,7 +619,7 @@ qint64 DepartmentStore::parentKeyFor(const QVariant &parentIndex, qint64 ownKey)
     const qint64 count = qint64(m_keys.size());
     if (p == count)
         return ownKey;
-    return p >= 0 && p < count ? m_keys[size_t(p)] : 0;
+    return p >= 0 && p < count ? m_keys.at(size_t(p)) : 0;
 }
 
 int DepartmentStore::recordCount() const
@@ -647,10 +739,10 @@ int DepartmentStore::locate(int number, int itemNumber, const QString &itemName)
 bool DepartmentStore::insertRecord(const ExamRecord &record, const QStringList &only)
 {
     // Appended at the end: a key above every key ever given.
-    const qint64 key = std::max(m_lastKey, m_keys.empty() ? 0 : m_keys.back()) + 1;
+    const qint64 key = std::max(m_lastKey, m_keys.largest()) + 1;
     // The room that files it, for the statistics of one room.
     QStringList cols{QStringLiteral("rec"), QStringLiteral("parent"), QStringLiteral("room")};
-    QList<QVariant> params{key, parentKeyFor(record.parentIndex, key), m_room};
+    QList<QVariant> params{key, parentKeyFor(record.parentIndex, key), m_author.room};
     QByteArray picture;
     for (const FieldDef &f : examFields()) {
         if (isPositionField(f.name))
@@ -679,7 +771,7 @@ bool DepartmentStore::insertRecord(const ExamRecord &record, const QStringList &
     }
     if (!m_db.run(sql, params))
         return false;
-    m_keys.push_back(key);
+    m_keys.append(key);
     m_lastKey = key;
     m_wrote = true;
     return true;
@@ -690,7 +782,7 @@ int DepartmentStore::append(const ExamRecord &record)
     // The parent is taken as this connection saw it when the caller chose it.
     const qint64 count = qint64(m_keys.size());
     const qint64 p = record.parentIndex;
-    const qint64 parentKey = p >= 0 && p < count ? m_keys[size_t(p)] : (p == count ? -2 : 0);
+    const qint64 parentKey = p >= 0 && p < count ? m_keys.at(size_t(p)) : (p == count ? -2 : 0);
     StoreTransaction tx(*this);
     if (!tx.isActive())
         return 0;
@@ -740,6 +832,19 @@ bool DepartmentStore::serverAway() const
         return false;
     const Postgres::Failure f = m_db.lastFailure();
     return m_db.isBroken() || f == Postgres::Failure::Lost || f == Postgres::Failure::Unreachable;
+}
+
+bool DepartmentStore::refusedWhatWasWritten() const
+{
+    if (!m_open || serverAway())
+        return false;
+    // Data exceptions (22), integrity constraints (23), a trigger's own
+    // refusal (P0001). The room identity taken means the examination is
+    // there already: the resend finds it.
+    const QString state = m_db.lastSqlState();
+    if (state == QLatin1String("23505") && m_db.lastMessage().contains(QLatin1String("qcws_exams_room_uid")))
+        return false;
+    return state.startsWith(QLatin1String("22")) || state.startsWith(QLatin1String("23")) || state == QLatin1String("P0001");
 }
 
 bool DepartmentStore::reconnect()
@@ -799,8 +904,7 @@ bool DepartmentStore::removeRange(int first, int last)
     StoreTransaction tx(*this);
     if (!tx.isActive() || !removeKeys(from, to) || !tx.commit())
         return false;
-    const auto a = std::lower_bound(m_keys.begin(), m_keys.end(), from);
-    m_keys.erase(a, std::upper_bound(a, m_keys.end(), to));
+    m_keys.eraseKeys(from, to);
     return true;
 }
 
@@ -818,8 +922,7 @@ int DepartmentStore::subtreeEnd(int a) const
                 return at - 1;
             // A record this connection has not followed yet: the subtree
             // ends before the first key above it that it knows.
-            const auto it = std::lower_bound(m_keys.begin(), m_keys.end(), next.integer(0, 0));
-            return int(it - m_keys.begin()) - 1;
+            return int(m_keys.lowerBound(next.integer(0, 0))) - 1;
         }
         if (ancestor == 0)
             break;
@@ -860,7 +963,7 @@ int DepartmentStore::deleteSubtree(int a)
     }
     if (!ok || !tx.commit())
         return -1;
-    m_keys.erase(m_keys.begin() + a, m_keys.begin() + e + 1);
+    m_keys.eraseKeys(ka, ke);
     return e;
 }
 
@@ -1054,7 +1157,7 @@ QList<TreeRow> DepartmentStore::treeRows() const
         path.emplace_back(key, position);
         keys.push_back(key);
     }
-    m_keys = std::move(keys);
+    m_keys.assignAll(std::move(keys));
     m_version = state.integer(0, 0);
     m_lastKey = std::max(m_lastKey, state.integer(0, 1));
     return rows;
@@ -1087,11 +1190,29 @@ QList<ExamRecord> DepartmentStore::records(int first, int last, const QStringLis
         defs << def;
         read << name;
     }
-    QList<QVariant> params{keyOf(first), keyOf(last)};
-    const QString w = where(condition, &params);
-    const Postgres::Result r = m_db.exec(QStringLiteral("SELECT %1 FROM qcws_exams e%2 WHERE e.rec BETWEEN $1 AND $2 AND %3 ORDER BY e.rec")
-                                             .arg(cols.join(QStringLiteral(", ")), pictureJoin(needsPictures(condition, read)), w),
-                                         params);
+    const qint64 fromKey = keyOf(first), toKey = keyOf(last);
+    Postgres::Result r;
+    if (const std::vector<qint64> *matching = matchingKeys(condition)) {
+        // The records meeting the condition were found once, by the
+        // server's indexes, for the whole search: each stretch reads only
+        // those of them it holds, and none when it holds none.
+        const auto a = std::lower_bound(matching->begin(), matching->end(), fromKey);
+        const auto b = std::upper_bound(a, matching->end(), toKey);
+        if (a == b)
+            return out;
+        QStringList keys;
+        for (auto k = a; k != b; ++k)
+            keys << QString::number(*k);
+        r = m_db.exec(QStringLiteral("SELECT %1 FROM qcws_exams e%2 WHERE e.rec = ANY ($1::bigint[]) ORDER BY e.rec")
+                          .arg(cols.join(QStringLiteral(", ")), pictureJoin(needsPictures({}, read))),
+                      {QLatin1Char('{') + keys.join(QLatin1Char(',')) + QLatin1Char('}')});
+    } else {
+        QList<QVariant> params{fromKey, toKey};
+        const QString w = where(condition, &params);
+        r = m_db.exec(QStringLiteral("SELECT %1 FROM qcws_exams e%2 WHERE e.rec BETWEEN $1 AND $2 AND %3 ORDER BY e.rec")
+                          .arg(cols.join(QStringLiteral(", ")), pictureJoin(needsPictures(condition, read)), w),
+                      params);
+    }
     if (!r.ok())
         return out;
     out.reserve(r.rows());
@@ -1117,6 +1238,35 @@ QList<ExamRecord> DepartmentStore::records(int first, int last, const QStringLis
         out.append(std::move(rec));
     }
     return out;
+}
+
+const std::vector<qint64> *DepartmentStore::matchingKeys(const Condition &condition) const
+{
+    // Inside a write the records change under the reader: read directly.
+    if (condition.isEmpty() || m_depth > 0 || !m_open)
+        return nullptr;
+    QList<QVariant> params;
+    const QString w = where(condition, &params);
+    QStringList signature{w};
+    for (const QVariant &p : params)
+        signature << p.toString();
+    const QString key = signature.join(QChar(0x1F));
+    if (m_matching.valid && m_matching.signature == key && m_matching.version == m_version && m_matching.lastKey == m_lastKey)
+        return &m_matching.keys;
+    const Postgres::Result r = m_db.exec(
+        QStringLiteral("SELECT e.rec FROM qcws_exams e%1 WHERE e.rec <= %2 AND %3 ORDER BY e.rec").arg(pictureJoin(needsPictures(condition))).arg(m_lastKey).arg(w),
+        params);
+    if (!r.ok())
+        return nullptr;
+    m_matching.keys.clear();
+    m_matching.keys.reserve(size_t(r.rows()));
+    for (int i = 0; i < r.rows(); ++i)
+        m_matching.keys.push_back(r.integer(i, 0));
+    m_matching.signature = key;
+    m_matching.version = m_version;
+    m_matching.lastKey = m_lastKey;
+    m_matching.valid = true;
+    return &m_matching.keys;
 }
 
 std::pair<int, int> DepartmentStore::examinationSpan(const QDate &first, const QDate &last) const
@@ -1249,5 +1399,5 @@ bool DepartmentStore::noteImported(const QString &source, int itemNumber)
     if (m_depth <= 0 || m_keys.empty())
         return false;
     return m_db.run(QStringLiteral("INSERT INTO qcws_imports (source, item_number, exam_id) SELECT $1, $2, id FROM qcws_exams WHERE rec = $3"),
-                    {source, itemNumber, m_keys.back()});
+                    {source, itemNumber, m_keys.largest()});
 }

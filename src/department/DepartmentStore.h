@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DepartmentKeys.h"
 #include "ExamHistory.h"
 #include "ExamStore.h"
 #include "Postgres.h"
@@ -79,6 +80,10 @@ public:
     int deleteSubtree(int itemIndex) override;
     bool setExpanded(int itemIndex, bool expanded) override;
     QList<TreeRow> treeRows() const override;
+    // The login reads the years and months with their counts (kept by the
+    // database), a month's examinations are read when it is opened.
+    std::optional<QList<TreeRow>> folderRows() const override;
+    QList<TreeRow> treeRowsBetween(int first, int last) const override;
     bool holdsRoomUid(const QString &roomUid) const override;
 
     QList<ExamRecord> records(int first, int last, const QStringList &fields, const Condition &condition = {}) const override;
@@ -98,9 +103,10 @@ public:
     // server.
     std::unique_ptr<ExamIdentities> identities() override;
     std::shared_ptr<ExamStatisticsSource> statisticsSource() const override;
-    // The room this workstation files as: the machine's name unless told.
-    const QString &roomName() const { return m_room; }
-    void setRoomName(const QString &room) { m_room = room; }
+    // The room this workstation files and is traced as: the machine's name
+    // unless told.
+    const QString &roomName() const { return m_author.room; }
+    void setRoomName(const QString &room) { m_author.room = room; }
 
     // Reads what other rooms changed since this connection last looked;
     // true when anything changed.
@@ -108,11 +114,19 @@ public:
     // The last statement or connection failed because no server answered
     // (network down, server stopped, the primary gone).
     bool serverAway() const;
+    // The last write failed on what it held: the server refused a value or
+    // a constraint (not the connection, the lock or the role), so sending
+    // it again would fail the same way.
+    bool refusedWhatWasWritten() const;
     // Connects again after a break (to whichever listed server now accepts
     // writes) and reads the order anew; true when the server answers.
     bool reconnect();
     // A write scope is open (a caller waits in it, perhaps on a question).
     bool inWrite() const { return m_depth > 0; }
+
+    // How many runs of the order (a year or month node and what follows it)
+    // this connection has read the keys of since the tree was last read.
+    int runsRead() const { return m_keys.runsRead(); }
 
     // The version of the database this connection's order follows.
     qint64 version() const { return m_version; }
@@ -146,6 +160,8 @@ private:
                                      QString *pendingMigration, bool *upgradeDue);
     bool follow() const;
     bool reloadKeys() const;
+    // The years and months of one snapshot, the order held as their runs.
+    bool readFolders(QList<TreeRow> *rows) const;
     bool connectAgain();
     bool writeStep();
     bool writeDone(bool ok);
@@ -161,6 +177,10 @@ private:
     QString where(const Condition &condition, QList<QVariant> *params) const;
     int extremeValue(const char *function, const QString &field, const Condition &condition) const;
     bool insertRecord(const ExamRecord &record, const QStringList &only = {});
+    // The keys of the records meeting a condition, found in one statement
+    // and kept while nothing changes (a search reads them a stretch at a
+    // time); null when they cannot be kept (inside a write).
+    const std::vector<qint64> *matchingKeys(const Condition &condition) const;
     bool removeKeys(qint64 from, qint64 to);
 
     mutable Postgres::Connection m_db;
@@ -170,9 +190,21 @@ private:
     bool m_open = false;
     OpenError m_openError = OpenError::None;
     QString m_pendingMigration;
-    // The order keys of all records at m_version, and the largest key ever given.
-    mutable std::vector<qint64> m_keys;
+    // The order keys of all records at m_version (read a month at a time),
+    // and the largest key ever given.
+    mutable DepartmentKeys m_keys;
     mutable qint64 m_version = -1;
+    // The runs did not match the records: every key is read at once.
+    mutable bool m_wholeOrder = false;
+    struct MatchingKeys
+    {
+        bool valid = false;
+        QString signature;
+        qint64 version = -1;
+        qint64 lastKey = -1;
+        std::vector<qint64> keys;
+    };
+    mutable MatchingKeys m_matching;
     mutable qint64 m_lastKey = 0;
     // The write under way: how deep its scopes are, whether it wrote, and
     // the key ranges it took out.
@@ -187,6 +219,5 @@ private:
     QTimer *m_queuedCheck = nullptr;
     std::function<void(const QString &)> m_damageHandler;
     std::function<void()> m_refusalHandler;
-    QString m_room;
     ChangeAuthor m_author;
 };

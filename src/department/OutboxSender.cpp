@@ -48,7 +48,21 @@ QStringList OutboxSender::waitingLines() const
     QStringList out;
     for (const DepartmentOutbox::Entry &e : waiting())
         out << waitingLine(e.examination);
+    // What the server refused stays in sight, with its words, until a
+    // person has dealt with the file.
+    const QString t = target();
+    if (!t.isEmpty()) {
+        for (const DepartmentOutbox::Entry &e : m_outbox.refused(t))
+            out << refusedLine(e);
+    }
     return out;
+}
+
+QString OutboxSender::refusedLine(const DepartmentOutbox::Entry &entry)
+{
+    const QDate d = entry.examination.time.date();
+    return QStringLiteral("%1年%2月%3—%4（科室数据库拒收：%5）")
+        .arg(d.year()).arg(d.month()).arg(d.day()).arg(entry.examination.name, entry.refusal);
 }
 
 QString OutboxSender::awayText() const
@@ -98,17 +112,23 @@ bool OutboxSender::sendNow()
     if (m_outbox.count(t) == 0)
         return true;
     m_sending = true;
-    const int n = m_outbox.send(m_store, t);
+    const DepartmentOutbox::Sent s = m_outbox.send(m_store, t);
     m_sending = false;
+    const int n = s.sent;
     const bool empty = m_outbox.count(t) == 0;
     if (!empty && m_store.serverAway())
         setAway(true);
     else if (n > 0)
         setAway(false);
-    if (n > 0) {
+    // Each reaches the DICOM link as a filing made now would.
+    for (const FilingOutcome &o : s.filed)
+        emit filed(o);
+    for (const DepartmentOutbox::Entry &e : s.refused)
+        emit refused(refusedLine(e));
+    if (n > 0 || !s.refused.isEmpty())
         emit waitingChanged();
+    if (n > 0)
         emit sent(n);
-    }
     return empty;
 }
 
@@ -137,6 +157,7 @@ FilingOutcome OutboxSender::file(const ExamRecord &examination)
     out = {};
     out.ok = true;
     out.queued = true;
+    out.roomUid = examination.roomUid;
     setAway(m_store.serverAway() || m_away);
     m_timer->start();
     emit waitingChanged();

@@ -38,11 +38,18 @@ public:
     void setRetryInterval(int milliseconds);
 
     static QString waitingLine(const ExamRecord &examination);
+    // An examination the server refused (kept aside): its line, with the
+    // server's words.
+    static QString refusedLine(const DepartmentOutbox::Entry &entry);
 
 signals:
     void waitingChanged();
     // Examinations of the outbox reached the server.
     void sent(int count);
+    // One of them filed (before sent), as a filing made now reports it.
+    void filed(const FilingOutcome &outcome);
+    // The server refused one for what it holds: set aside, its line given.
+    void refused(const QString &line);
     void awayChanged(bool away);
 
 private:

@@ -71,6 +71,8 @@ public:
     bool setExpanded(int itemIndex, bool expanded) override { return m_target->setExpanded(itemIndex, expanded); }
     QList<TreeRow> treeRows() const override { return m_target->treeRows(); }
     void readTreeRows(TreeRowReader &reader) const override { m_target->readTreeRows(reader); }
+    std::optional<QList<TreeRow>> folderRows() const override { return m_target->folderRows(); }
+    QList<TreeRow> treeRowsBetween(int first, int last) const override { return m_target->treeRowsBetween(first, last); }
 
     QList<ExamRecord> records(int first, int last, const QStringList &fields, const Condition &condition = {}) const override
     {

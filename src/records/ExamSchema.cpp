@@ -93,3 +93,16 @@ void ExamRecord::setValue(const QString &f, const QVariant &v)
     else if (f == Time) time = v.toDateTime();
     else if (f == Picture) picture = v.toByteArray();
 }
+
+QVariant blankValue(FieldType t)
+{
+    switch (t) {
+    case FieldType::Integer: return 0;
+    case FieldType::Logical: return false;
+    case FieldType::Text:
+    case FieldType::Memo: return QString(QLatin1String(""));
+    case FieldType::DateTime: return QDateTime();
+    case FieldType::Bytes: return QByteArray();
+    }
+    return {};
+}

@@ -20,6 +20,10 @@ struct FieldDef
     bool operator==(const FieldDef &) const = default;
 };
 
+// What a field holds when nothing was stored in it: 0, false, an empty
+// text, no time, no bytes. Every store reads a missing value as this.
+QVariant blankValue(FieldType t);
+
 namespace ExamField {
 inline const QString ItemNumber = QStringLiteral("项目编号");
 inline const QString ItemIndex = QStringLiteral("项目索引");

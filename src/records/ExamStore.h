@@ -129,6 +129,22 @@ public:
             reader.row(r.parentIndex, r.imageIndex, r.itemName.toUtf8());
     }
 
+    // The years and months alone (the records that hold others), in order,
+    // with their item indexes, for a tree that reads a month's examinations
+    // only when it is opened: the item indexes between two of them are the
+    // first one's examinations. Nothing when the store gives its whole tree
+    // in one pass (readTreeRows) as cheaply.
+    virtual std::optional<QList<TreeRow>> folderRows() const { return std::nullopt; }
+    // The tree rows of the item indexes first..last (clamped), in order.
+    virtual QList<TreeRow> treeRowsBetween(int first, int last) const
+    {
+        QList<TreeRow> out;
+        const QStringList fields{ExamField::ItemIndex, ExamField::ParentIndex, ExamField::ImageIndex, ExamField::ItemName};
+        for (const ExamRecord &r : records(first + 1, last + 1, fields))
+            out.append(TreeRow{r.itemIndex, r.parentIndex, r.imageIndex, r.itemName});
+        return out;
+    }
+
     // Records first..last (record numbers, clamped) in record order with
     // only the named fields read, the others left blank. With a condition,
     // only the records meeting it.

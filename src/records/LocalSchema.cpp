@@ -68,19 +68,6 @@ QString columnDecl(const FieldDef &f)
 
 } // namespace
 
-QVariant blankValue(FieldType t)
-{
-    switch (t) {
-    case FieldType::Integer: return 0;
-    case FieldType::Logical: return false;
-    case FieldType::Text:
-    case FieldType::Memo: return QString(QLatin1String(""));
-    case FieldType::DateTime: return QDateTime();
-    case FieldType::Bytes: return QByteArray();
-    }
-    return {};
-}
-
 // The tree index holds every column the login reads, so the login reads the
 // index alone, not the whole table.
 QStringList indexStatements(const QList<FieldDef> &fields, const QString &schema)

@@ -38,7 +38,6 @@ extern const QString ParentKey;
 bool isPositionField(const QString &name);
 QString typeName(FieldType t);
 std::optional<FieldType> typeFromName(const QString &name);
-QVariant blankValue(FieldType t);
 
 // The indexes of the records table: filing, the tree and the date searches
 // look records up by these.

@@ -3,7 +3,6 @@
 #include "LocalSchema.h"
 
 using Sqlite::Statement;
-using LocalSchema::blankValue;
 using LocalSchema::DateFormat;
 
 namespace RecordColumns {

@@ -95,6 +95,7 @@ FilingOutcome file(ExamStore &store, const ExamForm &form)
 FilingOutcome fileExamination(ExamStore &store, const ExamRecord &examination)
 {
     FilingOutcome out;
+    out.roomUid = examination.roomUid;
     const QDate d = examination.time.date();
     const QString yearName = QString::number(d.year()) + QStringLiteral("年");
     const QString monthName = QString::number(d.month()) + QStringLiteral("月");
@@ -149,6 +150,7 @@ FilingOutcome fileExamination(ExamStore &store, const ExamRecord &examination)
     if (store.append(r) == 0 || !tx.commit())
         return failed(store);
     out.ok = true;
+    out.roomUid = examination.roomUid;
     out.yearIndex = yearIndex;
     out.parentIndex = parent;
     out.examIndex = r.itemIndex;

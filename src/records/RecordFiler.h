@@ -26,6 +26,8 @@ struct FilingOutcome
     // reached; it goes when the server answers. Nothing is in the tree's
     // store yet.
     bool queued = false;
+    // The room identity the examination was filed (or queued) with.
+    QString roomUid;
 };
 
 namespace RecordFiler {

@@ -120,6 +120,7 @@ void RecordTreeModel::dropNodes()
     m_blocks.clear();
     m_names.clear();
     m_namesUsed = 0;
+    m_store = nullptr;
 }
 
 std::vector<RecordTreeModel::Node *> &RecordTreeModel::siblingsOf(Node *parent)
@@ -143,11 +144,127 @@ void RecordTreeModel::addRow(int parentIndex, int icon)
 
 void RecordTreeModel::build(const ExamStore &store)
 {
+    if (const std::optional<QList<TreeRow>> folders = store.folderRows()) {
+        buildFolders(*folders, store.recordCount());
+        m_store = &store;
+        return;
+    }
     beginResetModel();
     dropNodes();
     Builder builder(*this);
     store.readTreeRows(builder);
     endResetModel();
+}
+
+void RecordTreeModel::buildFolders(const QList<TreeRow> &folders, int count)
+{
+    beginResetModel();
+    dropNodes();
+    // Every record has its place by item index; the examinations' places
+    // stay empty until their month is read.
+    m_nodes.assign(size_t(std::max(count, 0)), nullptr);
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        const TreeRow &r = folders[i];
+        if (r.itemIndex < 0 || r.itemIndex >= count)
+            continue;
+        Node *n = newNode();
+        n->itemIndex = r.itemIndex;
+        n->parentIndex = r.parentIndex;
+        n->icon = r.imageIndex;
+        keepName(n, r.itemName);
+        n->parent = r.parentIndex >= 0 ? node(r.parentIndex) : nullptr;
+        auto &siblings = siblingsOf(n->parent);
+        n->row = int(siblings.size());
+        siblings.push_back(n);
+        m_nodes[size_t(r.itemIndex)] = n;
+        const int next = i + 1 < folders.size() ? folders[i + 1].itemIndex : count;
+        n->unread = next > r.itemIndex + 1;
+    }
+    endResetModel();
+}
+
+void RecordTreeModel::readAfter(Node *n)
+{
+    if (!n || !n->unread || !m_store)
+        return;
+    n->unread = false;
+    const int first = n->itemIndex + 1;
+    int last = first;
+    while (last + 1 < int(m_nodes.size()) && !m_nodes[size_t(last + 1)])
+        ++last;
+    const QList<TreeRow> rows = m_store->treeRowsBetween(first, last);
+    // Consecutive rows of one parent go in together, each run among the
+    // parent's children by item index (an examination filed here since the
+    // build is already there, after them).
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype j = i;
+        while (j < rows.size() && rows[j].parentIndex == rows[i].parentIndex)
+            ++j;
+        Node *parent = rows[i].parentIndex >= 0 ? node(rows[i].parentIndex) : nullptr;
+        if (rows[i].parentIndex >= 0 && !parent) {
+            i = j; // a parent not read: nowhere to show them
+            continue;
+        }
+        auto &siblings = siblingsOf(parent);
+        const int at = int(std::lower_bound(siblings.begin(), siblings.end(), rows[i].itemIndex,
+                                            [](const Node *s, int index) { return s->itemIndex < index; })
+                           - siblings.begin());
+        std::vector<Node *> added;
+        for (qsizetype k = i; k < j; ++k) {
+            const TreeRow &r = rows[k];
+            if (r.itemIndex < first || r.itemIndex > last || m_nodes[size_t(r.itemIndex)])
+                continue;
+            Node *c = newNode();
+            c->itemIndex = r.itemIndex;
+            c->parentIndex = r.parentIndex;
+            c->icon = r.imageIndex;
+            keepName(c, r.itemName);
+            c->parent = parent;
+            m_nodes[size_t(r.itemIndex)] = c;
+            added.push_back(c);
+        }
+        if (!added.empty()) {
+            beginInsertRows(parent ? createIndex(parent->row, 0, parent) : QModelIndex(), at, at + int(added.size()) - 1);
+            siblings.insert(siblings.begin() + at, added.begin(), added.end());
+            for (size_t r = size_t(at); r < siblings.size(); ++r)
+                siblings[r]->row = int(r);
+            endInsertRows();
+        }
+        i = j;
+    }
+}
+
+QModelIndex RecordTreeModel::readItem(int itemIndex)
+{
+    if (itemIndex < 0 || itemIndex >= int(m_nodes.size()))
+        return {};
+    if (!m_nodes[size_t(itemIndex)]) {
+        // The folder it follows holds the run of records not read yet.
+        int k = itemIndex;
+        while (k > 0 && !m_nodes[size_t(k)])
+            --k;
+        readAfter(m_nodes[size_t(k)]);
+    }
+    return indexOfItem(itemIndex);
+}
+
+bool RecordTreeModel::hasChildren(const QModelIndex &parent) const
+{
+    if (!parent.isValid())
+        return !m_roots.empty() || !m_extra.empty();
+    const Node *n = static_cast<Node *>(parent.internalPointer());
+    return !n->children.empty() || n->unread;
+}
+
+bool RecordTreeModel::canFetchMore(const QModelIndex &parent) const
+{
+    return parent.isValid() && static_cast<Node *>(parent.internalPointer())->unread;
+}
+
+void RecordTreeModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid())
+        readAfter(static_cast<Node *>(parent.internalPointer()));
 }
 
 void RecordTreeModel::build(const QList<TreeRow> &rows)
@@ -204,12 +321,16 @@ void RecordTreeModel::removeSubtree(int a, int e)
         siblings[i]->row = int(i);
     // The removed nodes' places stay in their block; what they hold goes now.
     for (int i = a; i <= e; ++i) {
-        m_nodes[size_t(i)]->nameLength = 0;
-        std::vector<Node *>().swap(m_nodes[size_t(i)]->children);
+        if (Node *n = m_nodes[size_t(i)]) {
+            n->nameLength = 0;
+            std::vector<Node *>().swap(n->children);
+        }
     }
     m_nodes.erase(m_nodes.begin() + a, m_nodes.begin() + e + 1);
     for (size_t i = size_t(a); i < m_nodes.size(); ++i) {
         Node *n = m_nodes[i];
+        if (!n)
+            continue; // not read yet: its place moved all the same
         n->itemIndex = int(i);
         if (n->parentIndex > p)
             n->parentIndex -= k;

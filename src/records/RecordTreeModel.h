@@ -11,7 +11,10 @@
 
 // The record tree as an item model: one item per record, item index =
 // 项目索引, built in one pass from the records and kept in step with them by
-// appends and subtree removals (no rebuild).
+// appends and subtree removals (no rebuild). On a store that gives its
+// years and months apart (a department's millions of examinations), only
+// those are read by the build; a month's examinations are read when the
+// month is opened (fetchMore) or one of them is asked for (readItem).
 class RecordTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -24,7 +27,9 @@ public:
     // The eight node pictures; item icons are pairs (normal, selected).
     void setIcons(const QList<QPixmap> &pictures);
 
-    // Builds the tree from the store's rows as they are read.
+    // Builds the tree from the store's rows as they are read, or from its
+    // years and months when it gives them; the store is kept for reading a
+    // month later, until the next build or clear.
     void build(const ExamStore &store);
     void build(const QList<TreeRow> &rows);
     void clear();
@@ -46,6 +51,10 @@ public:
     QStringList extraRows() const;
 
     QModelIndex indexOfItem(int itemIndex) const;
+    // The same, the item's month read first when it has not been yet.
+    QModelIndex readItem(int itemIndex);
+    // The item has been read (every item of a tree built in one pass).
+    bool isRead(int itemIndex) const { return node(itemIndex) != nullptr; }
     int itemIndexOf(const QModelIndex &index) const;
     int parentOf(int itemIndex) const;
     int iconOf(int itemIndex) const;
@@ -56,6 +65,9 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool hasChildren(const QModelIndex &parent = {}) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
 private:
     struct Node
@@ -68,6 +80,8 @@ private:
         Node *parent = nullptr;
         std::vector<Node *> children;
         int row = 0;
+        // Records that follow it in the order have not been read yet.
+        bool unread = false;
     };
     class Builder;
     Node *node(int itemIndex) const;
@@ -82,6 +96,9 @@ private:
     char16_t *nameRoom(qsizetype length);
     static QString nameOf(const Node *n);
     void dropNodes();
+    void buildFolders(const QList<TreeRow> &folders, int count);
+    // Reads the records after folder n that are not read yet.
+    void readAfter(Node *n);
 
     // The nodes and their names live in blocks that never move, so the
     // pointers in model indexes and children lists stay valid: a handful of
@@ -102,4 +119,5 @@ private:
     std::vector<std::unique_ptr<Node>> m_extra;    // shown after m_roots
     std::vector<QString> m_extraTexts;
     QList<QIcon> m_icons;                          // by icon pair: 0..3 for icons 0, 2, 4, 6
+    const ExamStore *m_store = nullptr;            // of a build that reads months later
 };

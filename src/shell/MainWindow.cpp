@@ -121,7 +121,9 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     formHooks.videoRunning = [this] { return videoRunning(); };
     formHooks.takeFrame = [this] { takeFrame(); };
     formHooks.filed = [this](const FilingOutcome &o) {
-        m_records->appendFiled(o);
+        // One kept in the outbox is in no tree yet: it shows as waiting.
+        if (!o.queued)
+            m_records->appendFiled(o);
         if (m_dicom)
             m_dicom->examinationFiled(o);
     };
@@ -299,6 +301,11 @@ void MainWindow::setUpLoginPage()
     // The room's own filings reached the server: the tree shows them where
     // the department filed them.
     connect(&sender, &OutboxSender::sent, this, [this] { m_records->followOtherRooms(); });
+    connect(&sender, &OutboxSender::filed, this, [this](const FilingOutcome &o) {
+        if (m_dicom)
+            m_dicom->queuedFilingSent(o);
+    });
+    connect(&sender, &OutboxSender::refused, this, [this](const QString &line) { showHint(line); });
     hooks.upgradeNotice = [this](bool on) {
         m_w.upgradeLabel->setVisible(on);
         m_w.upgradePicture->setVisible(on);

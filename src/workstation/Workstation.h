@@ -80,6 +80,8 @@ public:
         int record = 0;
         int itemNumber = 0;   // 项目编号
         QString itemName;     // 项目名称
+        // One waiting in the department's outbox (record 0): its picture.
+        QByteArray waitingPicture;
     };
     int loadedRecord() const { return m_loaded.record; }
     const LoadedExamination &loadedExamination() const { return m_loaded; }

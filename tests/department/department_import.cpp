@@ -5,6 +5,7 @@
 #include "DepartmentStore.h"
 #include "LocalPairImport.h"
 #include "RecordStore.h"
+#include "RoomProgram.h"
 
 #include <QCoreApplication>
 
@@ -16,12 +17,7 @@ int main(int argc, char **argv)
     const QStringList a = app.arguments();
     if (a.size() != 7)
         return 2;
-    Postgres::Address address;
-    address.host = a[1];
-    address.port = a[2].toInt();
-    address.database = a[3];
-    address.user = a[4];
-    address.sslMode = QStringLiteral("disable");
+    const Postgres::Address address = roomAddress(a);
     DepartmentStore target;
     RecordStore source;
     if (!target.open(address) || !source.open(a[5]))

@@ -6,10 +6,10 @@
 #include "DepartmentOutbox.h"
 #include "DepartmentStore.h"
 #include "OutboxSender.h"
+#include "RoomProgram.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QImage>
 #include <QThread>
 
 #include <cstdio>
@@ -20,12 +20,7 @@ int main(int argc, char **argv)
     const QStringList a = app.arguments();
     if (a.size() != 8)
         return 2;
-    Postgres::Address address;
-    address.host = a[1];
-    address.port = a[2].toInt();
-    address.database = a[3];
-    address.user = a[4];
-    address.sslMode = QStringLiteral("disable");
+    Postgres::Address address = roomAddress(a);
     address.connectTimeout = 2;
     const int filings = a[5].toInt();
     const QString room = a[6];
@@ -45,19 +40,8 @@ int main(int argc, char **argv)
     sender.start();
     std::printf("open\n");
     std::fflush(stdout);
-    QImage picture(64, 48, QImage::Format_RGB32);
     for (int i = 0; i < filings; ++i) {
-        ExamForm f;
-        f.name = QStringLiteral("%1号病人%2").arg(room).arg(i);
-        f.sexText = i % 2 ? QStringLiteral("男") : QStringLiteral("女");
-        f.age = QStringLiteral("40");
-        f.ageUnitCaption = QStringLiteral("岁");
-        f.addressCaption = QStringLiteral("床号");
-        f.conclusion = room;
-        f.date = QDateTime(QDate(2026, 11 + (i / 3) % 2, 1 + i % 28), QTime(9, 0));
-        picture.fill(QColor(i % 256, 80, 120));
-        f.picture = picture;
-        const FilingOutcome o = sender.file(RecordFiler::examinationOf(f));
+        const FilingOutcome o = sender.file(RecordFiler::examinationOf(roomExamination(room, i)));
         if (!o.ok) {
             std::fprintf(stderr, "filing %d: %s\n", i, qPrintable(o.error));
             return 4;

@@ -6,6 +6,7 @@
 #include "TreeInvariants.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
@@ -144,6 +145,57 @@ private slots:
         QCOMPARE(examNames(store), (QStringList{QStringLiteral("1—甲"), QStringLiteral("2—乙"), QStringLiteral("2—丙"), QStringLiteral("2—丁")}));
         QCOMPARE(treeInvariantViolation(store), QString());
         QVERIFY(QDir(folder.path()).entryList({QStringLiteral("*.exam")}, QDir::Files).isEmpty());
+    }
+
+    // An examination the server refuses for what it holds is set aside with
+    // the server's words, the ones behind it go on in their order, and the
+    // room sees the refusal; a lost connection still stops the sending.
+    void refusedEntrySetAside()
+    {
+        const QString db = m_pg.freshDatabase();
+        QTemporaryDir folder;
+        DepartmentStore store;
+        QVERIFY(store.open(m_pg.address(db)));
+        // A rule of the department's own that this room's form does not know.
+        QVERIFY(m_pg.admin(QStringLiteral("ALTER TABLE qcws_exams ADD CONSTRAINT no_test_name CHECK (\"姓名\" <> '拒收')"), db));
+        DepartmentOutbox outbox(folder.path());
+        OutboxSender sender(store, outbox);
+        sender.setRetryInterval(100);
+        QList<FilingOutcome> filed;
+        QStringList refusedLines;
+        connect(&sender, &OutboxSender::filed, this, [&](const FilingOutcome &o) { filed << o; });
+        connect(&sender, &OutboxSender::refused, this, [&](const QString &line) { refusedLines << line; });
+
+        QString error;
+        QVERIFY2(m_pg.stopImmediately(&error), qPrintable(error));
+        for (const QString &name : {QStringLiteral("乙"), QStringLiteral("拒收"), QStringLiteral("丁")})
+            QVERIFY(sender.file(RecordFiler::examinationOf(form(name, 2))).queued);
+        // Still away: nothing goes, nothing is set aside, the order stands.
+        QVERIFY(!sender.sendNow());
+        QCOMPARE(outbox.count(store.path()), 3);
+        QVERIFY(outbox.refused().isEmpty());
+
+        QVERIFY2(m_pg.startAgain(&error), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(sender.waiting().isEmpty(), 30000);
+        QCOMPARE(examNames(store), (QStringList{QStringLiteral("2—乙"), QStringLiteral("2—丁")}));
+        const QList<DepartmentOutbox::Entry> aside = outbox.refused(store.path());
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(aside[0].examination.name, QStringLiteral("拒收"));
+        QVERIFY2(aside[0].refusal.contains(QLatin1String("no_test_name")), qPrintable(aside[0].refusal));
+        QVERIFY(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("refused/") + QFileInfo(aside[0].file).fileName())));
+        QCOMPARE(refusedLines.size(), 1);
+        QVERIFY2(refusedLines[0].startsWith(QStringLiteral("2026年12月2—拒收（科室数据库拒收：")), qPrintable(refusedLines[0]));
+        QCOMPARE(sender.waitingLines(), refusedLines);
+        // The two that went were handed on as filings, in order, each with
+        // its place in the store.
+        QCOMPARE(filed.size(), 2);
+        for (const FilingOutcome &o : filed)
+            QCOMPARE(store.field(store.recordNumberOfIndex(o.examIndex), ExamField::ItemName).toString(), o.examName);
+        QCOMPARE(filed[0].examName, QStringLiteral("2—乙"));
+        // No loop: a later sending has nothing to do and refuses nothing again.
+        QVERIFY(sender.sendNow());
+        QCOMPARE(refusedLines.size(), 1);
+        QCOMPARE(treeInvariantViolation(store), QString());
     }
 
     // Three rooms file while the server is killed and started again: each

@@ -45,11 +45,13 @@ QStringList tree(const ExamStore &s)
     return out;
 }
 
-QStringList modelTree(const RecordTreeModel &m)
+// Every item, a department's months read on the way.
+QStringList modelTree(RecordTreeModel &m)
 {
     QStringList out;
     for (int i = 0; i < m.count(); ++i)
-        out << QStringLiteral("%1:%2:%3:%4").arg(i).arg(m.parentOf(i)).arg(m.iconOf(i)).arg(m.textOf(i));
+        if (m.readItem(i).isValid())
+            out << QStringLiteral("%1:%2:%3:%4").arg(i).arg(m.parentOf(i)).arg(m.iconOf(i)).arg(m.textOf(i));
     return out;
 }
 

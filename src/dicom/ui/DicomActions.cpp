@@ -9,6 +9,7 @@
 #include "PacsStateDelegate.h"
 #include "RecordPage.h"
 #include "ExamStore.h"
+#include "ExamText.h"
 #include "RecordTreeModel.h"
 #include "ReportActions.h"
 #include "ReportPdf.h"
@@ -256,6 +257,27 @@ void DicomActions::examinationFiled(const FilingOutcome &outcome)
 {
     if (!outcome.ok)
         return;
+    if (outcome.queued) {
+        // The form moves on before the outbox sends it: what the worklist
+        // said of this patient is kept for then.
+        if (!outcome.roomUid.isEmpty())
+            m_queuedFromWorklist.insert(outcome.roomUid, m_fromWorklist);
+        return;
+    }
+    handToLink(outcome, m_fromWorklist, true);
+}
+
+void DicomActions::queuedFilingSent(const FilingOutcome &outcome)
+{
+    if (!outcome.ok || outcome.queued)
+        return;
+    // Kept since it was filed in this run; after a restart nothing is
+    // known of a worklist, as for a form typed by hand.
+    handToLink(outcome, m_queuedFromWorklist.take(outcome.roomUid), false);
+}
+
+void DicomActions::handToLink(const FilingOutcome &outcome, const std::optional<WorklistItem> &fromWorklist, bool reportFromForm)
+{
     ExamStore &store = m_ws.examDatabase();
     const int number = store.recordNumberOfIndex(outcome.examIndex);
     const std::optional<ExamRecord> record = store.record(number);
@@ -264,7 +286,6 @@ void DicomActions::examinationFiled(const FilingOutcome &outcome)
     // Every filing is an examination of its own from this moment, with what
     // the worklist said of it while the form still shows that patient (a
     // corrected report filed again belongs to the same requested study).
-    const std::optional<WorklistItem> &fromWorklist = m_fromWorklist;
     ExamIdentity identity;
     identity.studyInstanceUid = newDicomUid();
     if (fromWorklist && filedFromName(fromWorklist->name, record->name)) {
@@ -285,7 +306,28 @@ void DicomActions::examinationFiled(const FilingOutcome &outcome)
     }
     if (!m_panel->settings().pacs.enabled)
         return;
-    queue(number, *record, m_pages.report->snapshot(ReportActions::Source::CurrentExam));
+    if (reportFromForm) {
+        queue(number, *record, m_pages.report->snapshot(ReportActions::Source::CurrentExam));
+        return;
+    }
+    // The form shows another examination by now: the report is the filed
+    // record's own, on the page settings of the moment.
+    ReportData report = m_pages.report->snapshot(ReportActions::Source::CurrentExam);
+    report.name = record->name;
+    report.sex = ExamText::sex(record->sex);
+    report.age = record->age;
+    report.ageUnit = ExamText::ageUnit(record->ageUnit);
+    report.addressCaption = addressCaptionFor(record->addressKind);
+    report.address = record->address;
+    report.department = record->department;
+    report.referringDoctor = record->referringDoctor;
+    report.examiningDoctor = record->examiningDoctor;
+    report.date = record->time.date();
+    report.findings = record->findings;
+    report.conclusion = record->conclusion;
+    report.notes = record->note;
+    report.picture = QImage::fromData(record->picture, "JPEG");
+    queue(number, *record, report);
 }
 
 void DicomActions::sendSelected()

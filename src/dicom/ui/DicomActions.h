@@ -3,6 +3,7 @@
 #include "RecordFiler.h"
 #include "WorklistItem.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <optional>
@@ -54,7 +55,11 @@ public:
     // Writes a worklist line into the examination form.
     void fillForm(const WorklistItem &item);
     // After a successful filing: queue the examination when the archive is on.
+    // A filing kept in the department's outbox goes to the link when the
+    // outbox sends it (queuedFilingSent), with what the worklist said of it
+    // when it was filed.
     void examinationFiled(const FilingOutcome &outcome);
+    void queuedFilingSent(const FilingOutcome &outcome);
     // "发送到PACS" on the tree's selected examination.
     void sendSelected();
     // "发送详情": the selected examination's sending state and why it failed.
@@ -72,6 +77,7 @@ public:
 
 private:
     bool queue(int recordNumber, const ExamRecord &record, const ReportData &report);
+    void handToLink(const FilingOutcome &outcome, const std::optional<WorklistItem> &fromWorklist, bool reportFromForm);
 
     // The controls the actions work with, looked up once when they are built:
     // the worklist fills the patient's particulars of 诊断页.
@@ -95,4 +101,7 @@ private:
     PacsStateDelegate *m_delegate = nullptr;
     // The worklist patient the current form was filled from, until 新建.
     std::optional<WorklistItem> m_fromWorklist;
+    // Filings waiting in the outbox: the worklist patient each was filed
+    // from, by room identity.
+    QHash<QString, std::optional<WorklistItem>> m_queuedFromWorklist;
 };

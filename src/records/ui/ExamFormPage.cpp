@@ -399,8 +399,7 @@ bool ExamFormPage::fileExamination()
     if (outcome.ok) {
         if (outcome.queued)
             m_hooks.showHint(m_ws.departmentSender().awayText());
-        else
-            m_hooks.filed(outcome);
+        m_hooks.filed(outcome);
         learnNames(form);
         rememberExaminingDoctor(form.examiningDoctor);
         button->setText(FiledCaption);

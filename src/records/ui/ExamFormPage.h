@@ -34,6 +34,7 @@ public:
         std::function<void()> takeFrame = [] {};
         // Empties the report picture: both pictures, or only the earlier one.
         std::function<void(bool onlyEarlier)> clearReportPicture = [](bool) {};
+        // Every filing, also one kept in the outbox (outcome.queued).
         std::function<void(const FilingOutcome &)> filed = [](const FilingOutcome &) {};
         // Tells one report picture from another (0 while none is shown).
         std::function<qint64()> pictureKey = [] { return qint64(0); };

@@ -110,7 +110,9 @@ RecordPage::RecordPage(Controls &controls, Workstation &workstation, UserPrompt 
     m_view->setModel(m_model);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_view, &QTreeView::clicked, this, [this](const QModelIndex &index) {
-        if (index.isValid())
+        if (index.isValid() && m_model->itemIndexOf(index) == RecordTreeModel::NotARecord)
+            loadExtraRow(index.row() - (m_model->rowCount() - int(m_model->extraRows().size())));
+        else if (index.isValid())
             loadItem(m_model->itemIndexOf(index));
     });
     connect(m_view, &QTreeView::expanded, this, [this](const QModelIndex &i) { onExpanded(i, true); });
@@ -448,7 +450,7 @@ int RecordPage::selectedItem() const
 
 void RecordPage::selectItem(int itemIndex)
 {
-    const QModelIndex i = m_model->indexOfItem(itemIndex);
+    const QModelIndex i = m_model->readItem(itemIndex);
     if (!i.isValid())
         return;
     m_view->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
@@ -495,7 +497,45 @@ void RecordPage::loadItem(int itemIndex)
     m_loadedText = r->itemName;
     m_loadedValues = *r;
     m_loadedValues.picture.clear();
-    m_ws.setLoadedExamination({n, r->itemNumber, r->itemName});
+    m_ws.setLoadedExamination({n, r->itemNumber, r->itemName, {}});
+    showRecord(*r);
+    m_shownAtLoad = shownTexts();
+    setEditing(false);
+}
+
+void RecordPage::loadExtraRow(int row)
+{
+    if (hasUnsavedEdits()
+        && m_prompt.question(QStringLiteral("询问"), Unsaved + QStringLiteral("是否保存修改？")))
+        saveEdits(false);
+    setEditing(false);
+    // The waiting line's place among the lines that read the same.
+    const QStringList rows = m_model->extraRows();
+    if (row < 0 || row >= rows.size() || !m_ws.usesDepartmentDatabase()) {
+        emptyPage();
+        return;
+    }
+    int same = 0;
+    for (int i = 0; i < row; ++i)
+        same += rows[i] == rows[row] ? 1 : 0;
+    for (const DepartmentOutbox::Entry &e : m_ws.departmentSender().waiting()) {
+        if (OutboxSender::waitingLine(e.examination) != rows[row] || same-- > 0)
+            continue;
+        emptyPage();
+        showRecord(e.examination);
+        // Not in the database yet: nothing to edit or trace, the report
+        // takes its picture from the outbox's file.
+        m_ws.setLoadedExamination({0, 0, e.examination.itemName, e.examination.picture});
+        m_shownAtLoad = shownTexts();
+        setEditing(false);
+        return;
+    }
+    emptyPage();
+}
+
+void RecordPage::showRecord(const ExamRecord &record)
+{
+    const ExamRecord *r = &record;
     m_shown.name->setText(r->name);
     if (r->sex == 1 || r->sex == 2)
         m_shown.sex->setText(r->sex == 1 ? QStringLiteral("男") : QStringLiteral("女"));
@@ -515,13 +555,11 @@ void RecordPage::loadItem(int itemIndex)
     m_shown.referringDoctor->setText(r->referringDoctor);
     m_shown.examiningDoctor->setText(r->examiningDoctor);
     m_shown.canvas->setImage(QImage::fromData(r->picture, "JPEG"));
-    m_shownAtLoad = shownTexts();
-    setEditing(false);
 }
 
 void RecordPage::openItem(int itemIndex)
 {
-    const QModelIndex i = m_model->indexOfItem(itemIndex);
+    const QModelIndex i = m_model->readItem(itemIndex);
     if (!i.isValid())
         return;
     selectItem(itemIndex);
@@ -683,6 +721,8 @@ QModelIndex RecordPage::indexOfPath(const QStringList &path) const
         const QString name = step.section(QChar(0x1F), 0, 0);
         int earlier = step.section(QChar(0x1F), 1).toInt();
         QModelIndex found;
+        if (m_model->canFetchMore(parent))
+            m_model->fetchMore(parent); // a month not read yet
         for (int row = 0, rows = m_model->rowCount(parent); row < rows; ++row) {
             const QModelIndex i = m_model->index(row, 0, parent);
             if (m_model->textOf(m_model->itemIndexOf(i)) == name && earlier-- == 0) {
@@ -725,7 +765,7 @@ void RecordPage::rebuildKeepingView()
     // The examination shown is found by what tells it apart, the selection
     // of a folder by its names.
     const int n = m_loadedRecord > 0 ? locateLoaded() : 0;
-    const QModelIndex select = n > 0 ? m_model->indexOfItem(n - 1) : indexOfPath(selected);
+    const QModelIndex select = n > 0 ? m_model->readItem(n - 1) : indexOfPath(selected);
     if (select.isValid())
         m_view->selectionModel()->setCurrentIndex(select, QItemSelectionModel::ClearAndSelect);
     m_view->verticalScrollBar()->setValue(scroll);
@@ -752,7 +792,7 @@ void RecordPage::followOtherRooms()
         return;
     }
     m_loadedRecord = n;
-    m_ws.setLoadedExamination({n, m_loadedItemNumber, m_loadedText});
+    m_ws.setLoadedExamination({n, m_loadedItemNumber, m_loadedText, {}});
     if (m_editing)
         return; // the save compares with what was shown, and asks
     const auto r = m_ws.examDatabase().record(n);

@@ -39,6 +39,10 @@ public:
     void loadItem(int itemIndex);
     // A search result: selects the item, expands it and loads it.
     void openItem(int itemIndex);
+    // A line of the tree after the years: an examination waiting in the
+    // room's outbox is shown read-only, to be printed and exported as a
+    // filed one; any other line empties the page.
+    void loadExtraRow(int row);
 
     RecordSearchPanel &searchPanel() { return *m_search; }
     SpreadsheetExportPanel &exportPanel() { return *m_export; }
@@ -96,6 +100,8 @@ private:
     int selectedItem() const;
     void selectItem(int itemIndex);
     void emptyPage();
+    // Fills the page's boxes and picture with an examination's fields.
+    void showRecord(const ExamRecord &r);
     void setAddressCaption(const QString &caption);
     void forgetLoaded();
     void setEditing(bool on);

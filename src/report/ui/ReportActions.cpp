@@ -313,6 +313,8 @@ ReportData ReportActions::snapshot(Source source) const
         const int n = db.locate(loaded.record, loaded.itemNumber, loaded.itemName);
         if (n > 0)
             d.picture = QImage::fromData(db.field(n, ExamField::Picture).toByteArray(), "JPEG");
+        else if (loaded.record == 0 && !loaded.waitingPicture.isEmpty())
+            d.picture = QImage::fromData(loaded.waitingPicture, "JPEG");
     }
     return d;
 }

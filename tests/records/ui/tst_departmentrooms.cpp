@@ -24,9 +24,14 @@
 
 namespace {
 
+// The room's tree with every month read, as a room that opened them all
+// sees it (a department's tree reads a month when it is opened).
 RecordTreeModel &model(WorkstationFixture &f)
 {
-    return f.window->recordPage().model();
+    RecordTreeModel &m = f.window->recordPage().model();
+    for (int i = 0; i < m.count(); ++i)
+        m.readItem(i);
+    return m;
 }
 
 QTreeView *tree(WorkstationFixture &f)
