@@ -347,6 +347,9 @@ void TestSearchExportPanels::exportThroughTheWidgets()
     // Later date first, the range still counts whole days.
     first->setDate(QDate(2023, 5, 31));
     last->setDate(QDate(2023, 4, 10));
+    // A folder the save dialog offers exists; the desktop is made by the
+    // launcher only once the window has been painted.
+    QVERIFY(QDir().mkpath(f.paths.desktopDir));
     const QString chosen = f.dir.filePath(QStringLiteral("Desktop/外科四五月"));
     f.prompt.fileNames.enqueue(chosen);
     QTest::mouseClick(f.get<QPushButton>(QStringLiteral("导出按钮")), Qt::LeftButton);
