@@ -14,13 +14,10 @@
 //   bench_department_months [runs] [examinations ...]    (default 9 runs, 1000000 3000000)
 
 #include "BenchRun.h"
-#include "DepartmentStore.h"
-#include "RecordSearchRun.h"
-#include "RecordTreeModel.h"
+#include "DepartmentRoom.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -54,22 +51,19 @@ int loginChild(const Postgres::Address &a)
 {
     const double wall = Bench::nowMs();
     const double cpu = Bench::processCpuMs();
-    DepartmentStore store;
-    if (!store.open(a))
+    Bench::DepartmentRoom room;
+    if (!room.logIn(a))
         return 1;
-    RecordTreeModel model;
-    model.build(store);
-    std::printf("login_wall=%.3f\nlogin_cpu=%.3f\nrows=%d\n", Bench::nowMs() - wall, Bench::processCpuMs() - cpu, model.count());
+    std::printf("login_wall=%.3f\nlogin_cpu=%.3f\nrows=%d\n", Bench::nowMs() - wall, Bench::processCpuMs() - cpu, room.model.count());
     return 0;
 }
 
 int monthChild(const Postgres::Address &a)
 {
-    DepartmentStore store;
-    if (!store.open(a))
+    Bench::DepartmentRoom room;
+    if (!room.logIn(a))
         return 1;
-    RecordTreeModel model;
-    model.build(store);
+    RecordTreeModel &model = room.model;
     const QModelIndex month = model.index(OpenedMonth, 0, model.index(OpenedYear, 0));
     if (!month.isValid() || !model.canFetchMore(month))
         return 1;
@@ -82,23 +76,10 @@ int monthChild(const Postgres::Address &a)
 
 int searchChild(const Postgres::Address &a)
 {
-    DepartmentStore store;
-    if (!store.open(a))
+    Bench::DepartmentRoom room;
+    if (!room.logIn(a))
         return 1;
-    RecordTreeModel model;
-    model.build(store);
-    const double wall = Bench::nowMs();
-    const double cpu = Bench::processCpuMs();
-    RecordSearchRun run(store);
-    int hits = 0;
-    QObject::connect(&run, &RecordSearchRun::found, [&](const QList<SearchHit> &h) { hits += h.size(); });
-    QEventLoop loop;
-    QObject::connect(&run, &RecordSearchRun::finished, &loop, &QEventLoop::quit);
-    if (run.start(SearchQuery::fromInputs({}, {}, {}, SearchedKeyword, {}, SearchScope::Keyword)) != RecordSearchRun::Start::Started)
-        return 1;
-    loop.exec();
-    std::printf("search_wall=%.3f\nsearch_cpu=%.3f\nhits=%d\n", Bench::nowMs() - wall, Bench::processCpuMs() - cpu, hits);
-    return 0;
+    return Bench::timedKeywordSearch(room.store, SearchedKeyword);
 }
 
 int freePort()

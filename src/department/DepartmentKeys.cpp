@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 
 void DepartmentKeys::clear()
 {
@@ -91,8 +92,14 @@ bool DepartmentKeys::readChunk(size_t i, bool exact) const
         return false;
     const qint64 to = i + 1 < m_chunks.size() ? m_chunks[i + 1].first : -1;
     std::vector<qint64> keys;
-    if (!m_reader(c.first, to, &keys))
+    if (to > c.first && c.count > 0 && to - c.first == c.count) {
+        // As many records as keys between this run's first key and the
+        // next run's: every one of those keys is a record, none need be read.
+        keys.resize(size_t(c.count));
+        std::iota(keys.begin(), keys.end(), c.first);
+    } else if (!m_reader(c.first, to, &keys)) {
         return false;
+    }
     if (exact && qint64(keys.size()) != c.count) {
         // The run changed on the server before this connection followed
         // the change: positions are read again from every key.

@@ -11,7 +11,9 @@
 // node), each knowing how many records it holds; a run's own keys are read
 // the first time a position or a key inside it is asked for (a month
 // opened, a record read). Until then the run is only its first key and its
-// count, so positions before and after it are known all the same.
+// count, so positions before and after it are known all the same. A run
+// whose count equals the keys between its first key and the next run's
+// (nothing deleted in it) holds every one of them and is never read.
 class DepartmentKeys
 {
 public:
