@@ -351,9 +351,12 @@ bool DepartmentStore::readFolders(QList<TreeRow> *rows) const
                                                         "WHERE e.%1 >= %3 ORDER BY e.rec")
                                              .arg(quoteIdentifier(ExamField::ImageIndex), quoteIdentifier(ExamField::ItemName))
                                              .arg(NodeIcon::FolderCollapsed));
+    // The key ranges ever deleted: with the counts they tell the keys of
+    // every run that lost nothing else.
+    const Postgres::Result removals = m_db.exec(QStringLiteral("SELECT from_key, to_key FROM qcws_removals"));
     if (own)
-        m_db.runScript(state.ok() && r.ok() ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
-    if (!state.ok() || !r.ok() || state.rows() != 1)
+        m_db.runScript(state.ok() && r.ok() && removals.ok() ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    if (!state.ok() || !r.ok() || !removals.ok() || state.rows() != 1)
         return false;
     // Each year or month node begins a run: itself and the examinations it
     // holds, which follow it in the order.
@@ -374,7 +377,11 @@ bool DepartmentStore::readFolders(QList<TreeRow> *rows) const
         }
         position += int(count);
     }
-    m_keys.assignRuns(runs);
+    std::vector<std::pair<qint64, qint64>> removed;
+    removed.reserve(size_t(removals.rows()));
+    for (int i = 0; i < removals.rows(); ++i)
+        removed.emplace_back(removals.integer(i, 0), removals.integer(i, 1));
+    m_keys.assignRuns(runs, std::move(removed));
     m_version = state.integer(0, 0);
     m_lastKey = std::max(m_lastKey, state.integer(0, 1));
     return true;

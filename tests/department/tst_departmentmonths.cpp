@@ -301,6 +301,11 @@ private slots:
         QVERIFY(RecordFiler::file(*other, late).ok);
         QTRY_VERIFY(dept->refresh() || dept->recordCount() == other->recordCount());
         sameAsCopy("after the other room's changes");
+        if (QTest::currentTestFailed())
+            return;
+        // A room logging in after them, the deleted keys told by their ranges.
+        dept = login();
+        sameAsCopy("logged in after them");
     }
 };
 
