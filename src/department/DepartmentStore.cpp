@@ -1200,8 +1200,6 @@ QList<ExamRecord> DepartmentStore::records(int first, int last, const QStringLis
         read << name;
     }
     const qint64 fromKey = keyOf(first), toKey = keyOf(last);
-    if (fromKey < 0 || toKey < 0)
-        return out;
     qint64 lastParentKey = -2;
     int lastParent = -1;
     auto take = [&](const Postgres::Result &r, int i, QList<ExamRecord> *into) {
@@ -1248,7 +1246,7 @@ bool DepartmentStore::scanMatching(const Condition &condition, const QStringList
                                    const std::function<void(const Postgres::Result &, int)> &take) const
 {
     // Inside a write the records change under the reader: read directly.
-    if (condition.isEmpty() || m_depth > 0 || !m_open || toKey < fromKey)
+    if (condition.isEmpty() || m_depth > 0 || !m_open || fromKey < 0 || toKey < fromKey)
         return false;
     QList<QVariant> params{toKey};
     const QString w = where(condition, &params);
