@@ -18,6 +18,7 @@
 // The password comes from the password file as in a room (PGPASSFILE).
 
 #include "BenchRun.h"
+#include "DepartmentRoom.h"
 #include "DepartmentStore.h"
 #include "RecordFiler.h"
 #include "RecordSearchRun.h"
@@ -25,7 +26,6 @@
 #include "RecordTreeModel.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -100,17 +100,7 @@ int searchChild(const Postgres::Address &a)
     if (!store.open(a))
         return 1;
     store.treeRows();
-    const double wall = Bench::nowMs();
-    RecordSearchRun run(store);
-    int hits = 0;
-    QObject::connect(&run, &RecordSearchRun::found, [&](const QList<SearchHit> &h) { hits += h.size(); });
-    QEventLoop loop;
-    QObject::connect(&run, &RecordSearchRun::finished, &loop, &QEventLoop::quit);
-    if (run.start(SearchQuery::fromInputs({}, {}, {}, SearchedKeyword, {}, SearchScope::Keyword)) != RecordSearchRun::Start::Started)
-        return 1;
-    loop.exec();
-    std::printf("search_wall=%.3f\nhits=%d\n", Bench::nowMs() - wall, hits);
-    return 0;
+    return Bench::timedKeywordSearch(store, SearchedKeyword);
 }
 
 // Files until killed (one of the nine other rooms), or count filings timed.

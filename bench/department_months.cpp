@@ -8,19 +8,16 @@
 //   login      open, years and months with their counts, the tree model
 //              built (to tree shown)                   vs psql: the same reads
 //   month      a month opened in the tree model of a logged-in room
-//              (its keys and rows read, the items made)  vs psql: the same reads
+//              (its rows read, the items made)        vs psql: the same reads
 //   search     the keyword search to its end            vs psql: the same statements
 //
 //   bench_department_months [runs] [examinations ...]    (default 9 runs, 1000000 3000000)
 
 #include "BenchRun.h"
-#include "DepartmentStore.h"
-#include "RecordSearchRun.h"
-#include "RecordTreeModel.h"
+#include "DepartmentRoom.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -54,22 +51,19 @@ int loginChild(const Postgres::Address &a)
 {
     const double wall = Bench::nowMs();
     const double cpu = Bench::processCpuMs();
-    DepartmentStore store;
-    if (!store.open(a))
+    Bench::DepartmentRoom room;
+    if (!room.logIn(a))
         return 1;
-    RecordTreeModel model;
-    model.build(store);
-    std::printf("login_wall=%.3f\nlogin_cpu=%.3f\nrows=%d\n", Bench::nowMs() - wall, Bench::processCpuMs() - cpu, model.count());
+    std::printf("login_wall=%.3f\nlogin_cpu=%.3f\nrows=%d\n", Bench::nowMs() - wall, Bench::processCpuMs() - cpu, room.model.count());
     return 0;
 }
 
 int monthChild(const Postgres::Address &a)
 {
-    DepartmentStore store;
-    if (!store.open(a))
+    Bench::DepartmentRoom room;
+    if (!room.logIn(a))
         return 1;
-    RecordTreeModel model;
-    model.build(store);
+    RecordTreeModel &model = room.model;
     const QModelIndex month = model.index(OpenedMonth, 0, model.index(OpenedYear, 0));
     if (!month.isValid() || !model.canFetchMore(month))
         return 1;
@@ -82,23 +76,10 @@ int monthChild(const Postgres::Address &a)
 
 int searchChild(const Postgres::Address &a)
 {
-    DepartmentStore store;
-    if (!store.open(a))
+    Bench::DepartmentRoom room;
+    if (!room.logIn(a))
         return 1;
-    RecordTreeModel model;
-    model.build(store);
-    const double wall = Bench::nowMs();
-    const double cpu = Bench::processCpuMs();
-    RecordSearchRun run(store);
-    int hits = 0;
-    QObject::connect(&run, &RecordSearchRun::found, [&](const QList<SearchHit> &h) { hits += h.size(); });
-    QEventLoop loop;
-    QObject::connect(&run, &RecordSearchRun::finished, &loop, &QEventLoop::quit);
-    if (run.start(SearchQuery::fromInputs({}, {}, {}, SearchedKeyword, {}, SearchScope::Keyword)) != RecordSearchRun::Start::Started)
-        return 1;
-    loop.exec();
-    std::printf("search_wall=%.3f\nsearch_cpu=%.3f\nhits=%d\n", Bench::nowMs() - wall, Bench::processCpuMs() - cpu, hits);
-    return 0;
+    return Bench::timedKeywordSearch(room.store, SearchedKeyword);
 }
 
 int freePort()
@@ -222,11 +203,12 @@ int measure(const QString &self, const Postgres::Address &a, qint64 n, int runs,
     const QString login = QStringLiteral(
         "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SELECT version, last_key FROM qcws_state; "
         "SELECT e.rec, e.parent, e.\"图片索引\", e.\"项目名称\", coalesce(s.examinations, 0) FROM qcws_exams e "
-        "LEFT JOIN qcws_folder_sizes s ON s.parent = e.rec WHERE e.\"图片索引\" >= 4 ORDER BY e.rec; COMMIT;");
-    const QString month = QStringLiteral(
-        "SELECT rec FROM qcws_exams WHERE rec >= %1 AND rec < %2 ORDER BY rec; "
-        "SELECT rec, parent, \"图片索引\", \"项目名称\" FROM qcws_exams WHERE rec BETWEEN %3 AND %4 ORDER BY rec;")
-                              .arg(monthKey).arg(nextKey).arg(monthKey + 1).arg(nextKey - 1);
+        "LEFT JOIN qcws_folder_sizes s ON s.parent = e.rec WHERE e.\"图片索引\" >= 4 ORDER BY e.rec; "
+        "SELECT from_key, to_key FROM qcws_removals; COMMIT;");
+    // The month's keys are told by its count (nothing deleted in it): only
+    // its rows are read.
+    const QString month = QStringLiteral("SELECT rec, parent, \"图片索引\", \"项目名称\" FROM qcws_exams WHERE rec BETWEEN %1 AND %2 ORDER BY rec;")
+                              .arg(monthKey + 1).arg(nextKey - 1);
     const SearchQuery query = SearchQuery::fromInputs({}, {}, {}, SearchedKeyword, {}, SearchScope::Keyword);
     QStringList fields, tests;
     for (const QString &f : query.fieldsToRead()) {
@@ -259,7 +241,7 @@ int measure(const QString &self, const Postgres::Address &a, qint64 n, int runs,
                 "month_rows"))
         return 1;
     std::printf("month opened: %.0f examinations\n", rows);
-    print("opening a month in the tree", "ours: keys, rows, items (wall)", monthPair, runs);
+    print("opening a month in the tree", "ours: rows, items (wall)", monthPair, runs);
     child[1] = QStringLiteral("--search-child");
     if (!paired(child, "search_wall", "search_cpu", psqlArgs(a) + QStringList{QStringLiteral("-c"), search}, runs, load, &searchPair, &rows,
                 "hits"))

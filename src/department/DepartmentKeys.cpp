@@ -6,6 +6,7 @@
 void DepartmentKeys::clear()
 {
     m_chunks.clear();
+    m_removed.clear();
     m_starts.clear();
     m_startsValid = false;
     m_size = 0;
@@ -25,9 +26,18 @@ void DepartmentKeys::assignAll(std::vector<qint64> keys)
     m_chunks.push_back(std::move(c));
 }
 
-void DepartmentKeys::assignRuns(const std::vector<Run> &runs)
+void DepartmentKeys::assignRuns(const std::vector<Run> &runs, std::vector<std::pair<qint64, qint64>> removed)
 {
     clear();
+    std::sort(removed.begin(), removed.end());
+    for (const auto &[from, to] : removed) {
+        if (to < from)
+            continue;
+        if (!m_removed.empty() && from <= m_removed.back().second + 1)
+            m_removed.back().second = std::max(m_removed.back().second, to);
+        else
+            m_removed.emplace_back(from, to);
+    }
     for (const Run &r : runs) {
         Chunk c;
         c.first = r.first;
@@ -91,7 +101,7 @@ bool DepartmentKeys::readChunk(size_t i, bool exact) const
         return false;
     const qint64 to = i + 1 < m_chunks.size() ? m_chunks[i + 1].first : -1;
     std::vector<qint64> keys;
-    if (!m_reader(c.first, to, &keys))
+    if (!toldKeys(i, &keys) && !m_reader(c.first, to, &keys))
         return false;
     if (exact && qint64(keys.size()) != c.count) {
         // The run changed on the server before this connection followed
@@ -105,6 +115,36 @@ bool DepartmentKeys::readChunk(size_t i, bool exact) const
     }
     c.keys = std::move(keys);
     c.read = true;
+    return true;
+}
+
+bool DepartmentKeys::toldKeys(size_t i, std::vector<qint64> *keys) const
+{
+    // The last run reaches to keys given after the count was taken.
+    if (i + 1 >= m_chunks.size())
+        return false;
+    const qint64 first = m_chunks[i].first, end = m_chunks[i + 1].first, count = m_chunks[i].count;
+    if (count <= 0 || end <= first)
+        return false;
+    // As many records as keys between this run's first key and the next
+    // run's, less those deleted: every other one of those keys is a record.
+    const auto inside = std::lower_bound(m_removed.begin(), m_removed.end(), first,
+                                         [](const std::pair<qint64, qint64> &range, qint64 key) { return range.second < key; });
+    qint64 removed = 0;
+    for (auto q = inside; q != m_removed.end() && q->first < end; ++q)
+        removed += std::min(q->second, end - 1) - std::max(q->first, first) + 1;
+    if (end - first - removed != count)
+        return false;
+    keys->clear();
+    keys->reserve(size_t(count));
+    qint64 k = first;
+    for (auto q = inside; q != m_removed.end() && q->first < end; ++q) {
+        for (; k < q->first; ++k)
+            keys->push_back(k);
+        k = std::max(k, q->second + 1);
+    }
+    for (; k < end; ++k)
+        keys->push_back(k);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 // The order keys of a department's records, by position, without reading
@@ -11,7 +12,9 @@
 // node), each knowing how many records it holds; a run's own keys are read
 // the first time a position or a key inside it is asked for (a month
 // opened, a record read). Until then the run is only its first key and its
-// count, so positions before and after it are known all the same.
+// count, so positions before and after it are known all the same. A run
+// whose count tells its keys (every key from its first to the next run's,
+// but those in deleted ranges) is never read.
 class DepartmentKeys
 {
 public:
@@ -34,7 +37,11 @@ public:
     // Every key, read at once.
     void assignAll(std::vector<qint64> keys);
     // Runs in key order; the keys below the first run's first key are none.
-    void assignRuns(const std::vector<Run> &runs);
+    // removed: key ranges (both ends included) whose records were deleted;
+    // a key is never given twice, so a run whose count equals the keys
+    // between its first key and the next run's, less those removed, holds
+    // every other one of them and is never read.
+    void assignRuns(const std::vector<Run> &runs, std::vector<std::pair<qint64, qint64>> removed = {});
 
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
@@ -70,6 +77,9 @@ private:
     // keys read are taken as they are (a change being followed, already
     // made on the server).
     bool readChunk(size_t i, bool exact = true) const;
+    // The keys of run i told by its count and the removed ranges; false
+    // when they do not tell them.
+    bool toldKeys(size_t i, std::vector<qint64> *keys) const;
     void readEverything() const;
     void recount() const;
 
@@ -80,5 +90,7 @@ private:
     mutable size_t m_size = 0;
     mutable qint64 m_largest = 0;
     Reader m_reader;
+    // Deleted key ranges, merged, in order (as of the runs' counts).
+    std::vector<std::pair<qint64, qint64>> m_removed;
     std::function<void()> m_reread;
 };

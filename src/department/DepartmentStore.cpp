@@ -285,7 +285,7 @@ void DepartmentStore::close()
     m_open = false;
     m_display.clear();
     m_keys.clear();
-    m_matching = {};
+    m_scan = {};
     m_version = -1;
     m_lastKey = 0;
     m_depth = 0;
@@ -351,9 +351,12 @@ bool DepartmentStore::readFolders(QList<TreeRow> *rows) const
                                                         "WHERE e.%1 >= %3 ORDER BY e.rec")
                                              .arg(quoteIdentifier(ExamField::ImageIndex), quoteIdentifier(ExamField::ItemName))
                                              .arg(NodeIcon::FolderCollapsed));
+    // The key ranges ever deleted: with the counts they tell the keys of
+    // every run that lost nothing else.
+    const Postgres::Result removals = m_db.exec(QStringLiteral("SELECT from_key, to_key FROM qcws_removals"));
     if (own)
-        m_db.runScript(state.ok() && r.ok() ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
-    if (!state.ok() || !r.ok() || state.rows() != 1)
+        m_db.runScript(state.ok() && r.ok() && removals.ok() ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    if (!state.ok() || !r.ok() || !removals.ok() || state.rows() != 1)
         return false;
     // Each year or month node begins a run: itself and the examinations it
     // holds, which follow it in the order.
@@ -374,7 +377,11 @@ bool DepartmentStore::readFolders(QList<TreeRow> *rows) const
         }
         position += int(count);
     }
-    m_keys.assignRuns(runs);
+    std::vector<std::pair<qint64, qint64>> removed;
+    removed.reserve(size_t(removals.rows()));
+    for (int i = 0; i < removals.rows(); ++i)
+        removed.emplace_back(removals.integer(i, 0), removals.integer(i, 1));
+    m_keys.assignRuns(runs, std::move(removed));
     m_version = state.integer(0, 0);
     m_lastKey = std::max(m_lastKey, state.integer(0, 1));
     return true;
@@ -870,6 +877,8 @@ bool DepartmentStore::connectAgain()
     // found here.
     delete m_notifier;
     m_notifier = nullptr;
+    // A search's cursor went with the old session.
+    m_scan = {};
     if (!m_db.reset() || !m_db.runScript(QStringLiteral("LISTEN ") + Channel))
         return false;
     m_notifier = new QSocketNotifier(m_db.socket(), QSocketNotifier::Read, this);
@@ -1191,37 +1200,12 @@ QList<ExamRecord> DepartmentStore::records(int first, int last, const QStringLis
         read << name;
     }
     const qint64 fromKey = keyOf(first), toKey = keyOf(last);
-    Postgres::Result r;
-    if (const std::vector<qint64> *matching = matchingKeys(condition)) {
-        // The records meeting the condition were found once, by the
-        // server's indexes, for the whole search: each stretch reads only
-        // those of them it holds, and none when it holds none.
-        const auto a = std::lower_bound(matching->begin(), matching->end(), fromKey);
-        const auto b = std::upper_bound(a, matching->end(), toKey);
-        if (a == b)
-            return out;
-        QStringList keys;
-        for (auto k = a; k != b; ++k)
-            keys << QString::number(*k);
-        r = m_db.exec(QStringLiteral("SELECT %1 FROM qcws_exams e%2 WHERE e.rec = ANY ($1::bigint[]) ORDER BY e.rec")
-                          .arg(cols.join(QStringLiteral(", ")), pictureJoin(needsPictures({}, read))),
-                      {QLatin1Char('{') + keys.join(QLatin1Char(',')) + QLatin1Char('}')});
-    } else {
-        QList<QVariant> params{fromKey, toKey};
-        const QString w = where(condition, &params);
-        r = m_db.exec(QStringLiteral("SELECT %1 FROM qcws_exams e%2 WHERE e.rec BETWEEN $1 AND $2 AND %3 ORDER BY e.rec")
-                          .arg(cols.join(QStringLiteral(", ")), pictureJoin(needsPictures(condition, read)), w),
-                      params);
-    }
-    if (!r.ok())
-        return out;
-    out.reserve(r.rows());
     qint64 lastParentKey = -2;
     int lastParent = -1;
-    for (int i = 0; i < r.rows(); ++i) {
+    auto take = [&](const Postgres::Result &r, int i, QList<ExamRecord> *into) {
         const int position = positionOfKey(r.integer(i, 0));
         if (position < 0)
-            continue; // filed elsewhere since this connection last followed
+            return; // filed elsewhere since this connection last followed
         ExamRecord rec;
         if (withIndex)
             rec.itemIndex = position;
@@ -1235,38 +1219,99 @@ QList<ExamRecord> DepartmentStore::records(int first, int last, const QStringLis
         }
         for (int c = 0; c < defs.size(); ++c)
             rec.setValue(defs[c]->name, readValue(r, i, c + 2, defs[c]->type));
-        out.append(std::move(rec));
+        into->append(std::move(rec));
+    };
+    if (!condition.isEmpty()) {
+        QList<ExamRecord> newestFirst;
+        if (scanMatching(condition, cols, needsPictures(condition, read), fromKey, toKey, [&](const Postgres::Result &r, int i) { take(r, i, &newestFirst); })) {
+            out.reserve(newestFirst.size());
+            std::move(newestFirst.rbegin(), newestFirst.rend(), std::back_inserter(out));
+            return out;
+        }
     }
+    QList<QVariant> params{fromKey, toKey};
+    const QString w = where(condition, &params);
+    const Postgres::Result r = m_db.exec(QStringLiteral("SELECT %1 FROM qcws_exams e%2 WHERE e.rec BETWEEN $1 AND $2 AND %3 ORDER BY e.rec")
+                                             .arg(cols.join(QStringLiteral(", ")), pictureJoin(needsPictures(condition, read)), w),
+                                         params);
+    if (!r.ok())
+        return out;
+    out.reserve(r.rows());
+    for (int i = 0; i < r.rows(); ++i)
+        take(r, i, &out);
     return out;
 }
 
-const std::vector<qint64> *DepartmentStore::matchingKeys(const Condition &condition) const
+bool DepartmentStore::scanMatching(const Condition &condition, const QStringList &cols, bool pictures, qint64 fromKey, qint64 toKey,
+                                   const std::function<void(const Postgres::Result &, int)> &take) const
 {
     // Inside a write the records change under the reader: read directly.
-    if (condition.isEmpty() || m_depth > 0 || !m_open)
-        return nullptr;
-    QList<QVariant> params;
+    if (condition.isEmpty() || m_depth > 0 || !m_open || fromKey < 0 || toKey < fromKey)
+        return false;
+    QList<QVariant> params{toKey};
     const QString w = where(condition, &params);
-    QStringList signature{w};
-    for (const QVariant &p : params)
-        signature << p.toString();
+    QStringList signature{cols.join(QLatin1Char(',')), w};
+    for (qsizetype i = 1; i < params.size(); ++i)
+        signature << params[i].toString();
     const QString key = signature.join(QChar(0x1F));
-    if (m_matching.valid && m_matching.signature == key && m_matching.version == m_version && m_matching.lastKey == m_lastKey)
-        return &m_matching.keys;
-    const Postgres::Result r = m_db.exec(
-        QStringLiteral("SELECT e.rec FROM qcws_exams e%1 WHERE e.rec <= %2 AND %3 ORDER BY e.rec").arg(pictureJoin(needsPictures(condition))).arg(m_lastKey).arg(w),
-        params);
-    if (!r.ok())
-        return nullptr;
-    m_matching.keys.clear();
-    m_matching.keys.reserve(size_t(r.rows()));
-    for (int i = 0; i < r.rows(); ++i)
-        m_matching.keys.push_back(r.integer(i, 0));
-    m_matching.signature = key;
-    m_matching.version = m_version;
-    m_matching.lastKey = m_lastKey;
-    m_matching.valid = true;
-    return &m_matching.keys;
+    MatchingScan &s = m_scan;
+    // The stretches come from the newest down; anything else (another
+    // search, a change followed, a stretch asked again) starts anew from
+    // the stretch asked for.
+    if (!s.valid || s.signature != key || s.version != m_version || toKey >= s.below) {
+        endScan();
+        // Held past its transaction: the server keeps the answer, and the
+        // connection stays free for everything else meanwhile.
+        const QString sql = QStringLiteral("DECLARE qcws_search NO SCROLL CURSOR WITH HOLD FOR "
+                                           "SELECT %1 FROM qcws_exams e%2 WHERE e.rec <= $1 AND %3 ORDER BY e.rec DESC")
+                                .arg(cols.join(QStringLiteral(", ")), pictureJoin(pictures), w);
+        if (!m_db.run(sql, params))
+            return false;
+        s.valid = true;
+        s.held = true;
+        s.exhausted = false;
+        s.signature = key;
+        s.version = m_version;
+        s.below = toKey + 1;
+        s.batch = Postgres::Result();
+        s.next = 0;
+    }
+    constexpr int Batch = 2000;
+    for (;;) {
+        if (s.next >= s.batch.rows()) {
+            if (s.exhausted)
+                break;
+            s.batch = m_db.exec(QStringLiteral("FETCH FORWARD %1 FROM qcws_search").arg(Batch));
+            s.next = 0;
+            if (!s.batch.ok()) {
+                endScan();
+                return false;
+            }
+            if (s.batch.rows() < Batch) {
+                s.exhausted = true;
+                // Every row is here: the server need hold nothing more.
+                m_db.run(QStringLiteral("CLOSE qcws_search"));
+                s.held = false;
+            }
+            if (s.batch.rows() == 0)
+                break;
+        }
+        const qint64 k = s.batch.integer(s.next, 0);
+        if (k < fromKey)
+            break; // the next stretch's
+        if (k <= toKey)
+            take(s.batch, s.next);
+        ++s.next;
+    }
+    s.below = fromKey;
+    return true;
+}
+
+void DepartmentStore::endScan() const
+{
+    if (m_scan.held && m_open && !m_db.isBroken())
+        m_db.run(QStringLiteral("CLOSE qcws_search"));
+    m_scan = {};
 }
 
 std::pair<int, int> DepartmentStore::examinationSpan(const QDate &first, const QDate &last) const

@@ -177,10 +177,15 @@ private:
     QString where(const Condition &condition, QList<QVariant> *params) const;
     int extremeValue(const char *function, const QString &field, const Condition &condition) const;
     bool insertRecord(const ExamRecord &record, const QStringList &only = {});
-    // The keys of the records meeting a condition, found in one statement
-    // and kept while nothing changes (a search reads them a stretch at a
-    // time); null when they cannot be kept (inside a write).
-    const std::vector<qint64> *matchingKeys(const Condition &condition) const;
+    // The rows (columns cols, the pictures joined when asked) of the records meeting a condition with keys
+    // fromKey..toKey, newest first, handed to take. A search asks for them
+    // a stretch at a time from the newest down: one statement finds them
+    // all by the server's indexes, and each stretch takes its share of the
+    // answer as it comes. False when that cannot serve (inside a write, the
+    // server away): the stretch is read by itself then.
+    bool scanMatching(const Condition &condition, const QStringList &cols, bool pictures, qint64 fromKey, qint64 toKey,
+                      const std::function<void(const Postgres::Result &, int)> &take) const;
+    void endScan() const;
     bool removeKeys(qint64 from, qint64 to);
 
     mutable Postgres::Connection m_db;
@@ -196,15 +201,20 @@ private:
     mutable qint64 m_version = -1;
     // The runs did not match the records: every key is read at once.
     mutable bool m_wholeOrder = false;
-    struct MatchingKeys
+    // The search under way: its statement's answer kept by the server (a
+    // cursor held past its transaction) and fetched a batch at a time.
+    struct MatchingScan
     {
         bool valid = false;
+        bool held = false;      // the server holds the cursor
+        bool exhausted = false; // the last batch has been fetched
         QString signature;
         qint64 version = -1;
-        qint64 lastKey = -1;
-        std::vector<qint64> keys;
+        qint64 below = 0;       // every row with a key >= below is handed out
+        Postgres::Result batch;
+        int next = 0;           // the next row of batch to hand out
     };
-    mutable MatchingKeys m_matching;
+    mutable MatchingScan m_scan;
     mutable qint64 m_lastKey = 0;
     // The write under way: how deep its scopes are, whether it wrote, and
     // the key ranges it took out.

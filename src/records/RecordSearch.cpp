@@ -248,8 +248,12 @@ QString RecordPathText::pathOfIndex(int itemIndex, int depth)
     const int n = m_store.recordNumberOfIndex(itemIndex);
     if (n == 0)
         return {};
-    const QString name = m_store.field(n, ExamField::ItemName).toString();
-    const int parent = m_store.field(n, ExamField::ParentIndex).toInt();
+    // Both fields in one read: on a department's server, one statement.
+    const QList<ExamRecord> node = m_store.records(n, n, {ExamField::ItemName, ExamField::ParentIndex});
+    if (node.isEmpty())
+        return {};
+    const QString name = node.front().itemName;
+    const int parent = node.front().parentIndex;
     QString path = name;
     if (parent >= 0 && parent != itemIndex) {
         const QString above = pathOfIndex(parent, depth + 1);

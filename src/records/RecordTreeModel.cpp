@@ -167,12 +167,7 @@ void RecordTreeModel::buildFolders(const QList<TreeRow> &folders, int count)
         const TreeRow &r = folders[i];
         if (r.itemIndex < 0 || r.itemIndex >= count)
             continue;
-        Node *n = newNode();
-        n->itemIndex = r.itemIndex;
-        n->parentIndex = r.parentIndex;
-        n->icon = r.imageIndex;
-        keepName(n, r.itemName);
-        n->parent = r.parentIndex >= 0 ? node(r.parentIndex) : nullptr;
+        Node *n = makeNode(r, r.parentIndex >= 0 ? node(r.parentIndex) : nullptr);
         auto &siblings = siblingsOf(n->parent);
         n->row = int(siblings.size());
         siblings.push_back(n);
@@ -181,6 +176,17 @@ void RecordTreeModel::buildFolders(const QList<TreeRow> &folders, int count)
         n->unread = next > r.itemIndex + 1;
     }
     endResetModel();
+}
+
+RecordTreeModel::Node *RecordTreeModel::makeNode(const TreeRow &row, Node *parent)
+{
+    Node *n = newNode();
+    n->itemIndex = row.itemIndex;
+    n->parentIndex = row.parentIndex;
+    n->icon = row.imageIndex;
+    keepName(n, row.itemName);
+    n->parent = parent;
+    return n;
 }
 
 void RecordTreeModel::readAfter(Node *n)
@@ -214,12 +220,7 @@ void RecordTreeModel::readAfter(Node *n)
             const TreeRow &r = rows[k];
             if (r.itemIndex < first || r.itemIndex > last || m_nodes[size_t(r.itemIndex)])
                 continue;
-            Node *c = newNode();
-            c->itemIndex = r.itemIndex;
-            c->parentIndex = r.parentIndex;
-            c->icon = r.imageIndex;
-            keepName(c, r.itemName);
-            c->parent = parent;
+            Node *c = makeNode(r, parent);
             m_nodes[size_t(r.itemIndex)] = c;
             added.push_back(c);
         }

@@ -88,6 +88,9 @@ private:
     std::vector<Node *> &siblingsOf(Node *parent);
     // A node from the current block, a new block when it is full.
     Node *newNode();
+    // A node of the row, under parent (null: a year), not yet placed among
+    // its siblings.
+    Node *makeNode(const TreeRow &row, Node *parent);
     // Adds a node for a read row at the end (a build in progress).
     void addRow(int parentIndex, int icon);
     // Keeps a copy of a name in m_names and points the node at it.

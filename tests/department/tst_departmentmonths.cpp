@@ -1,9 +1,11 @@
 #include "DepartmentStore.h"
 #include "RecordFiler.h"
+#include "RecordSearchRun.h"
 #include "RecordStore.h"
 #include "RecordTreeModel.h"
 #include "TestPostgres.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,6 +59,23 @@ QStringList modelRows(RecordTreeModel &model)
     return out;
 }
 
+// What a search's result list shows of each hit, and the item it opens.
+QStringList searchRows(ExamStore &store, const SearchQuery &query)
+{
+    RecordSearchRun run(store);
+    run.setPace(3, 0); // stretches that end inside months
+    QStringList out;
+    QObject::connect(&run, &RecordSearchRun::found, [&](const QList<SearchHit> &hits) {
+        for (const SearchHit &h : hits)
+            out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                       .arg(h.number).arg(h.name, h.sex, h.path).arg(h.itemIndex).arg(h.itemNumber).arg(h.itemName).arg(int(h.kind));
+    });
+    QSignalSpy done(&run, &RecordSearchRun::finished);
+    if (run.start(query) != RecordSearchRun::Start::Started || !done.wait(20000))
+        return {QStringLiteral("search did not run")};
+    return out;
+}
+
 QStringList storeRows(const ExamStore &store)
 {
     QStringList out;
@@ -75,6 +94,7 @@ class TestDepartmentMonths : public QObject
     QTemporaryDir m_dir;
     RecordStore m_local;
     QString m_database;
+    int m_filedLate = 200;
 
     std::unique_ptr<DepartmentStore> login()
     {
@@ -227,6 +247,65 @@ private slots:
         QTRY_VERIFY(dept->refresh() || dept->recordCount() == other->recordCount());
         model.build(*dept);
         QCOMPARE(modelRows(model), storeRows(*dept));
+    }
+
+    // A search of the department lists what the same search of a local
+    // copy lists, row for row, each hit opening the same item; and again
+    // after another room's delete and filing have moved the records.
+    void searchListsWhatALocalCopyLists_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("exclusion");
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("keyword in the conclusion") << QString() << QStringLiteral("胆囊息肉") << QString() << QStringLiteral("关键字") << true;
+        QTest::newRow("keyword in names and nodes") << QString() << QStringLiteral("病人1") << QString() << QStringLiteral("关键字") << true;
+        QTest::newRow("a month's name") << QString() << QStringLiteral("5月") << QString() << QStringLiteral("关键字") << true;
+        QTest::newRow("conclusion scope, exclusion") << QString() << QStringLiteral("未见") << QStringLiteral("病人") << QStringLiteral("诊断") << true;
+        QTest::newRow("name filter and the sex word") << QStringLiteral("病人2") << QStringLiteral("男") << QString() << QStringLiteral("关键字") << true;
+        QTest::newRow("nothing found") << QString() << QStringLiteral("肾结石") << QString() << QStringLiteral("关键字") << false;
+    }
+
+    void searchListsWhatALocalCopyLists()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, keyword);
+        QFETCH(QString, exclusion);
+        QFETCH(QString, scope);
+        QFETCH(bool, found);
+        const SearchQuery query = SearchQuery::fromInputs(name, {}, {}, keyword, exclusion, *SearchScopes::fromCaption(scope));
+        auto dept = login();
+        auto sameAsCopy = [&](const char *step) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("copy.edb"));
+            RecordStore copy;
+            QVERIFY2(dept->copyTo(path) && copy.open(path), step);
+            const QStringList expected = searchRows(copy, query);
+            QCOMPARE(!expected.isEmpty(), found);
+            QCOMPARE(searchRows(*dept, query), expected);
+            // The same search again, on the same connection.
+            QCOMPARE(searchRows(*dept, query), expected);
+        };
+        sameAsCopy("as filed");
+        if (QTest::currentTestFailed())
+            return;
+        // Another room deletes an examination of a middle month (a gap in
+        // its order) and files a new one.
+        auto other = login();
+        const int gone = other->findFirst({{ExamField::Conclusion, FieldTerm::Op::Eq, QStringLiteral("胆囊息肉")}});
+        QVERIFY(gone > 0);
+        QCOMPARE(other->deleteSubtree(gone - 1), gone - 1);
+        ExamForm late = form(++m_filedLate, QDate(2026, 11, 25));
+        late.conclusion = QStringLiteral("胆囊息肉");
+        QVERIFY(RecordFiler::file(*other, late).ok);
+        QTRY_VERIFY(dept->refresh() || dept->recordCount() == other->recordCount());
+        sameAsCopy("after the other room's changes");
+        if (QTest::currentTestFailed())
+            return;
+        // A room logging in after them, the deleted keys told by their ranges.
+        dept = login();
+        sameAsCopy("logged in after them");
     }
 };
 
