@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "FolderReminder.h"
 #include "LoginPasswordDialog.h"
 #include "TextCodec.h"
@@ -17,12 +18,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QList<bool> tabStates(WorkstationFixture &f)
 {
