@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -188,6 +189,13 @@ public:
         if (e->type() == QEvent::Paint && !seen()) {
             m_cpu = processCpuMs();
             m_wall = nowMs();
+            // A profile of the start alone (perf record … with
+            // BENCH_SHOWN_ONLY set) ends at the first paint.
+            if (qEnvironmentVariableIsSet("BENCH_SHOWN_ONLY")) {
+                std::printf("shown_cpu=%.3f\n", m_cpu);
+                std::fflush(stdout);
+                std::_Exit(0);
+            }
         }
         return false;
     }

@@ -1,6 +1,6 @@
 #include "LibPq.h"
 
-#include <QLibrary>
+#include "LazyLibrary.h"
 
 #include <optional>
 
@@ -16,21 +16,13 @@ const Loaded &loaded()
 {
     static const Loaded result = [] {
         Loaded r;
-        static QLibrary library(QStringLiteral("pq"), 5);
-        if (!library.load()) {
-            r.error = QStringLiteral("无法打开 PostgreSQL 客户端库 libpq.so.5：%1").arg(library.errorString());
+        static LazyLibrary library(QStringLiteral("pq"), 5);
+        if (!library.open()) {
+            r.error = QStringLiteral("无法打开 PostgreSQL 客户端库 %1：%2").arg(library.fileName(), library.error());
             return r;
         }
         LibPq f;
-        bool complete = true;
-        const auto bind = [&](auto &function, const char *name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
-            if (!function) {
-                complete = false;
-                r.error = QStringLiteral("PostgreSQL 客户端库 libpq.so.5 缺少 %1").arg(QString::fromLatin1(name));
-            }
-        };
-#define QCWS_BIND(name) bind(f.name, #name)
+#define QCWS_BIND(name) library.bind(f.name, #name)
         QCWS_BIND(PQconnectdb);
         QCWS_BIND(PQstatus);
         QCWS_BIND(PQerrorMessage);
@@ -58,8 +50,10 @@ const Loaded &loaded()
         QCWS_BIND(PQfreeCancel);
         QCWS_BIND(PQcancel);
 #undef QCWS_BIND
-        if (complete)
+        if (library.complete())
             r.functions = f;
+        else
+            r.error = QStringLiteral("PostgreSQL 客户端库 %1 缺少 %2").arg(library.fileName(), library.missing());
         return r;
     }();
     return result;

@@ -1,9 +1,9 @@
 #include "XlsWriter.h"
 
 #include "AtomicFile.h"
+#include "LazyLibrary.h"
 
 #include <QHash>
-#include <QLibrary>
 
 #include <algorithm>
 #include <optional>
@@ -240,12 +240,6 @@ struct Gsf
     decltype(&gsf_output_size) outputSize = nullptr;
     decltype(&gsf_output_memory_get_bytes) outputMemoryGetBytes = nullptr;
     decltype(&g_object_unref) objectUnref = nullptr;
-
-    bool complete() const
-    {
-        return init && outputMemoryNew && outfileMsoleNew && outfileNewChild && outputWrite && outputClose && outputIsClosed
-            && outputSize && outputMemoryGetBytes && objectUnref;
-    }
 };
 
 // The library, initialised; null when it cannot be opened (the export then
@@ -253,24 +247,21 @@ struct Gsf
 const Gsf *gsf()
 {
     static const std::optional<Gsf> loaded = []() -> std::optional<Gsf> {
-        static QLibrary library(QStringLiteral("gsf-1"), 114);
-        if (!library.load())
+        static LazyLibrary library(QStringLiteral("gsf-1"), 114);
+        if (!library.open())
             return std::nullopt;
         Gsf g;
-        const auto bind = [](auto &function, const char *name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
-        };
-        bind(g.init, "gsf_init");
-        bind(g.outputMemoryNew, "gsf_output_memory_new");
-        bind(g.outfileMsoleNew, "gsf_outfile_msole_new");
-        bind(g.outfileNewChild, "gsf_outfile_new_child");
-        bind(g.outputWrite, "gsf_output_write");
-        bind(g.outputClose, "gsf_output_close");
-        bind(g.outputIsClosed, "gsf_output_is_closed");
-        bind(g.outputSize, "gsf_output_size");
-        bind(g.outputMemoryGetBytes, "gsf_output_memory_get_bytes");
-        bind(g.objectUnref, "g_object_unref"); // GObject's, found through libgsf's own dependencies
-        if (!g.complete())
+        library.bind(g.init, "gsf_init");
+        library.bind(g.outputMemoryNew, "gsf_output_memory_new");
+        library.bind(g.outfileMsoleNew, "gsf_outfile_msole_new");
+        library.bind(g.outfileNewChild, "gsf_outfile_new_child");
+        library.bind(g.outputWrite, "gsf_output_write");
+        library.bind(g.outputClose, "gsf_output_close");
+        library.bind(g.outputIsClosed, "gsf_output_is_closed");
+        library.bind(g.outputSize, "gsf_output_size");
+        library.bind(g.outputMemoryGetBytes, "gsf_output_memory_get_bytes");
+        library.bind(g.objectUnref, "g_object_unref"); // GObject's, found through libgsf's own dependencies
+        if (!library.complete())
             return std::nullopt;
         g.init();
         return g;

@@ -155,8 +155,6 @@ MainWindow::MainWindow(Workstation &workstation, UserPrompt &prompt, QWidget *pa
     m_dicom = new DicomActions(*m_controls, workstation, prompt, {m_form, m_records, m_report}, this);
     m_receive = new ReceiveActions(*m_controls, workstation, *m_dicom, *m_capture, this);
     connect(m_receive, &ReceiveActions::hint, this, &MainWindow::showHint);
-    m_statistics = new StatisticsPage(*m_controls, workstation, prompt, m_w.statisticsPage);
-    connect(m_statistics, &StatisticsPage::hint, this, &MainWindow::showHint);
     setUpLoginPage();
     m_settings = new SettingsPage(*m_controls, workstation, prompt, m_login, this);
     setUpFormLists();
@@ -256,9 +254,9 @@ void MainWindow::setWorkTabsEnabled(bool enabled)
 
 void MainWindow::setUpLoginPage()
 {
-    paintHomePicture();
-    // Drawn again at the window's size, so the title is never stretched.
-    connect(&m_controls->scaler(), &LayoutScaler::applied, this, &MainWindow::paintHomePicture);
+    // Painted at the label's size whenever it is painted, so the title is
+    // never stretched (and no picture of the whole page is kept).
+    m_w.home->installEventFilter(this);
     for (QWidget *hidden : {m_w.upgradeLabel, m_w.upgradePicture})
         hidden->hide();
     QLineEdit *code = m_w.password;
@@ -283,7 +281,8 @@ void MainWindow::setUpLoginPage()
     hooks.databaseClosed = [this] {
         m_ws.departmentSender().stop();
         m_records->clear();
-        m_statistics->clear();
+        if (m_statistics)
+            m_statistics->clear();
     };
     hooks.loggedIn = [this] {
         m_records->build();
@@ -334,11 +333,8 @@ void MainWindow::showDepartmentWaiting()
 void MainWindow::paintHomePicture()
 {
     QLabel *home = m_w.home;
-    if (home->pixmap().size() == home->size())
-        return;
-    QPixmap pm(home->size());
-    pm.fill(QColor(226, 238, 248));
-    QPainter p(&pm);
+    QPainter p(home);
+    p.fillRect(home->rect(), QColor(226, 238, 248));
     p.setPen(QColor(0, 82, 140));
     QFont f = p.font();
     f.setPixelSize(home->height() / 14);
@@ -346,8 +342,6 @@ void MainWindow::paintHomePicture()
     p.setFont(f);
     p.drawText(QRect(0, home->height() / 5, home->width(), home->height() / 6), Qt::AlignCenter,
                QStringLiteral("晴川超声工作站"));
-    p.end();
-    home->setPixmap(pm);
 }
 
 void MainWindow::setUpFormLists()
@@ -491,9 +485,27 @@ void MainWindow::showEvent(QShowEvent *event)
     if (QWindow *w = windowHandle(); w && !w->isExposed())
         w->installEventFilter(this);
     else
-        QTimer::singleShot(0, this, [this] { m_capture->start(); });
+        QTimer::singleShot(0, this, &MainWindow::startAfterFirstPicture);
     m_w.password->setFocus();
     QTimer::singleShot(0, this, &MainWindow::showReminder);
+}
+
+StatisticsPage &MainWindow::statisticsPage()
+{
+    // Made when the page is first shown: its charts and tables are the
+    // largest part of the window that the start would otherwise build.
+    if (!m_statistics) {
+        m_statistics = new StatisticsPage(*m_controls, m_ws, m_prompt, m_w.statisticsPage);
+        connect(m_statistics, &StatisticsPage::hint, this, &MainWindow::showHint);
+        m_statistics->setVisible(true);
+    }
+    return *m_statistics;
+}
+
+void MainWindow::startAfterFirstPicture()
+{
+    m_capture->start();
+    m_ws.finishStart();
 }
 
 void MainWindow::fitIntoScreen()
@@ -537,8 +549,12 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     // The window's first expose is painted before the queued start runs.
     if (watched == windowHandle() && event->type() == QEvent::Expose) {
         watched->removeEventFilter(this);
-        QTimer::singleShot(0, this, [this] { m_capture->start(); });
+        QTimer::singleShot(0, this, &MainWindow::startAfterFirstPicture);
         return QMainWindow::eventFilter(watched, event);
+    }
+    if (watched == m_w.home && event->type() == QEvent::Paint) {
+        paintHomePicture();
+        return true;
     }
     QLineEdit *code = m_w.password;
     if (watched == code && event->type() == QEvent::MouseButtonPress
@@ -559,7 +575,7 @@ void MainWindow::onTabChanged(int index)
     } else if (isPage(index, m_w.recordPage)) {
         m_w.searchResults->setFocus();
     } else if (isPage(index, m_w.statisticsPage)) {
-        m_statistics->pageShown();
+        statisticsPage().pageShown();
     } else if (isPage(index, m_w.settingsPage)) {
         m_settings->pageShown();
     } else if (isPage(index, m_w.knowledgePage)) {

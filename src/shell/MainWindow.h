@@ -50,7 +50,7 @@ public:
     HelpPages &helpPages() { return *m_helpPages; }
     PersonalTemplates &personalTemplates() { return *m_personal; }
     SettingsPage &settingsPage() { return *m_settings; }
-    StatisticsPage &statisticsPage() { return *m_statistics; }
+    StatisticsPage &statisticsPage();
     HintLine &hintLine() { return *m_hints; }
 
     // The hint line, written only when the text differs.
@@ -84,6 +84,7 @@ private:
     // The record tree's rows for the department's outbox: the server's
     // absence and the examinations waiting to be sent.
     void showDepartmentWaiting();
+    // The login page's picture: the program's name on a pale blue ground.
     void paintHomePicture();
     void setUpFormLists();
     void setUpReportMenu();
@@ -108,6 +109,9 @@ private:
     void showLocked(bool locked);
     // Moves the window (with its frame) inside the screen's available area.
     void fitIntoScreen();
+    // The work the start queues behind the first picture of the window: the
+    // video, the desktop launcher.
+    void startAfterFirstPicture();
 
     Workstation &m_ws;
     UserPrompt &m_prompt;

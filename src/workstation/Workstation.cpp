@@ -60,9 +60,13 @@ bool Workstation::prepare()
     StartRoutine::removeStaleFiles(m_paths);
     DiseaseCodeAlphabet::characters();
     m_settings = WorkstationSettings::load(m_profile);
-    StartRoutine::ensureDesktopLauncher(m_paths);
     // A scratch database left by an interrupted run is replaced by an empty one.
     return RecordStore::create(m_paths.scratchDatabase) && m_scratch.open(m_paths.scratchDatabase);
+}
+
+void Workstation::finishStart()
+{
+    StartRoutine::ensureDesktopLauncher(m_paths);
 }
 
 void Workstation::closeExamDatabase()

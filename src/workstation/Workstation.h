@@ -26,9 +26,13 @@ public:
     explicit Workstation(const WorkstationPaths &paths);
     ~Workstation();
 
-    // Everything of the start routine that needs no window: working files,
-    // settings, desktop launcher, scratch database.
+    // Everything of the start routine the window needs: working files,
+    // settings, scratch database.
     bool prepare();
+    // What the start leaves for after the window's first picture: the desktop
+    // launcher and its icon (drawing and comparing the icon costs more than
+    // anything the first picture waits for).
+    void finishStart();
     // Closes every database and deletes the scratch and sort databases.
     void shutDown();
     // Closes the examination database: its background check stopped, what

@@ -26,6 +26,8 @@ for f in 个人模板.txt 个人备注.txt; do
 done
 grep -q $'^jtqkd=458\r$' "$acc/set.dll" || fail "jtqkd not written back as 458"
 grep -q $'^jtqzb=0\r$' "$acc/set.dll" || fail "jtqzb not written back as 0"
+# The launcher is written right after the window's first picture.
+for _ in $(seq 100); do ls "$HOME"/Desktop/*.desktop >/dev/null 2>&1 && break; sleep 0.1; done
 ls "$HOME"/Desktop/*.desktop >/dev/null 2>&1 || fail "no desktop launcher"
 icon=$(sed -n 's/^Icon=//p' "$HOME"/Desktop/*.desktop | head -1)
 case "$icon" in /*) ;; *) fail "the launcher names no icon file: '$icon'" ;; esac

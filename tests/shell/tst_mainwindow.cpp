@@ -1,3 +1,4 @@
+#include "DesktopLauncher.h"
 #include "FileBytes.h"
 #include "FolderReminder.h"
 #include "LoginPasswordDialog.h"
@@ -445,6 +446,27 @@ private slots:
         QCOMPARE(f.get<QComboBox>(QStringLiteral("送检科室组合框"))->count(), 2);
         QCOMPARE(f.get<QComboBox>(QStringLiteral("送检科室组合框"))->currentText(), QString());
         QCOMPARE(f.get<QLabel>(QStringLiteral("提示透明标签"))->text(), QString());
+    }
+
+    // The desktop launcher and the 统计 page are not made before the
+    // window's first picture: the launcher comes right after it, the page
+    // when it is first shown.
+    void laterWorkWaitsForTheWindow()
+    {
+        WorkstationFixture f(false);
+        const QString statistics = QStringLiteral("大统计面板");
+        QVERIFY(!DesktopLauncher::existsFor(f.paths.desktopDir, f.paths.programFile));
+        QVERIFY(!f.window->findChild<QWidget *>(statistics));
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QTRY_VERIFY(DesktopLauncher::existsFor(f.paths.desktopDir, f.paths.programFile));
+        QVERIFY(!f.window->findChild<QWidget *>(statistics));
+        auto *tabs = f.get<QTabWidget>(QStringLiteral("主高级选择夹"));
+        tabs->setCurrentWidget(f.get<QWidget>(QStringLiteral("统计页")));
+        QWidget *page = f.window->findChild<QWidget *>(statistics);
+        QVERIFY(page);
+        QVERIFY(page->isVisible());
+        QVERIFY(f.window->findChild<QPushButton *>(QStringLiteral("大统计按钮")));
     }
 
     void folderReminder_data()

@@ -93,6 +93,7 @@ private slots:
         const WorkstationPaths p = freshPaths();
         Workstation ws(p);
         QVERIFY(ws.prepare());
+        ws.finishStart();
         const QDir desktop(p.desktopDir);
         const QStringList launchers = desktop.entryList({QStringLiteral("*.desktop")});
         QCOMPARE(launchers.size(), 1);
@@ -142,6 +143,9 @@ private slots:
             QVERIFY(QFile::exists(p.scratchDatabase));
             QVERIFY(QFile::exists(RecordStore::companionPath(p.scratchDatabase)));
             QVERIFY(ws.scratchDatabase().isOpen());
+            // The launcher waits for the window's first picture.
+            QVERIFY(!DesktopLauncher::existsFor(p.desktopDir, p.programFile));
+            ws.finishStart();
             QVERIFY(DesktopLauncher::existsFor(p.desktopDir, p.programFile));
             // Reading the settings did not create the profile.
             QVERIFY(!QFile::exists(p.settingsFile));
