@@ -1,3 +1,4 @@
+#include "PendingMoveTypes.h"
 #include "PersonalFiles.h"
 #include "PersonalNoteStore.h"
 
@@ -5,9 +6,6 @@
 #include <QTest>
 
 using namespace PersonalFiles;
-
-Q_DECLARE_METATYPE(MovePlace)
-Q_DECLARE_METATYPE(MoveOutcome)
 
 class TestPersonalNoteStore : public QObject
 {

@@ -1,3 +1,4 @@
+#include "PendingMoveTypes.h"
 #include "PersonalFiles.h"
 #include "PersonalTemplateStore.h"
 
@@ -5,10 +6,6 @@
 #include <QTest>
 
 using namespace PersonalFiles;
-
-Q_DECLARE_METATYPE(MovePlace)
-Q_DECLARE_METATYPE(MoveOutcome)
-Q_DECLARE_METATYPE(RenameOutcome)
 
 // Every change is checked against the whole file as a reader would write it
 // down, starting from the built-in default file.

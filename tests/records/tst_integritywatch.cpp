@@ -1,5 +1,6 @@
 #include "BackgroundPriority.h"
 #include "ChildProgress.h"
+#include "FileBytes.h"
 #include "IntegrityWatch.h"
 #include "RecordFiler.h"
 #include "RecordStore.h"
@@ -17,12 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 ExamForm form(const QString &name, const QDate &date, quint32 seed)
 {

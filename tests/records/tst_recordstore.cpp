@@ -1,6 +1,7 @@
 #include "ChildProgress.h"
 #include "ErasureSweeper.h"
 #include "FailingVfs.h"
+#include "FileBytes.h"
 #include "IntegrityWatch.h"
 #include "RecordStore.h"
 #include "TreeInvariants.h"
@@ -16,12 +17,6 @@
 
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeAll(const QString &path, const QByteArray &bytes)
 {

@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Exam
+struct ExportedExam
 {
     const char *name;
     const char *sex;
@@ -21,9 +21,9 @@ struct Exam
     const char *ageUnit;
 };
 
-const QList<Exam> &exams()
+const QList<ExportedExam> &exportedExams()
 {
-    static const QList<Exam> list = {
+    static const QList<ExportedExam> list = {
         {"张三", "男", QDateTime(QDate(2024, 3, 1), QTime(8, 0)), "心内科", "床号", "12床", "3", "月"},
         {"张三", "女", QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59)), "外科", "地址", "江汉路1号", "30", "岁"},
         {"张三", "男", QDateTime(QDate(2024, 3, 10), QTime(12, 0)), "心内科", "住院号", "A123", "31", "岁"},
@@ -71,7 +71,7 @@ void TestSpreadsheetExport::initTestCase()
 {
     m_store = StoreKinds::fresh(m_dir.filePath(QStringLiteral("x%1.edb").arg(int(StoreKinds::current()))));
     QVERIFY(m_store->isOpen());
-    for (const Exam &e : exams()) {
+    for (const ExportedExam &e : exportedExams()) {
         ExamForm f;
         f.name = QString::fromUtf8(e.name);
         f.sexText = QString::fromUtf8(e.sex);

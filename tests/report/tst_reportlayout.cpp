@@ -28,7 +28,7 @@ ReportMetrics byteMetrics(bool exported)
     return m;
 }
 
-ReportData sample()
+ReportData layoutSample()
 {
     ReportData d;
     d.title = QStringLiteral("晴川市第一人民医院超声报告");
@@ -114,7 +114,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QPointF, topLeft);
         QFETCH(int, size);
-        ReportData d = sample();
+        ReportData d = layoutSample();
         d.title = title;
         d.paper = a4 ? ReportPaper::A4 : ReportPaper::Sixteenmo;
         const ReportDrawing drawing = draw(d, exported);
@@ -127,7 +127,7 @@ private slots:
 
     void emptyTitleIsTheDefault()
     {
-        ReportData d = sample();
+        ReportData d = layoutSample();
         d.title.clear();
         const ReportDrawing drawing = draw(d, false);
         const auto titles = textsOf(drawing, QStringLiteral("XX医院超声影像报告单"));
@@ -171,7 +171,7 @@ private slots:
         QFETCH(qreal, addressX);
         QFETCH(qreal, departmentX);
         QFETCH(QList<QLineF>, rules);
-        ReportData d = sample();
+        ReportData d = layoutSample();
         d.addressCaption = caption;
         const ReportDrawing drawing = draw(d, exported);
         QCOMPARE(textsOf(drawing, QStringLiteral("科室")).value(0).topLeft.x(), departmentLabelX);
@@ -207,7 +207,7 @@ private slots:
         QFETCH(bool, review);
         QFETCH(QList<QPointF>, markAt);
         QFETCH(QList<QPointF>, reviewAt);
-        ReportData d = sample();
+        ReportData d = layoutSample();
         d.paper = a4 ? ReportPaper::A4 : ReportPaper::Sixteenmo;
         d.mark = mark;
         d.reviewLine = review;
@@ -264,7 +264,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QList<int>, offsets);
         QFETCH(QList<QRectF>, boxes);
-        ReportData d = sample();
+        ReportData d = layoutSample();
         d.paper = a4 ? ReportPaper::A4 : ReportPaper::Sixteenmo;
         d.picture = QImage(4, 4, QImage::Format_RGB32);
         d.logo = {LogoKind(kind), offsets[0], offsets[1], offsets[2], offsets[3]};
@@ -277,7 +277,7 @@ private slots:
 
     void particulars()
     {
-        ReportData d = sample();
+        ReportData d = layoutSample();
         const ReportDrawing print = draw(d, false);
         QCOMPARE(textsOf(print, QStringLiteral("张三")).value(0).topLeft, QPointF(1250, 1880));
         QCOMPARE(textsOf(print, QStringLiteral("45岁")).value(0).topLeft, QPointF(7750, 1880));
@@ -297,7 +297,7 @@ private slots:
     // while the conclusion starts on the first page where its label is.
     void lineWritingAndOverflow()
     {
-        ReportData d = sample();
+        ReportData d = layoutSample();
         QStringList lines;
         for (int i = 0; i < 34; ++i)
             lines << QStringLiteral("第%1行").arg(i);
@@ -356,7 +356,7 @@ private slots:
                 out << QString() << QString() << QString();
             return out.join(QLatin1Char('\n'));
         };
-        ReportData d = sample();
+        ReportData d = layoutSample();
         d.paper = a4 ? ReportPaper::A4 : ReportPaper::Sixteenmo;
         d.findings = lines(findings);
         d.conclusion = lines(conclusion);
@@ -423,7 +423,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(int, size);
         QFETCH(qreal, right);
-        ReportData d = sample();
+        ReportData d = layoutSample();
         d.addressCaption = caption;
         switch (field) {
         case 0: d.name = value; break;
@@ -465,7 +465,7 @@ private slots:
     {
         QFETCH(bool, exported);
         QFETCH(bool, a4);
-        ReportData d = sample();
+        ReportData d = layoutSample();
         d.paper = a4 ? ReportPaper::A4 : ReportPaper::Sixteenmo;
         const QString line = QStringLiteral("甲状腺右侧叶mmXmmXmm，左侧叶mmXmmXmm，峡部厚mm，实质回声均匀，");
         d.findings = line.repeated(3);
@@ -500,7 +500,7 @@ private slots:
     // A title longer than the page starts at its left edge, drawn narrower.
     void longTitleStaysOnThePage()
     {
-        ReportData d = sample();
+        ReportData d = layoutSample();
         d.title = QStringLiteral("晴川市第一人民医院超声医学科彩色多普勒超声影像检查报告单");
         for (const bool exported : {false, true}) {
             const ReportMetrics m = byteMetrics(exported);
@@ -517,7 +517,7 @@ private slots:
     // the user can be told.
     void pictureCountsLinesWithoutRoom()
     {
-        ReportData d = sample();
+        ReportData d = layoutSample();
         QStringList lines;
         for (int i = 0; i < 60; ++i)
             lines << QStringLiteral("第%1行").arg(i);

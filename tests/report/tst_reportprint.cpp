@@ -112,7 +112,7 @@ std::pair<double, double> cellOf(const Word &w)
 // Within 0.25 mm.
 constexpr double Tolerance = 25;
 
-ReportData sample()
+ReportData printSample()
 {
     ReportData d;
     d.title = QStringLiteral("晴川市第一人民医院超声报告"); // 26 bytes
@@ -230,7 +230,7 @@ private slots:
         QFETCH(QList<Expect>, expected);
         QFETCH(QStringList, absent);
 
-        ReportData d = sample();
+        ReportData d = printSample();
         d.paper = a4 ? ReportPaper::A4 : ReportPaper::Sixteenmo;
         d.title = title;
         d.mark = mark;
@@ -266,7 +266,7 @@ private slots:
     // them, each line one text height plus two device pixels lower.
     void findingsBreakWhereTheWrapperSays()
     {
-        const ReportData d = sample();
+        const ReportData d = printSample();
         const PdfPages pages = printed(d);
         const QStringList expected = wrapReportText(d.findings, 74).split(QStringLiteral("\r\n"));
         QCOMPARE(expected.size(), 4);
@@ -300,7 +300,7 @@ private slots:
     // a second page.
     void longFindingsRunOntoASecondPage()
     {
-        ReportData d = sample();
+        ReportData d = printSample();
         QStringList lines;
         for (int i = 1; i <= 45; ++i)
             lines << QStringLiteral("第%1行所见").arg(i);
@@ -351,7 +351,7 @@ private slots:
     {
         QFETCH(bool, a4);
         QFETCH(QString, caption);
-        ReportData d = sample();
+        ReportData d = printSample();
         d.paper = a4 ? ReportPaper::A4 : ReportPaper::Sixteenmo;
         d.name = QStringLiteral("欧阳娜娜丽莎");
         d.addressCaption = caption;
@@ -450,8 +450,8 @@ private slots:
         qputenv(ReportPrinter::PdfVariable, pdf.toLocal8Bit());
         QObject receiver;
         QList<ReportPrinter::Result> results;
-        ReportPrinter::start(sample(), &receiver, [&](ReportPrinter::Result r) { results << r; });
-        ReportPrinter::start(sample(), &receiver, [&](ReportPrinter::Result r) { results << r; });
+        ReportPrinter::start(printSample(), &receiver, [&](ReportPrinter::Result r) { results << r; });
+        ReportPrinter::start(printSample(), &receiver, [&](ReportPrinter::Result r) { results << r; });
         QTRY_COMPARE_WITH_TIMEOUT(results.size(), 2, 30000);
         qunsetenv(ReportPrinter::PdfVariable);
         QCOMPARE(results, (QList<ReportPrinter::Result>{ReportPrinter::Result::Printed, ReportPrinter::Result::Printed}));
@@ -467,8 +467,8 @@ private slots:
         QObject kept;
         bool goneCalled = false;
         QThread *keptThread = nullptr;
-        ReportPrinter::start(sample(), gone, [&](ReportPrinter::Result) { goneCalled = true; });
-        ReportPrinter::start(sample(), &kept, [&](ReportPrinter::Result) { keptThread = QThread::currentThread(); });
+        ReportPrinter::start(printSample(), gone, [&](ReportPrinter::Result) { goneCalled = true; });
+        ReportPrinter::start(printSample(), &kept, [&](ReportPrinter::Result) { keptThread = QThread::currentThread(); });
         ReportPrinter::waitForJobs();
         delete gone;
         QTRY_VERIFY_WITH_TIMEOUT(keptThread != nullptr, 30000);
@@ -482,7 +482,7 @@ private slots:
         if (!QPrinterInfo::defaultPrinter().isNull())
             QSKIP("a default printer exists here");
         qunsetenv(ReportPrinter::PdfVariable);
-        const ReportPrinter::Result result = ReportPrinter::print(sample());
+        const ReportPrinter::Result result = ReportPrinter::print(printSample());
         QCOMPARE(result, ReportPrinter::Result::NoPrinter);
         QVERIFY(!ReportPrinter::message(result).isEmpty());
         QVERIFY(ReportPrinter::message(ReportPrinter::Result::Printed).isEmpty());

@@ -1,6 +1,7 @@
 // The built-in help files: real .chm archives that chmlib and an independent
 // reader list alike, and their restore beside the program.
 
+#include "FileBytes.h"
 #include "HelpFile.h"
 #include "HelpFileKeeper.h"
 #include "HelpPageTable.h"
@@ -19,12 +20,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool writeAll(const QString &path, const QByteArray &bytes)
 {

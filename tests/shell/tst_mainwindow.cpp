@@ -1,4 +1,5 @@
 #include "DesktopLauncher.h"
+#include "FileBytes.h"
 #include "FolderReminder.h"
 #include "LoginPasswordDialog.h"
 #include "TextCodec.h"
@@ -18,12 +19,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QList<bool> tabStates(WorkstationFixture &f)
 {

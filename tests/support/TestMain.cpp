@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// Named apart from the test files' helpers, which may share this file's
+// translation unit (a unity build).
+namespace QcwsTests {
 namespace {
 
 std::map<std::string, QcwsTests::Run> &registry()
@@ -30,6 +33,7 @@ std::string baseName(const char *path)
 }
 
 } // namespace
+} // namespace QcwsTests
 
 bool QcwsTests::add(const char *file, Run run)
 {
@@ -43,10 +47,11 @@ int main(int argc, char *argv[])
     // The last "tst_" of the name, the one of the file.
     for (const char *next = subject; next; next = std::strstr(next + 1, "tst_"))
         subject = next;
-    const auto test = subject ? registry().find(subject) : registry().end();
-    if (test == registry().end()) {
+    auto &registry = QcwsTests::registry();
+    const auto test = subject ? registry.find(subject) : registry.end();
+    if (test == registry.end()) {
         std::fprintf(stderr, "usage: %s <folder>_tst_<subject> [test arguments]\ntests:", argv[0]);
-        for (const auto &entry : registry())
+        for (const auto &entry : registry)
             std::fprintf(stderr, " %s", entry.first.c_str());
         std::fprintf(stderr, "\n");
         return 2;

@@ -1,12 +1,14 @@
 #pragma once
 
-// Compiled in front of every test file (-include): the test files of one
-// folder are linked into one program, and each file's QTEST_MAIN (or
-// QTEST_GUILESS_MAIN, QTEST_APPLESS_MAIN) registers its test under the file's
-// name instead of defining main(). TestMain.cpp's main() runs the test named
-// by its first argument, with the application and arguments Qt's own main()
-// would have given it. A file with a main() of its own stays a program of its
-// own (tests/CMakeLists.txt).
+// Compiled in front of every test file (-include, or through the folder's
+// precompiled header): the test files of one folder are one program, and
+// each file's QTEST_MAIN (or QTEST_GUILESS_MAIN, QTEST_APPLESS_MAIN)
+// registers its test under the file's name (__FILE__, which is the test
+// file's own also when the folder is compiled as one unit) instead of
+// defining main(). TestMain.cpp's main() runs the test named by its first
+// argument, with the application and arguments Qt's own main() would have
+// given it. A file with a main() of its own stays a program of its own
+// (tests/CMakeLists.txt).
 
 #include <QtTest/qtest.h>
 

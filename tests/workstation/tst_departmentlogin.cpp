@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "LoginController.h"
 #include "PgPassFile.h"
 #include "RecordFiler.h"
@@ -11,16 +12,6 @@
 #include <QTest>
 
 #include <memory>
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 // The login page's way to the department's database: the form's choice
 // remembered, the password kept where libpq looks and nowhere else, what

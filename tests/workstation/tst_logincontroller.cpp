@@ -2,6 +2,7 @@
 // database, database paths with blanks, and a password kept in the old
 // substituted form.
 
+#include "FileBytes.h"
 #include "LoginController.h"
 #include "PasswordCodec.h"
 #include "RecordStore.h"
@@ -17,12 +18,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A workstation in a fresh program folder, its profile written beforehand.
 struct Login

@@ -1,4 +1,5 @@
 #include "FailingVfs.h"
+#include "FileBytes.h"
 #include "LoginController.h"
 #include "RecordFiler.h"
 #include "ScriptedUserPrompt.h"
@@ -16,13 +17,7 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
+void writeChecked(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -114,17 +109,17 @@ private slots:
         const QString other = filled(spoil + QStringLiteral("-other.edb"), 4);
         const QString edt = RecordStore::companionPath(p);
         if (spoil == QStringLiteral("other"))
-            writeAll(edt, readAll(RecordStore::companionPath(other)));
+            writeChecked(edt, readAll(RecordStore::companionPath(other)));
         if (spoil == QStringLiteral("text"))
-            writeAll(p, "不是数据库");
+            writeChecked(p, "不是数据库");
         if (spoil == QStringLiteral("truncated")) {
             const QByteArray whole = readAll(edt);
-            writeAll(edt, whole.left(whole.size() - 2 * 4096));
+            writeChecked(edt, whole.left(whole.size() - 2 * 4096));
         }
         if (spoil == QStringLiteral("flipped")) {
             QByteArray bytes = readAll(p);
             bytes[18] = char(0x82);
-            writeAll(p, bytes);
+            writeChecked(p, bytes);
         }
         if (spoil == QStringLiteral("nocompanion"))
             QVERIFY(QFile::remove(edt));
@@ -134,7 +129,7 @@ private slots:
         }
         if (spoil == QStringLiteral("long")) {
             p = m_dir.filePath(QString(81, QChar(0x957f)) + QStringLiteral(".edb"));  // 247 bytes in UTF-8
-            writeAll(p, readAll(RecordStore::companionPath(other)));
+            writeChecked(p, readAll(RecordStore::companionPath(other)));
         }
         message.replace(QStringLiteral("%1"), QDir::toNativeSeparators(p));
         message.replace(QStringLiteral("%2"), QDir::toNativeSeparators(RecordStore::companionPath(p)));
@@ -216,7 +211,7 @@ private slots:
         QVERIFY(!IntegrityWatch::leftOpen(p));
 
         // What a killed holder leaves: the journal it kept open.
-        writeAll(RecordStore::companionPath(p) + QStringLiteral("-journal"), QByteArray());
+        writeChecked(RecordStore::companionPath(p) + QStringLiteral("-journal"), QByteArray());
         QVERIFY(IntegrityWatch::leftOpen(p));
         QCOMPARE(loginStartsCheck(), 1);
         m_ws->closeExamDatabase();

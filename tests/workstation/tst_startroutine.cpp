@@ -1,4 +1,5 @@
 #include "DesktopLauncher.h"
+#include "FileBytes.h"
 #include "Profile.h"
 #include "StartRoutine.h"
 #include "TextCodec.h"
@@ -13,12 +14,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeAll(const QString &path, const QByteArray &bytes)
 {

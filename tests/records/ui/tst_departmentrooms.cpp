@@ -26,7 +26,7 @@ namespace {
 
 // The room's tree with every month read, as a room that opened them all
 // sees it (a department's tree reads a month when it is opened).
-RecordTreeModel &model(WorkstationFixture &f)
+RecordTreeModel &roomModel(WorkstationFixture &f)
 {
     RecordTreeModel &m = f.window->recordPage().model();
     for (int i = 0; i < m.count(); ++i)
@@ -34,15 +34,15 @@ RecordTreeModel &model(WorkstationFixture &f)
     return m;
 }
 
-QTreeView *tree(WorkstationFixture &f)
+QTreeView *roomTree(WorkstationFixture &f)
 {
     return f.get<QTreeView>(QStringLiteral("记录树型框"));
 }
 
 QString selectedText(WorkstationFixture &f)
 {
-    const QModelIndex i = tree(f)->currentIndex();
-    return i.isValid() ? model(f).textOf(model(f).itemIndexOf(i)) : QString();
+    const QModelIndex i = roomTree(f)->currentIndex();
+    return i.isValid() ? roomModel(f).textOf(roomModel(f).itemIndexOf(i)) : QString();
 }
 
 QString shownName(WorkstationFixture &f)
@@ -55,7 +55,7 @@ QString shownConclusion(WorkstationFixture &f)
     return f.get<QPlainTextEdit>(QStringLiteral("记录结论编辑框"))->toPlainText();
 }
 
-void file(WorkstationFixture &f, const QString &name, const QDate &date)
+void fileInRoom(WorkstationFixture &f, const QString &name, const QDate &date)
 {
     f.get<QLineEdit>(QStringLiteral("姓名编辑框"))->setText(name);
     f.get<QLineEdit>(QStringLiteral("性别编辑框"))->setText(QStringLiteral("女"));
@@ -65,9 +65,9 @@ void file(WorkstationFixture &f, const QString &name, const QDate &date)
     QTest::mouseClick(f.get<QPushButton>(QStringLiteral("记录备案按钮")), Qt::LeftButton);
 }
 
-void select(WorkstationFixture &f, int itemIndex)
+void selectInRoom(WorkstationFixture &f, int itemIndex)
 {
-    tree(f)->selectionModel()->setCurrentIndex(model(f).indexOfItem(itemIndex), QItemSelectionModel::ClearAndSelect);
+    roomTree(f)->selectionModel()->setCurrentIndex(roomModel(f).indexOfItem(itemIndex), QItemSelectionModel::ClearAndSelect);
     f.window->recordPage().loadItem(itemIndex);
 }
 
@@ -109,44 +109,44 @@ private slots:
         room1.window->show();
         logIn(room1, db);
         logIn(room3, db);
-        file(room1, QStringLiteral("张三"), QDate(2024, 3, 7));
-        file(room1, QStringLiteral("李四"), QDate(2024, 3, 17));
-        QTRY_COMPARE_WITH_TIMEOUT(model(room3).count(), 4, 1000);
-        tree(room1)->expand(model(room1).indexOfItem(0));
-        tree(room1)->expand(model(room1).indexOfItem(1));
-        select(room1, 2);
+        fileInRoom(room1, QStringLiteral("张三"), QDate(2024, 3, 7));
+        fileInRoom(room1, QStringLiteral("李四"), QDate(2024, 3, 17));
+        QTRY_COMPARE_WITH_TIMEOUT(roomModel(room3).count(), 4, 1000);
+        roomTree(room1)->expand(roomModel(room1).indexOfItem(0));
+        roomTree(room1)->expand(roomModel(room1).indexOfItem(1));
+        selectInRoom(room1, 2);
         QCOMPARE(shownName(room1), QStringLiteral("张三"));
 
         // A filing in another month.
-        file(room3, QStringLiteral("王五"), QDate(2024, 2, 3));
-        QTRY_COMPARE_WITH_TIMEOUT(model(room1).count(), 6, 1000);
-        QCOMPARE(model(room1).textOf(5), QStringLiteral("3—王五"));
+        fileInRoom(room3, QStringLiteral("王五"), QDate(2024, 2, 3));
+        QTRY_COMPARE_WITH_TIMEOUT(roomModel(room1).count(), 6, 1000);
+        QCOMPARE(roomModel(room1).textOf(5), QStringLiteral("3—王五"));
         QCOMPARE(selectedText(room1), QStringLiteral("7—张三"));
-        QVERIFY(tree(room1)->isExpanded(model(room1).indexOfItem(1)));
-        QVERIFY(!tree(room1)->isExpanded(model(room1).indexOfItem(4)));
+        QVERIFY(roomTree(room1)->isExpanded(roomModel(room1).indexOfItem(1)));
+        QVERIFY(!roomTree(room1)->isExpanded(roomModel(room1).indexOfItem(4)));
         QCOMPARE(shownName(room1), QStringLiteral("张三"));
 
         // An edit of the examination shown.
-        select(room3, 2);
+        selectInRoom(room3, 2);
         room3.window->recordPage().startEditing();
         room3.get<QPlainTextEdit>(QStringLiteral("记录结论编辑框"))->setPlainText(QStringLiteral("胆囊息肉"));
         QVERIFY(room3.window->recordPage().saveEdits(false));
         QTRY_COMPARE_WITH_TIMEOUT(shownConclusion(room1), QStringLiteral("胆囊息肉"), 1000);
 
         // A delete before the selection moves it; the selection follows it.
-        select(room3, 3);
+        selectInRoom(room3, 3);
         room3.prompt.answers.enqueue(true);
         room3.window->recordPage().deleteSelected();
-        QTRY_COMPARE_WITH_TIMEOUT(model(room1).count(), 5, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(roomModel(room1).count(), 5, 1000);
         QCOMPARE(selectedText(room1), QStringLiteral("7—张三"));
-        QVERIFY(tree(room1)->isExpanded(model(room1).indexOfItem(1)));
+        QVERIFY(roomTree(room1)->isExpanded(roomModel(room1).indexOfItem(1)));
         QCOMPARE(room1.ws->loadedRecord(), 3);
 
         // The examination shown deleted elsewhere: the page empties.
-        select(room3, 2);
+        selectInRoom(room3, 2);
         room3.prompt.answers.enqueue(true);
         room3.window->recordPage().deleteSelected();
-        QTRY_COMPARE_WITH_TIMEOUT(model(room1).count(), 4, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(roomModel(room1).count(), 4, 1000);
         QCOMPARE(shownName(room1), QString());
         QCOMPARE(room1.ws->loadedRecord(), 0);
     }
@@ -159,9 +159,9 @@ private slots:
         const QString db = m_pg.freshDatabase();
         WorkstationFixture room1, room2;
         logIn(room1, db);
-        file(room1, QStringLiteral("张三"), QDate(2024, 3, 7));
+        fileInRoom(room1, QStringLiteral("张三"), QDate(2024, 3, 7));
         logIn(room2, db);
-        select(room2, 2);
+        selectInRoom(room2, 2);
         RecordPage &page1 = room1.window->recordPage();
         RecordPage &page2 = room2.window->recordPage();
         page2.startEditing();
@@ -204,7 +204,7 @@ private slots:
         logIn(room1, db);
         logIn(room3, db);
         for (const char *name : {"甲一", "乙二", "甲三", "丙四"})
-            file(room1, QString::fromUtf8(name), QDate(2024, 3, 7));
+            fileInRoom(room1, QString::fromUtf8(name), QDate(2024, 3, 7));
         room1.get<QLineEdit>(QStringLiteral("搜姓名编辑框"))->setText(QStringLiteral("甲"));
         QTest::mouseClick(room1.get<QPushButton>(QStringLiteral("搜索按钮")), Qt::LeftButton);
         SearchResultModel &results = room1.window->recordPage().searchPanel().results();
@@ -213,14 +213,14 @@ private slots:
         QCOMPARE(results.hit(0).name, QStringLiteral("甲三"));
 
         // Room 3 deletes 甲一 (before 甲三) and files another: the tree follows.
-        QTRY_COMPARE_WITH_TIMEOUT(model(room3).count(), 6, 1000);
-        select(room3, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(roomModel(room3).count(), 6, 1000);
+        selectInRoom(room3, 2);
         room3.prompt.answers.enqueue(true);
         room3.window->recordPage().deleteSelected();
-        QTRY_COMPARE_WITH_TIMEOUT(model(room1).count(), 5, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(roomModel(room1).count(), 5, 1000);
         QCOMPARE(results.rowCount(), 1);
         QCOMPARE(results.hit(0).name, QStringLiteral("甲三"));
-        QCOMPARE(model(room1).textOf(results.itemIndexAt(0)), QStringLiteral("7—甲三"));
+        QCOMPARE(roomModel(room1).textOf(results.itemIndexAt(0)), QStringLiteral("7—甲三"));
 
         // A click on the result opens 甲三, not what now stands at its old place.
         QTreeView *list = room1.get<QTreeView>(QStringLiteral("搜索结果超级列表框"));
@@ -236,17 +236,17 @@ private slots:
         const QString db = m_pg.freshDatabase();
         WorkstationFixture room1, room3;
         logIn(room1, db);
-        file(room1, QStringLiteral("张三"), QDate(2024, 3, 7));
+        fileInRoom(room1, QStringLiteral("张三"), QDate(2024, 3, 7));
         logIn(room3, db);
         DepartmentStore &store3 = room3.ws->departmentDatabase();
         const qint64 version = store3.version();
         int rebuilt = 0;
-        connect(&model(room3), &QAbstractItemModel::modelReset, this, [&] { ++rebuilt; });
+        connect(&roomModel(room3), &QAbstractItemModel::modelReset, this, [&] { ++rebuilt; });
         for (bool open : {true, false, true}) {
             if (open)
-                tree(room1)->expand(model(room1).indexOfItem(0));
+                roomTree(room1)->expand(roomModel(room1).indexOfItem(0));
             else
-                tree(room1)->collapse(model(room1).indexOfItem(0));
+                roomTree(room1)->collapse(roomModel(room1).indexOfItem(0));
         }
         QCOMPARE(room1.ws->departmentDatabase().version(), version);
         QVERIFY(!store3.refresh());
@@ -264,7 +264,7 @@ private slots:
         logIn(room1, db);
         QVERIFY(room1.get<QPushButton>(QStringLiteral("修改历史按钮"))->isHidden() == false);
         room1.get<QComboBox>(QStringLiteral("检查医师组合框"))->setEditText(QStringLiteral("刘 医生"));
-        file(room1, QStringLiteral("张三"), QDate(2024, 3, 7));
+        fileInRoom(room1, QStringLiteral("张三"), QDate(2024, 3, 7));
         RecordPage &page = room1.window->recordPage();
         page.startEditing();
         room1.get<QPlainTextEdit>(QStringLiteral("记录结论编辑框"))->setPlainText(QStringLiteral("胆囊息肉"));
@@ -320,11 +320,11 @@ private slots:
         room1.prompt.fileNames.enqueue(pair);
         QTest::mouseClick(room1.get<QPushButton>(QStringLiteral("导入本机数据库按钮")), Qt::LeftButton);
         QCOMPARE(room1.prompt.last(), QStringLiteral("提示|导入完成。\r\n导入检查记录 3 份（其中有图片的 3 份），跳过 0 份（已在科室数据库中），失败 0 份；本机数据库共有检查记录 3 份。"));
-        QCOMPARE(model(room1).count(), 5);
-        QCOMPARE(model(room1).textOf(4), QStringLiteral("3—旧病人2"));
+        QCOMPARE(roomModel(room1).count(), 5);
+        QCOMPARE(roomModel(room1).textOf(4), QStringLiteral("3—旧病人2"));
         room1.window->recordPage().importLocalPairFrom(pair);
         QVERIFY2(room1.prompt.last().contains(QStringLiteral("导入检查记录 0 份（其中有图片的 0 份），跳过 3 份")), qPrintable(room1.prompt.last()));
-        QCOMPARE(model(room1).count(), 5);
+        QCOMPARE(roomModel(room1).count(), 5);
     }
 };
 

@@ -31,7 +31,7 @@ QColor colourOf(int i)
     return QColor::fromHsv((i * 67) % 360, 255, 255);
 }
 
-void file(WorkstationFixture &f, const QString &name, const QDate &date, int colour)
+void fileColoured(WorkstationFixture &f, const QString &name, const QDate &date, int colour)
 {
     f.get<QLineEdit>(QStringLiteral("姓名编辑框"))->setText(name);
     f.get<QLineEdit>(QStringLiteral("性别编辑框"))->setText(QStringLiteral("男"));
@@ -51,7 +51,7 @@ void fiveExaminations(WorkstationFixture &f)
     const QList<std::pair<QString, QDate>> exams = {
         {"张三", {2024, 3, 7}}, {"李四", {2024, 3, 7}}, {"王五", {2024, 4, 1}}, {"赵六", {2024, 4, 2}}, {"钱七", {2024, 4, 3}}};
     for (int i = 0; i < exams.size(); ++i)
-        file(f, exams[i].first, exams[i].second, i);
+        fileColoured(f, exams[i].first, exams[i].second, i);
     QCOMPARE(f.ws->examDatabase().recordCount(), 8);
 }
 
@@ -61,22 +61,22 @@ bool sameColour(const QImage &picture, const QColor &c)
     return qAbs(p.red() - c.red()) < 40 && qAbs(p.green() - c.green()) < 40 && qAbs(p.blue() - c.blue()) < 40;
 }
 
-RecordTreeModel &model(WorkstationFixture &f)
+RecordTreeModel &treeModel(WorkstationFixture &f)
 {
     return f.window->recordPage().model();
 }
 
-void select(WorkstationFixture &f, int item)
+void selectItem(WorkstationFixture &f, int item)
 {
     f.get<QTreeView>(QStringLiteral("记录树型框"))
         ->selectionModel()
-        ->setCurrentIndex(model(f).indexOfItem(item), QItemSelectionModel::ClearAndSelect);
+        ->setCurrentIndex(treeModel(f).indexOfItem(item), QItemSelectionModel::ClearAndSelect);
 }
 
 int itemNamed(WorkstationFixture &f, const QString &text)
 {
-    for (int i = 0; i < model(f).count(); ++i) {
-        if (model(f).textOf(i) == text)
+    for (int i = 0; i < treeModel(f).count(); ++i) {
+        if (treeModel(f).textOf(i) == text)
             return i;
     }
     return -1;
@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(findings->toPlainText(), text);
         QCOMPARE(f.get<QPushButton>(QStringLiteral("记录备案按钮"))->text(), QStringLiteral("记录备案"));
         QCOMPARE(db.recordCount(), 0);
-        QCOMPARE(model(f).count(), 0);
+        QCOMPARE(treeModel(f).count(), 0);
         // Once the store can take it, the same form files whole.
         QVERIFY(db.connection().exec(lift));
         QVERIFY(f.window->examForm().fileExamination());
@@ -161,7 +161,7 @@ private slots:
         fiveExaminations(f);
         f.prompt.shown.clear();
         for (bool yes : {false, true}) {
-            select(f, itemNamed(f, item));
+            selectItem(f, itemNamed(f, item));
             f.prompt.answers.enqueue(yes);
             f.window->recordPage().deleteSelected();
             QCOMPARE(f.prompt.last(), QStringLiteral("询问|") + question);
@@ -182,7 +182,7 @@ private slots:
         QVERIFY(sameColour(filedReport(f).picture, colourOf(1)));
         // Deleting 3月 renumbers the records: record 4 is now 赵六. The page is
         // emptied and must print no picture at all.
-        select(f, itemNamed(f, QStringLiteral("3月")));
+        selectItem(f, itemNamed(f, QStringLiteral("3月")));
         f.prompt.answers.enqueue(true);
         page.deleteSelected();
         QCOMPARE(f.ws->examDatabase().field(4, ExamField::Name).toString(), QStringLiteral("赵六"));
@@ -242,8 +242,8 @@ private slots:
         QCOMPARE(db.field(7, ExamField::SelectedImageIndex).toInt(), 3);
         // The fields not touched stay as filed.
         QCOMPARE(db.field(7, ExamField::Findings).toString(), QString());
-        QCOMPARE(model(f).textOf(item), QStringLiteral("2—赵六一"));
-        QCOMPARE(model(f).iconOf(item), 2);
+        QCOMPARE(treeModel(f).textOf(item), QStringLiteral("2—赵六一"));
+        QCOMPARE(treeModel(f).iconOf(item), 2);
         QCOMPARE(name->text(), QStringLiteral("赵六一"));
         QVERIFY(name->isReadOnly() && !save->isEnabled());
         // The printed picture still belongs to the examination under its new name.

@@ -2,6 +2,7 @@
 // when they come to the front, each radio button showing its page from
 // inside the .chm, links and pictures resolved inside the browser.
 
+#include "FileBytes.h"
 #include "HelpBrowser.h"
 #include "HelpFile.h"
 #include "HelpFileKeeper.h"
@@ -18,12 +19,6 @@
 #include <QTextDocument>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void logIn(WorkstationFixture &f)
 {
