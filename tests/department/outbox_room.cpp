@@ -1,8 +1,9 @@
 // One examination room filing into the department's database through its
 // outbox, as the form page does: what meets no server waits in the outbox
 // folder and goes when the server answers. With 0 filings it only sends
-// what waits (a room started again after a kill).
-// Usage: outbox_room HOSTS PORT DATABASE USER FILINGS ROOM OUTBOX_FOLDER
+// what waits (a room started again after a kill). With a GATE file named,
+// the room files half, says "half", and files the rest once the file exists.
+// Usage: outbox_room HOSTS PORT DATABASE USER FILINGS ROOM OUTBOX_FOLDER [GATE]
 #include "DepartmentOutbox.h"
 #include "DepartmentStore.h"
 #include "OutboxSender.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
 
 #include <cstdio>
@@ -18,8 +20,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
-    if (a.size() != 8)
+    if (a.size() != 8 && a.size() != 9)
         return 2;
+    const QString gate = a.size() == 9 ? a[8] : QString();
     Postgres::Address address = roomAddress(a);
     address.connectTimeout = 2;
     const int filings = a[5].toInt();
@@ -41,6 +44,17 @@ int main(int argc, char **argv)
     std::printf("open\n");
     std::fflush(stdout);
     for (int i = 0; i < filings; ++i) {
+        if (!gate.isEmpty() && i == filings / 2) {
+            std::printf("half\n");
+            std::fflush(stdout);
+            QDeadlineTimer waiting(240000);
+            while (!QFile::exists(gate)) {
+                if (waiting.hasExpired())
+                    return 6;
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                QThread::msleep(20);
+            }
+        }
         const FilingOutcome o = sender.file(RecordFiler::examinationOf(roomExamination(room, i)));
         if (!o.ok) {
             std::fprintf(stderr, "filing %d: %s\n", i, qPrintable(o.error));

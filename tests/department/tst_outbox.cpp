@@ -6,6 +6,7 @@
 #include "TreeInvariants.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -209,25 +210,44 @@ private slots:
         }
         constexpr int rooms = 3, filings = 20;
         QTemporaryDir folders;
+        // The rooms file half, then wait at a gate: the server is stopped
+        // between the halves, whatever the machine's speed.
+        const QString gate = folders.filePath(QStringLiteral("gate"));
         QList<QProcess *> children;
+        QStringList heard(rooms);
         for (int i = 0; i < rooms; ++i) {
             auto *p = new QProcess(this);
             p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             p->start(QStringLiteral(OUTBOX_ROOM), {m_pg.socketDir(), QString::number(m_pg.port()), db, QStringLiteral("qcws_admin"),
-                                                   QString::number(filings), QStringLiteral("%1室").arg(i + 1), folders.filePath(QString::number(i))});
+                                                   QString::number(filings), QStringLiteral("%1室").arg(i + 1), folders.filePath(QString::number(i)),
+                                                   gate});
             children << p;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(scalar(m_pg, db, ExamsQuery) >= 8, 120000);
+        const auto allSaid = [&](const QString &word) {
+            for (int i = 0; i < rooms; ++i) {
+                heard[i] += QString::fromUtf8(children[i]->readAllStandardOutput());
+                if (!heard[i].contains(word))
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allSaid(QStringLiteral("half")), 120000);
+        QCOMPARE(scalar(m_pg, db, ExamsQuery), rooms * (filings / 2));
         QString error;
         QVERIFY2(m_pg.stopImmediately(&error), qPrintable(error));
-        QTest::qWait(500); // the outage: the rooms go on filing meanwhile
+        QFile gateFile(gate);
+        QVERIFY(gateFile.open(QIODevice::WriteOnly));
+        gateFile.close();
+        // The outage: every room's next filings wait in its outbox.
+        QTRY_VERIFY_WITH_TIMEOUT(allSaid(QStringLiteral("queued")), 120000);
         QVERIFY2(m_pg.startAgain(&error), qPrintable(error));
         QString said;
-        for (QProcess *p : children) {
+        for (int i = 0; i < rooms; ++i) {
+            QProcess *p = children[i];
             QVERIFY(p->state() == QProcess::NotRunning || p->waitForFinished(300000));
             QCOMPARE(p->exitStatus(), QProcess::NormalExit);
             QCOMPARE(p->exitCode(), 0);
-            said += QString::fromUtf8(p->readAllStandardOutput());
+            said += heard[i] + QString::fromUtf8(p->readAllStandardOutput());
             delete p;
         }
         // The outage fell among the filings: some waited in an outbox.
